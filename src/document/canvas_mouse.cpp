@@ -211,13 +211,13 @@ void RunDrawingEngine(Tnewiconview& doc, TDrawingEngine engine, const QString& m
     engine(t, marker);
 }
 
-void ReducePaletteFormat(Tnewiconview& doc)
+GpImage* PaletteReducedCopy(Tnewiconview& doc, GpImage* image)
 {
-    const QImage* format = GdipImageData(doc.CurrentImage());
+    const QImage* format = GdipImageData(image);
     // The format's own table: the one its file brought, else its kind's fixed one.
     const TPaletteEntries& palette = doc.ActiveFormatPalette();
     if (palette.empty() || !format || PaletteBitsOfKind(doc.CurrentKind) == 0)
-        return;
+        return nullptr;
     // Computed pixel by pixel: the pixel is blended over white exactly, then mapped to the
     // nearest colour of the table.
     TColorMapper mapper(palette);
@@ -237,7 +237,13 @@ void ReducePaletteFormat(Tnewiconview& doc)
             dst[x] = 0xFF000000u | (palette[size_t(mapper.IndexOf(blended))] & 0x00FFFFFFu);
         }
     }
-    doc.SetFormatImage(doc.CurrentFormat(), GdipImageFromQImage(reduced));
+    return GdipImageFromQImage(reduced);
+}
+
+void ReducePaletteFormat(Tnewiconview& doc)
+{
+    if (GpImage* reduced = PaletteReducedCopy(doc, doc.CurrentImage()))
+        doc.SetFormatImage(doc.CurrentFormat(), reduced);
 }
 
 void PickColour(Tnewiconview& doc, int cellX, int cellY)

@@ -13,6 +13,7 @@
 
 class Tnewiconview;
 struct TDrawingTarget;
+struct GpImage;
 
 // The engines the handlers call; the program installs the drawing library's once.
 void SetDrawingEngines(const TDrawingEngines& engines);
@@ -41,6 +42,9 @@ void RunDrawingEngine(Tnewiconview& doc, TDrawingEngine engine, const QString& m
 // the table's colour nearest to the pixel blended over white (the lower index on a tie), the
 // others transparent. Other kinds are left alone.
 void ReducePaletteFormat(Tnewiconview& doc);
+// The same reduction of any picture for the document's current format: a new bitmap, or null
+// when the format is of no palette kind.
+GpImage* PaletteReducedCopy(Tnewiconview& doc, GpImage* image);
 
 // The colour picker: the pixel of the current format at the image cell goes into the colour
 // panel and the primary colour.

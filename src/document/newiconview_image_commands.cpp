@@ -100,6 +100,12 @@ void Tnewiconview::BitBtn9Click(TObject*)
     GpImage* result = nullptr;
     GdipCloneImage(CurrentImage(), &result);
     ApplyMasterOpacity(OpacityBase, result, s->TrackBarPosition(QStringLiteral("layer_a")));
+    // A palette format holds no partly transparent pixel: what the fade leaves is reduced to the
+    // table at once, so that the canvas, the saved file and the next stroke agree.
+    if (GpImage* reduced = PaletteReducedCopy(*this, result)) {
+        GdipDisposeImage(result);
+        result = reduced;
+    }
     // The bar is set back to full by presses, undo and selections: that changes nothing and is no
     // step. The changes of one drag are one step, renewed as the drag goes on.
     const int f = CurrentFormat();
@@ -268,8 +274,17 @@ void Tnewiconview::BitBtn43Click(TObject*)
         const bool leftToRight = d.ReplaceMode == 1 || d.Direction == 2;
         const ARGB find = ColorOf(leftToRight ? d.LeftColor : d.RightColor);
         const ARGB replacement = ColorOf(leftToRight ? d.RightColor : d.LeftColor);
+        GpImage* replaced = nullptr;
+        GdipCloneImage(CurrentImage(), &replaced);
+        // A colour that no pixel has changes nothing and is no step.
+        if (ReplaceExactColor(replaced, find, replacement) == 0) {
+            GdipDisposeImage(replaced);
+            return;
+        }
         BeginCommandStep();
-        ReplaceExactColor(CurrentImage(), find, replacement);
+        SetFormatImage(CurrentFormat(), replaced);
+        // A new colour outside a palette format's table becomes the table's nearest one.
+        ReducePaletteFormat(*this);
     } else if (d.ApplyState == 2) {
         GpImage* saved = nullptr;
         if (d.BackupOwner == tag)

@@ -1,3 +1,4 @@
+#include "document/canvas_mouse.h"
 #include "document/command_dialog_fields.h"
 #include "document/format_list.h"
 #include "document/my_list_box.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -73,6 +75,15 @@ protected:
         return doc;
     }
     static QImage& Pixels(Tnewiconview* doc) { return *GdipImageData(doc->CurrentImage()); }
+    // The replace dialog as its first Apply leaves it: find (A, R, G, B) to become with.
+    void PrepareFirstReplace(const std::array<int, 4>& find, const std::array<int, 4>& with)
+    {
+        replace.BeginShowing();
+        std::copy(find.begin(), find.end(), replace.LeftColor);
+        std::copy(with.begin(), with.end(), replace.RightColor);
+        replace.ApplyPhase = 1;
+        replace.ApplyState = 1;
+    }
     static void Click(Tnewiconview* doc, const char* name) { ASSERT_TRUE(ClickComponentByName(doc, name)) << name; }
     // Answers every message with answer and keeps its text.
     std::unique_ptr<TDialogAnswererScope> Answer(int answer)
@@ -257,14 +268,7 @@ TEST_F(DocumentImageCommands, ClearIsOneStepFromTheBaseState)
 
 TEST_F(DocumentImageCommands, EveryCommandIsOneStepThatUndoTakesBackAndRedoGivesAgain)
 {
-    const auto replaceRedByGreen = [this] {
-        replace.BeginShowing();
-        const int red[4] = {255, 255, 0, 0}, green[4] = {255, 0, 255, 0};
-        std::copy(red, red + 4, replace.LeftColor);
-        std::copy(green, green + 4, replace.RightColor);
-        replace.ApplyPhase = 1;
-        replace.ApplyState = 1;
-    };
+    const auto replaceRedByGreen = [this] { PrepareFirstReplace({255, 255, 0, 0}, {255, 0, 255, 0}); };
     const struct {
         const char* command;
         std::function<void(Tnewiconview*)> prepare;
@@ -447,6 +451,19 @@ TEST_F(DocumentImageCommands, ExchangeGoesBothWaysAndUndoBringsBackItsOwnPicture
     Click(other, "bitbtn43");
     EXPECT_EQ(asked.size(), 1);
     EXPECT_EQ(Pixels(other).pixel(0, 0), kGreen);
+}
+
+TEST_F(DocumentImageCommands, AReplacementThatFindsNoPixelIsNoStep)
+{
+    Tnewiconview* doc = NewProject(1, 4, 1);
+    Pixels(doc).setPixel(0, 0, kRed);
+    PrepareFirstReplace({255, 0, 255, 0}, {255, 255, 0, 0});
+    const QImage before = Pixels(doc);
+    const int states = doc->FormatTable.UndoStateCount(1);
+    Click(doc, "bitbtn43");
+    EXPECT_EQ(Pixels(doc), before);
+    EXPECT_EQ(doc->FormatTable.UndoStateCount(1), states);
+    EXPECT_FALSE(state.Enabled.value("ToolButton5"));
 }
 
 TEST_F(DocumentImageCommands, RotationAndResizeCheckTheirTextsBeforeTouchingThePicture)
@@ -658,6 +675,25 @@ TEST_F(DocumentImageCommands, PicturesPlacedOnAPaletteFormatTakeItsTableAtOnce)
         {"256", [this](Tnewiconview* d) { rotate.Angle = "30"; Click(d, "BitBtn45"); }},
         {"Mono", [this](Tnewiconview* d) { rotate.Angle = "30"; Click(d, "BitBtn45"); }},
         {"16", [this](Tnewiconview* d) { resize.Width = "45"; resize.Height = "20"; Click(d, "Button8"); }},
+        // The opacity bar fades the picture: on a palette format the faded pixels are set down
+        // (opaque or gone) as the canvas shows them, not kept half-transparent for the save.
+        {"256",
+         [this](Tnewiconview* d) {
+             d->EditState = 1;
+             for (const int position : {100, 200}) {
+                 state.TrackBars["layer_a"] = position;
+                 Click(d, "BitBtn9");
+             }
+         }},
+        {"Mono", [this](Tnewiconview* d) { d->EditState = 1; state.TrackBars["layer_a"] = 140; Click(d, "BitBtn9"); }},
+        // A new colour from outside the table.
+        {"16",
+         [this](Tnewiconview* d) {
+             const QRgb found = Pixels(d).pixel(5, 5);
+             PrepareFirstReplace({255, qRed(found), qGreen(found), qBlue(found)}, {200, 240, 30, 230});
+             Click(d, "bitbtn43");
+             ASSERT_NE(Pixels(d).pixel(5, 5), found);
+         }},
         {"256",
          [this](Tnewiconview* d) {
              QImage pasted(5, 4, QImage::Format_ARGB32);
@@ -678,6 +714,8 @@ TEST_F(DocumentImageCommands, PicturesPlacedOnAPaletteFormatTakeItsTableAtOnce)
         docs.emplace_back(doc);
         state.ActiveDocumentName = doc->objectName();
         Pixels(doc) = picture;
+        // The picture as a palette format holds it: on the table from the start.
+        ReducePaletteFormat(*doc);
         c.place(doc);
         EXPECT_TRUE(onTable(doc)) << c.kind;
     }
