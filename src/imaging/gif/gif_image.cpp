@@ -492,9 +492,12 @@ bool TGIFFrame::ReadFrame(GifReader& in)
 
     // A width or height of 0 is kept: such a frame is empty and shows nothing. When the file gave
     // it no data either, it gets the data of no pixels (code size 2, clear, end), so that it is
-    // written back as a whole frame.
-    if ((width == 0 || height == 0) && z.Size() == 0)
+    // written back as a whole frame, and takes that code size for a grey ramp, as it will when
+    // read again.
+    if ((width == 0 || height == 0) && z.Size() == 0) {
         z.WriteBuffer("\x02\x01\x2C\x00", 4);
+        codeSize = 2;
+    }
     origin_ = {left, top};
     data_->Width = width;
     data_->Height = height;
@@ -1122,8 +1125,10 @@ void TGIFImage::ReadGif(int64_t count, TStream* source, bool decodeFirst)
                 if (header_->ColorMap.Count > 0)
                     frame->data_->BitsPerPixel = BitsOfPowerCount(header_->ColorMap.Count);
                 frame->extensions_ = std::move(extensions);
-                if (!frame->ReadFrame(in)) {
-                    // The descriptor itself was cut off: no frame to keep.
+                // A frame cut off in its descriptor or its colour table, before any image data,
+                // has no pixels to show and nothing to write: it is no frame to keep, and
+                // keeping it would stop the intact frames before it from being saved.
+                if (!frame->ReadFrame(in) || !frame->HasData()) {
                     corrupted_ = true;
                     break;
                 }

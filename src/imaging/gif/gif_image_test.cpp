@@ -312,6 +312,29 @@ TEST(GifImage, ZeroSizeFramesLoadEmptyAndSaveAgain)
     }
 }
 
+TEST(GifImage, DamagedFilesSaveTheirIntactFrames)
+{
+    // The last frame ends inside its colour table, or right after its descriptor: it is left out,
+    // and the frames before it are written and read back as they were.
+    const struct {
+        const char* file;
+        int intact;
+    } cases[] = {{"last-frame-cut.gif", 6}, {"second-frame-descriptor-only.gif", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TGIFImage gif;
+        Read(gif, ReadGifTestData(QStringLiteral("gif/cut/%1").arg(c.file)));
+        EXPECT_TRUE(gif.IsCorrupted());
+        ASSERT_EQ(gif.GetCount(), c.intact);
+        TGIFImage again;
+        Read(again, Write(gif));
+        EXPECT_FALSE(again.IsCorrupted());
+        ASSERT_EQ(again.GetCount(), c.intact);
+        for (int i = 0; i < c.intact; ++i)
+            EXPECT_EQ(Pixels(again.GetFrame(i)->GetBitmap()), Pixels(gif.GetFrame(i)->GetBitmap())) << "frame " << i;
+    }
+}
+
 TEST(GifImage, FramesWithoutAnyTableDecodeWithTheGreyRamp)
 {
     // 1 by 1 frames of index 0 at code size 8; in the second file the first frame has a table
