@@ -65,9 +65,7 @@ const std::vector<TKeyboardDispatch::TKeyRow>& TKeyboardDispatch::KeyMap()
     return rows;
 }
 
-namespace {
-
-bool IsTextField(QWidget* w)
+bool TKeyboardDispatch::IsTextField(QWidget* w)
 {
     for (QWidget* p = w; p && !qobject_cast<TForm*>(p); p = p->parentWidget()) {
         if (qobject_cast<QLineEdit*>(p) || qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QTextEdit*>(p) ||
@@ -78,6 +76,8 @@ bool IsTextField(QWidget* w)
     }
     return false;
 }
+
+namespace {
 
 // Whether the field edits with this key: what it claims before shortcuts are looked at, and
 // every key without Ctrl or Alt (letters, Delete, arrows).
@@ -152,7 +152,7 @@ bool TKeyboardDispatch::HandleKey(QWidget* target, QKeyEvent* e)
     const TShiftState shift = ShiftStateFromQt(e->modifiers(), QApplication::mouseButtons());
     const bool mainInFront = InMainFrame(target, main);
     auto* menu = mainInFront ? qobject_cast<TMainMenu*>(main->FindComponent(QStringLiteral("MainMenu1"))) : nullptr;
-    const bool field = IsTextField(target);
+    const bool field = TKeyboardDispatch::IsTextField(target);
     if (field && FieldTakesKey(target, e)) {
         QPointer<TMenuItem> item = menu ? MenuItemForKey(*menu, key, shift) : nullptr;
         if (!item)

@@ -40,4 +40,6 @@ public:
     static void Install();
     // One key press for target; true when the key was used up here.
     static bool HandleKey(QWidget* target, QKeyEvent* e);
+    // Whether w (or the control it is part of) edits text, and so keeps the keys it types with.
+    static bool IsTextField(QWidget* w);
 };

@@ -224,21 +224,40 @@ TsuiApplicationKeys::~TsuiApplicationKeys()
 
 bool TsuiApplicationKeys::eventFilter(QObject* watched, QEvent* e)
 {
-    ++seen_;
-    if (e->type() != QEvent::KeyPress || !handler_)
+    const QEvent::Type type = e->type();
+    // Every key a person presses comes with key events of its own (its shortcut probe before
+    // the press, the release of the key before it), so these mark a new key; the events that
+    // the handler's own work sends (paints, moves, a dialog's keys) must not, or the same key
+    // comes back to the handler from the focused control's parent and acts twice.
+    if (inHandler_ == 0 && (type == QEvent::KeyRelease || type == QEvent::ShortcutOverride))
+        ++keysSeen_;
+    if (type != QEvent::KeyPress || !handler_)
         return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w)
         return false;
-    // A key that travels on to the parents comes back at once, with no other event between;
-    // a later key may well reuse the same address.
-    const bool travelling = e == last_ && seen_ == lastSeen_ + 1 && lastTarget_ && w->isAncestorOf(lastTarget_);
-    last_ = e;
-    lastSeen_ = seen_;
+    // A key that travels on to the parents of a control that ignores it comes back as the same
+    // event with no other key between; a later key may well reuse the same address.
+    const bool travelling = e == last_ && keysSeen_ == lastKeysSeen_ && lastTarget_ && w != lastTarget_ &&
+                            w->isAncestorOf(lastTarget_);
     if (travelling)
         return false;
-    lastTarget_ = w;
-    return handler_(w, static_cast<QKeyEvent*>(e));
+    const auto note = [&] {
+        last_ = e;
+        lastKeysSeen_ = keysSeen_;
+        lastTarget_ = w;
+    };
+    note();
+    QPointer<TsuiApplicationKeys> alive(this);
+    ++inHandler_;
+    const bool used = handler_(w, static_cast<QKeyEvent*>(e));
+    // The key may have closed the window this hook belongs to. Noted again after the handler:
+    // a dialog it opened has had keys of its own meanwhile.
+    if (alive) {
+        --inHandler_;
+        note();
+    }
+    return used;
 }
 
 TForm* FormOfWidget(QObject* o)

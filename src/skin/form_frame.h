@@ -99,8 +99,9 @@ private:
     THandler handler_;
     const QEvent* last_ = nullptr;
     QPointer<QWidget> lastTarget_;
-    quint64 seen_ = 0;
-    quint64 lastSeen_ = 0;
+    quint64 keysSeen_ = 0;
+    quint64 lastKeysSeen_ = 0;
+    int inHandler_ = 0;
 };
 
 // The form a widget lies on (the nearest form among it and its parents).
