@@ -49,6 +49,25 @@ QString DocumentFile(const TFileHost& host)
     return doc->LastFileName.isEmpty() ? doc->SavedFileName.trimmed() : doc->LastFileName;
 }
 
+bool SameFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QFileInfo fa(a), fb(b);
+    if (fa.absoluteFilePath() == fb.absoluteFilePath())
+        return true;
+    const QString ca = fa.canonicalFilePath();
+    return !ca.isEmpty() && ca == fb.canonicalFilePath();
+}
+
+// Whether the path is the active document's own file: the one it came from or was last saved
+// to. The combo keeps any path of the history, so it may name another project's file.
+bool IsDocumentsOwnFile(const TFileHost& host, const QString& path)
+{
+    const Tnewiconview* doc = host.FindDocument(host.State.ActiveDocumentName);
+    return doc && (SameFile(path, doc->SavedFileName.trimmed()) || SameFile(path, doc->LastFileName));
+}
+
 // The file name the save dialog starts with: the document's own file, whole for a save with the
 // filter entry of its extension (a file of another kind, as an animated cursor or an icon
 // library, proposes an icon of its name), without its extension for an export; empty for a new
@@ -181,6 +200,11 @@ QString SaveCommand(TFileHost& host)
 {
     const QString path = host.RecentComboText().trimmed();
     host.State.CurrentFilePath = path;
+    const bool writesBack = EndsWith(path, ".ico") || EndsWith(path, ".cur");
+    if (writesBack && !IsDocumentsOwnFile(host, path) && !host.ConfirmReplace(path)) {
+        host.State.SaveNotDone = true;
+        return QString();
+    }
     if (EndsWith(path, ".ico"))
         return RunWriter(host, QStringLiteral("BitBtn21"), path, kNoProject) ? path : QString();
     if (EndsWith(path, ".cur"))

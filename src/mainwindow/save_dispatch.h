@@ -9,8 +9,9 @@
 class TFileHost;
 
 // File > Save (ToolButton3Click): back to the current path when it ends in ".ico" or ".cur" (in
-// any case), else through the save dialog. Returns the path the project now has as its own
-// (an .ico or .cur written), or an empty text.
+// any case), else through the save dialog. A current path that names an existing file other
+// than the project's own is written over only when the user says so. Returns the path the
+// project now has as its own (an .ico or .cur written), or an empty text.
 QString SaveCommand(TFileHost& host);
 // File > Save as (Saveas1Click): always through the dialog; the path written becomes the
 // current one, so the next Save writes there.

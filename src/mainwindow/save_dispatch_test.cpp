@@ -14,12 +14,6 @@
 
 namespace {
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The dispatch alone: every document command is recorded and counts as run.
 class SaveDispatchTest : public FileRoadsTest {
 protected:
@@ -123,6 +117,37 @@ TEST_F(SaveDispatchTest, IconLibraryIsBuiltFromTheDocumentsIcon)
     EXPECT_FALSE(QFile::exists(Path("none.icl")));
 }
 
+TEST_F(SaveDispatchTest, SaveWritesOverAFileNotTheProjectsOwnOnlyWhenTheUserSaysSo)
+{
+    Tnewiconview* doc = host.NewDocumentWindow("iconview1", "Project 1");
+    host.Editor.ActiveDocumentName = "iconview1";
+    doc->SavedFileName = Write("own.ico", "own");
+    doc->LastFileName = Write("own.cur", "own");
+    Write("other.ico", "other");
+    Write("other.cur", "other");
+    const struct {
+        const char* combo;
+        bool asked; // the file is another's and there: Save asks
+    } cases[] = {
+        {"own.ico", false}, {"own.cur", false}, {"other.ico", true}, {"other.cur", true}, {"new.ico", false},
+    };
+    for (const auto& c : cases) {
+        for (const bool replace : {false, true}) {
+            SCOPED_TRACE(std::string(c.combo) + (replace ? " yes" : " no"));
+            host.Log.clear();
+            host.ReplaceQuestions.clear();
+            host.ReplaceAnswer = replace;
+            host.State.SaveNotDone = false;
+            host.ComboText = " " + Path(c.combo) + " ";
+            SaveCommand(host);
+            EXPECT_EQ(host.ReplaceQuestions, c.asked ? QStringList{Path(c.combo)} : QStringList{});
+            const bool written = !c.asked || replace;
+            EXPECT_EQ(host.Log.size(), written ? 1 : 0) << host.Log.join('|').toStdString();
+            EXPECT_EQ(host.State.SaveNotDone, !written);
+        }
+    }
+}
+
 TEST_F(SaveDispatchTest, SaveAsMovesTheProjectExportKeepsIt)
 {
     host.ComboText = "/old/a.ico";
@@ -208,7 +233,7 @@ TEST_F(SaveDispatchTest, EveryRoadAsksBeforeWritingOverAFile)
             EXPECT_EQ(Commands().join('|').contains(c.command), replace) << Commands().join('|').toStdString();
             if (!replace) {
                 EXPECT_EQ(host.State.SaveNotDone, c.entry > 0);
-                EXPECT_EQ(ReadFile(Path(c.written)), "mine");
+                EXPECT_EQ(ReadFileBytes(Path(c.written)), "mine");
             }
         }
     }

@@ -22,3 +22,9 @@ QByteArray ReadTestData(const QString& relative)
     }
     return f.readAll();
 }
+
+QByteArray ReadFileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}

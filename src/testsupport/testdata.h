@@ -7,3 +7,5 @@
 QString TestDataPath(const QString& relative);
 // Whole contents of a file under testdata/; fails the current test when it cannot be read.
 QByteArray ReadTestData(const QString& relative);
+// Whole contents of any file, empty when it is missing or cannot be read.
+QByteArray ReadFileBytes(const QString& path);
