@@ -230,6 +230,10 @@ void Ticonset::Edit1Change(TObject*)
         throw Exception(QStringLiteral("The font size must be from 1 to 999"));
     const int alpha1 = StrToInt(ComponentText("ap1"));
     const int alpha2 = StrToInt(ComponentText("ap2"));
+    // Only the low byte would reach the colour: 256 would draw nothing, 300 a faint text.
+    for (const int alpha : {alpha1, alpha2})
+        if (alpha < 0 || alpha > 255)
+            throw Exception(QStringLiteral("The opacity must be from 0 to 255"));
     if (Checked(*this, "suiCheckBox1") && Checked(*this, "suiCheckBox2"))
         FontStyle = 3;
     c.FontStyle = FontStyle;
@@ -314,6 +318,9 @@ void Ticonset::okcanMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 
 void Ticonset::suiButton1Click(TObject*)
 {
+    // The picture is drawn again from the boxes as they read now: a number refused while it was
+    // typed must not leave the picture of an earlier one to be placed.
+    Edit1Change(this);
     // Nothing drawn (an empty text, a font that draws no pixel): there is nothing to place.
     if (!TextImage) {
         MessageBeep(0);

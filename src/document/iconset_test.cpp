@@ -113,6 +113,35 @@ TEST_F(TextOptions, NothingToDrawOrABadNumberChangesNothing)
     }
 }
 
+TEST_F(TextOptions, AnOpacityOutsideTheByteIsRefusedAndNeverPlaced)
+{
+    Set("Edit1", "Text", "Ab");
+    for (const char* field : {"ap1", "ap2"}) {
+        for (const char* bad : {"256", "300", "511", "-1"}) {
+            SCOPED_TRACE(std::string(field) + " " + bad);
+            Set(field, "Text", "30");
+            dialog->Edit1Change(nullptr);
+            GpBitmap* before = dialog->TextImage;
+            ASSERT_TRUE(before);
+            try {
+                Set(field, "Text", bad);
+                dialog->Edit1Change(nullptr);
+                ADD_FAILURE() << "taken";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), "The opacity must be from 0 to 255");
+            }
+            EXPECT_EQ(dialog->TextImage, before);
+            // OK neither places the picture of the number before nor closes.
+            EXPECT_THROW(dialog->suiButton1Click(nullptr), Exception);
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_FALSE(doc->FloatingSelection);
+        }
+        Set(field, "Text", "255");
+    }
+    dialog->suiButton1Click(nullptr);
+    EXPECT_TRUE(doc->FloatingSelection);
+}
+
 TEST_F(TextOptions, StyleBoxesAndTheCentrePickerSetTheirFields)
 {
     const struct {
