@@ -59,6 +59,19 @@ void TRotateDialogFields::DiscardPreNudgeImage()
 
 TResizeDialogFields::~TResizeDialogFields() = default;
 
+QString TResizeDialogFields::SizeRefusal() const
+{
+    for (const QString& text : {WidthText(), HeightText()}) {
+        bool number = false;
+        const int side = text.trimmed().toInt(&number);
+        if (!number)
+            return QStringLiteral("Please set image size");
+        if (side < 1 || side > 255)
+            return QStringLiteral("The image size must be from 1 to 255 pixels");
+    }
+    return QString();
+}
+
 TReplaceColorsFields::~TReplaceColorsFields() = default;
 
 void TReplaceColorsFields::DiscardBackup()

@@ -45,6 +45,10 @@ public:
     // The texts of the spin edits "width" and "height".
     virtual QString WidthText() const { return Width; }
     virtual QString HeightText() const { return Height; }
+    // Why the two texts give no size the resize can use ("Please set image size" for a text that
+    // is empty or no number, "The image size must be from 1 to 255 pixels" for one outside that);
+    // empty when both can be used.
+    QString SizeRefusal() const;
     QString Width = QStringLiteral("48");
     QString Height = QStringLiteral("48");
 };

@@ -11,6 +11,8 @@
 #include "document/setsize.h"
 #include "document/testing_editor_state.h"
 #include "document/usericonset.h"
+#include "skin/controls/button.h"
+#include "skin/controls/spin_edit.h"
 #include "framework/button.h"
 #include "framework/commands.h"
 #include "framework/common_dialogs.h"
@@ -21,7 +23,10 @@
 #include "imaging/bitmap/image32.h"
 #include "platform/program_paths.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -412,4 +417,48 @@ TEST_F(CommandDialogs, ResizeStartsFromTheLastFormatSizeAndKeepsTheRatioWhenTick
     EXPECT_EQ(doc->CurrentWidth, 16);
     EXPECT_EQ(Pixels(doc).pixel(7, 7), kRed);
     EXPECT_EQ(Pixels(doc).pixel(15, 15), 0u);
+}
+
+// A size typed into the boxes stays as typed when the box loses the focus; OK tells why a size
+// cannot be used and keeps the dialog open, with the picture as it was.
+TEST_F(CommandDialogs, ResizeRefusesASizeItCannotUseAtOkAndStaysOpen)
+{
+    Tnewiconview* doc = NewProject(1, 16, 16, 0);
+    Pixels(doc).setPixel(15, 15, kRed);
+    const QImage start = Pixels(doc);
+    Tsetsize& d = SetSizeDialog();
+    d.StartFromLastFormat();
+    d.Show();
+    auto* width = qobject_cast<TsuiEdit*>(Find(d, "width"));
+    ASSERT_TRUE(width);
+    QStringList asked;
+    TDialogAnswererScope person([&](TDialogRequest& r) {
+        asked << r.Text;
+        r.Result = mrOk;
+        return true;
+    });
+    const struct {
+        const char* Typed;
+        const char* Message;
+    } refused[] = {{"0", "The image size must be from 1 to 255 pixels"},
+                   {"-5", "The image size must be from 1 to 255 pixels"},
+                   {"1000", "The image size must be from 1 to 255 pixels"},
+                   {"", "Please set image size"},
+                   {"x", "Please set image size"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Typed);
+        asked.clear();
+        Set(d, "width", "Text", c.Typed);
+        QFocusEvent away(QEvent::FocusOut, Qt::MouseFocusReason);
+        QCoreApplication::sendEvent(width->Editor(), &away);
+        EXPECT_EQ(Get(d, "width", "Text").toString(), c.Typed);
+        ClickComponentByName(&d, "suiButton1");
+        EXPECT_EQ(asked, QStringList({c.Message}));
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(Pixels(doc), start);
+    }
+    // The arrows still keep to the sizes the resize takes.
+    Set(d, "width", "Text", "255");
+    ASSERT_TRUE(ClickComponent(qobject_cast<TsuiSpinEdit*>(width)->Buttons()->UpButton()));
+    EXPECT_EQ(Get(d, "width", "Text").toString(), "255");
 }

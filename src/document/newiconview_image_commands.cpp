@@ -327,16 +327,12 @@ void Tnewiconview::Button8Click(TObject*)
 {
     TResizeDialogFields& d = ResizeDialog();
     // Both sizes are checked before anything of the picture is cleared.
-    const int nw = StrToInt(d.WidthText());
-    const int nh = StrToInt(d.HeightText());
-    if (nw < 1 || nh < 1) {
-        Tell(QStringLiteral("Please set image size"));
+    if (const QString refusal = d.SizeRefusal(); !refusal.isEmpty()) {
+        Tell(refusal);
         return;
     }
-    if (nw > 255 || nh > 255) {
-        Tell(QStringLiteral("The image size must be from 1 to 255 pixels"));
-        return;
-    }
+    const int nw = d.WidthText().trimmed().toInt();
+    const int nh = d.HeightText().trimmed().toInt();
     if (!CurrentImage())
         return;
     BeginCommandStep();

@@ -481,9 +481,9 @@ TEST_F(DocumentImageCommands, RotationAndResizeCheckTheirTextsBeforeTouchingTheP
         const char* w;
         const char* h;
         const char* message;
-    } refused[] = {{"abc", "16", "'abc' is not a valid integer value."},
-                   {"16", "", "'' is not a valid integer value."},
-                   {"0", "16", "Please set image size"},
+    } refused[] = {{"abc", "16", "Please set image size"},
+                   {"16", "", "Please set image size"},
+                   {"0", "16", "The image size must be from 1 to 255 pixels"},
                    {"16", "256", "The image size must be from 1 to 255 pixels"}};
     for (const auto& c : refused) {
         asked.clear();

@@ -3,12 +3,30 @@
 #include "document/command_dialog.h"
 #include "document/editor_state.h"
 #include "document/newiconview.h"
+#include "framework/definition_reader.h"
+#include "framework/dialogs.h"
+#include "skin/controls/spin_edit.h"
 
 Tsetsize* setsize = nullptr;
+
+namespace {
+
+// The size boxes keep what was typed when they lose the focus: a size the resize cannot use is
+// told at OK, never quietly turned into another one. The arrows still step within 1..255.
+class TSizeSpinEdit : public TsuiSpinEdit {
+public:
+    using TsuiSpinEdit::TsuiSpinEdit;
+
+protected:
+    void DoExit() override { TsuiEdit::DoExit(); }
+};
+
+} // namespace
 
 Tsetsize::Tsetsize(QWidget* owner) : TForm(owner)
 {
     RegisterDocumentClasses();
+    RegisterComponentClass<TSizeSpinEdit>("TSizeSpinEdit");
     LoadDefinition(QStringLiteral(":/document/setsize.wdf"));
     KeepAsSecondaryWindow(*this);
     KeepDialogTitleButtons(*this, false);
@@ -80,6 +98,11 @@ void Tsetsize::heightChange(TObject*) { CopyText("height", "width"); }
 
 void Tsetsize::suiButton1Click(TObject*)
 {
+    // A size that cannot be used is told here, and the dialog stays open to have it mended.
+    if (const QString refusal = SizeRefusal(); !refusal.isEmpty()) {
+        MessageDlg(refusal, mtWarning, MsgDlgButtons({mbOK}));
+        return;
+    }
     ClickActiveDocument(QStringLiteral("Button8"));
     Close();
 }
