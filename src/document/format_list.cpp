@@ -169,12 +169,10 @@ void BuildFormatImage(TIconDocument& doc, const QString& marker)
     TEditorState* s = EditorState();
 
     if (doc.CurrentKind == QLatin1String("XP")) {
-        if (s) {
-            s->SetControlVisible(QStringLiteral("colorbara"), false);
-            s->SetTrackBarPosition(QStringLiteral("colorbara"), 155);
-            s->SetControlVisible(QStringLiteral("colora"), false);
-            s->SetControlVisible(QStringLiteral("ca"), false);
-        }
+        // The colour panel shows the kind's controls, the opacity bar among them; the colour the
+        // user set stays as it was (moving the bar would push its position into the colour and
+        // the configuration file).
+        SwitchColorPanel(doc.CurrentKind, false);
         if (source && marker != QLatin1String("load"))
             doc.SetFormatImage(f, ScaledCopy(source, w, h, InterpolationModeDefault, false));
         return;

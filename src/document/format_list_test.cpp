@@ -128,12 +128,15 @@ TEST_F(FormatList, NewFormatsAreReducedToTheirKind)
     EXPECT_TRUE(state.Visible.value("color1"));
     EXPECT_FALSE(state.Visible.value("color16", true));
 
-    // An XP format takes the source scaled, alpha and all.
+    // An XP format takes the source scaled, alpha and all; the panel shows its opacity bar,
+    // which keeps the opacity the user chose.
     doc.FormatTable.SetCurrentFormat(1);
+    state.TrackBars["colorbara"] = 90;
     const int f = doc.Add(32, 32, "XP");
     EXPECT_EQ(doc.Image(f).size(), QSize(32, 32));
     EXPECT_EQ(qAlpha(doc.Image(f).pixel(4, 4)), 200);
-    EXPECT_EQ(state.TrackBars.value("colorbara"), 155);
+    EXPECT_EQ(state.TrackBars.value("colorbara"), 90);
+    EXPECT_TRUE(state.Visible.value("colorbara"));
     EXPECT_EQ(state.NewImageWidth, 32);
     EXPECT_EQ(state.NewImageKind, "XP");
 }
