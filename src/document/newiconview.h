@@ -251,6 +251,8 @@ private:
     bool refitting_ = false;
     TMenuItem* MenuItem(const QString& name) const;
     void FinishFormatAdd();
+    // The remove commands (the Delete button, the menu item, the popup's Remove) for format f.
+    void OfferFormatRemoval(int f);
     void PlaceFormatList(bool right);
     // Image commands' helpers.
     void TurnFormat(int turn);

@@ -152,7 +152,6 @@ void Tnewiconview::MyListBox1Click(TObject*)
     TEditorState* s = State();
     CommitFloatingPixels();
     TMyListBox* list = FormatList();
-    s->SetControlHint(QStringLiteral("ToolButton11"), QStringLiteral("Delete image format"));
     s->SetLabelText(QStringLiteral("projectcaption"), Caption());
 
     ListClicked = true;
@@ -160,12 +159,7 @@ void Tnewiconview::MyListBox1Click(TObject*)
         list->Repaint();
     const int index = list ? list->ItemIndex() : -1;
     const int fc = index >= 0 && index < FormatCount() ? index + 1 : 1;
-
-    const bool removable = fc != 1 || (list && list->Count() > 1);
-    s->SetControlEnabled(QStringLiteral("ToolButton11"), removable);
-    s->SetControlEnabled(QStringLiteral("RemoveImageFormat1"), removable);
-    if (TMenuItem* item = MenuItem(QStringLiteral("RemoveImageFormat1")))
-        item->SetEnabled(removable);
+    OfferFormatRemoval(fc);
 
     s->SetLabelText(QStringLiteral("title"), FormatCaption(*this, fc));
     // The format is current before the document is activated and the colour panel switched:
@@ -179,6 +173,18 @@ void Tnewiconview::MyListBox1Click(TObject*)
     SortFormatsKeepingCurrent();
     UpdateThumbnails();
     RebuildView();
+}
+
+void Tnewiconview::OfferFormatRemoval(int f)
+{
+    TEditorState* s = State();
+    TMyListBox* list = FormatList();
+    s->SetControlHint(QStringLiteral("ToolButton11"), QStringLiteral("Delete image format"));
+    const bool removable = f != 1 || (list && list->Count() > 1);
+    s->SetControlEnabled(QStringLiteral("ToolButton11"), removable);
+    s->SetControlEnabled(QStringLiteral("RemoveImageFormat1"), removable);
+    if (TMenuItem* item = MenuItem(QStringLiteral("RemoveImageFormat1")))
+        item->SetEnabled(removable);
 }
 
 void Tnewiconview::MyListBox1MouseMove(TObject*, TShiftState, int, int)
@@ -212,6 +218,10 @@ void Tnewiconview::FinishFormatAdd()
     FormPaint(this);
     RebuildView();
     UpdateThumbnails();
+    // The new format is the chosen one, as after a click on its entry: its entry is highlighted
+    // (a click on an entry already selected chooses nothing) and it can be removed at once.
+    ListClicked = true;
+    OfferFormatRemoval(CurrentFormat());
     if (TMyListBox* list = FormatList())
         list->Repaint();
 }
