@@ -4,6 +4,7 @@
 #include "document/command_dialog.h"
 #include "animation/gif_preview.h"
 #include "animation/palette_form.h"
+#include "animation/tool_pictures.h"
 #include "controls/combo_edit.h"
 #include "controls/hint_window.h"
 #include "controls/shadow_label.h"
@@ -25,6 +26,7 @@
 #include "framework/paint_box.h"
 #include "framework/panel.h"
 #include "framework/picture.h"
+#include "framework/qimage_bridge.h"
 #include "framework/scroll_bar.h"
 #include "framework/speed_button.h"
 #include "framework/streams.h"
@@ -43,6 +45,7 @@
 
 #include <QDesktopServices>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
@@ -116,6 +119,41 @@ void MakeWelcomeAnimation(TGIFImage& gif)
     gif.EncodeAllFrames();
 }
 
+// The tool buttons show pictures, as the animated cursor builder's do, with a greyed second
+// picture for a disabled button; their words stay as hints. Without a main window to lend the
+// shared pictures they keep their captions.
+void GiveToolPictures(TForm& form)
+{
+    static const std::pair<const char*, TBuilderTool> buttons[] = {
+        {"newbtn", TBuilderTool::New},          {"OpenBtn", TBuilderTool::Open},
+        {"SaveBtn", TBuilderTool::Save},        {"saveasbtn", TBuilderTool::SaveAs},
+        {"InsertBtn", TBuilderTool::Insert},    {"CutBtn", TBuilderTool::Cut},
+        {"CopyBtn", TBuilderTool::Copy},        {"PasteBtn", TBuilderTool::Paste},
+        {"DeleteBtn", TBuilderTool::Delete},    {"UpBtn", TBuilderTool::MoveBackward},
+        {"DownBtn", TBuilderTool::MoveForward}, {"edit", TBuilderTool::Edit},
+        {"Previewsee", TBuilderTool::Preview},  {"see", TBuilderTool::Browser},
+    };
+    for (const auto& [name, tool] : buttons) {
+        auto* button = FindPart<TSpeedButton>(&form, QLatin1String(name));
+        const QImage picture = BuilderToolPicture(tool);
+        if (!button || picture.isNull())
+            continue;
+        QImage strip(picture.width() * 2, picture.height(), QImage::Format_ARGB32);
+        strip.fill(Qt::transparent);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb c = picture.pixel(x, y);
+                const int grey = 128 + qGray(c) / 2;
+                strip.setPixel(x, y, c);
+                strip.setPixel(picture.width() + x, y, qRgba(grey, grey, grey, qAlpha(c) / 2));
+            }
+        TBitmap glyph;
+        QImageToBitmap(strip, glyph);
+        button->SetGlyph(&glyph);
+        button->SetCaption(QString());
+    }
+}
+
 } // namespace
 
 void SetGifFrameEditor(std::function<void(const QString&)> editor) { FrameEditor() = std::move(editor); }
@@ -158,6 +196,7 @@ TAnimatorForm::TAnimatorForm(QWidget* owner) : TForm(owner)
         }
         f->OnTitleBarHelpBtnClick() = [this](TObject*, int) { HelpButtonClick(); };
     }
+    GiveToolPictures(*this);
     if (auto* open = FindPart<TOpenDialog>(this, QStringLiteral("OpenDialog")))
         open->SetFilter(TPicture::GraphicFilter());
     if (auto* save = FindPart<TSaveDialog>(this, QStringLiteral("SaveDialog")))
@@ -384,6 +423,7 @@ void TAnimatorForm::PaintBoxPaint(TObject* Sender)
     const int f = FirstVisible + panel;
     if (f < 0 || f >= image_->GetCount())
         return;
+    const QScopedValueRollback<bool> painting(painting_, true);
     TCanvas* canvas = box->Canvas();
     TRect r = Rect(0, 0, box->Width(), box->Height());
     if (f == image_->FrameIndex) {
@@ -652,6 +692,8 @@ bool TAnimatorForm::AskSaveChanges()
 
 void TAnimatorForm::ProgressCallback(TGifProgressStage stage, int percent, const QString& message)
 {
+    if (painting_)
+        return;
     auto* bar = FindPart<TProgressBar>(this, QStringLiteral("Progress"));
     if (stage == gpsStarting || stage == gpsEnding) {
         LastProgress = 0;

@@ -100,6 +100,9 @@ private:
     void FocusPagesWithoutFramePosition(bool force);
 
     std::unique_ptr<TGIFImage> image_;
+    // Set while a thumbnail paints: a frame decoded for it reports progress, which then must
+    // neither repaint the bar nor run other events under the thumbnail's open painter.
+    bool painting_ = false;
 };
 
 extern TAnimatorForm* AnimatorForm;

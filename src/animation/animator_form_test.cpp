@@ -556,3 +556,42 @@ TEST_F(GifBuilder, SaveAsAsksBeforeWritingOverAFileAndANewAnimationStartsWithNoN
 }
 
 #include "animator_form_test.moc"
+
+namespace {
+
+// Records the warnings Qt writes while it lives, in place of writing them to the log.
+class QtWarningRecorder {
+public:
+    QtWarningRecorder() : previous_(qInstallMessageHandler(Record)) { current_ = this; }
+    ~QtWarningRecorder()
+    {
+        qInstallMessageHandler(previous_);
+        current_ = nullptr;
+    }
+    QStringList warnings;
+
+private:
+    static void Record(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (current_ && type != QtDebugMsg && type != QtInfoMsg)
+            current_->warnings << message;
+    }
+    static inline QtWarningRecorder* current_ = nullptr;
+    QtMessageHandler previous_;
+};
+
+} // namespace
+
+TEST_F(GifBuilder, OpeningAnAnimationOnScreenLeavesNoPainterOpen)
+{
+    form->Show();
+    QApplication::processEvents();
+    openFile = dir.filePath("anim.gif");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BRELNOVA_TESTDATA "/gif/suite/animation.gif"), openFile));
+    QtWarningRecorder log;
+    // Each thumbnail decodes its frame while it paints, and decoding reports progress.
+    ASSERT_TRUE(ClickComponentByName(form.get(), "OpenBtn"));
+    QApplication::processEvents();
+    ASSERT_EQ(Gif()->GetCount(), 4);
+    EXPECT_TRUE(log.warnings.isEmpty()) << log.warnings.join('\n').toStdString();
+}

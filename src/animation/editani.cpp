@@ -7,6 +7,7 @@
 #include "animation/selectinput.h"
 #include "animation/sethot.h"
 #include "animation/slot_picture.h"
+#include "animation/tool_pictures.h"
 #include "mainwindow/dialog_skin.h"
 #include "document/scratch_folder.h"
 #include "framework/common_dialogs.h"
@@ -62,43 +63,19 @@ void ReplaceFile(const QString& source, const QString& target)
         throw EFCreateError(QString::fromLatin1(FrameworkText::FCreateError).arg(target));
 }
 
-// The tool buttons' pictures: the main window's own for the commands it shares, drawn here for
-// Insert and the two moves. Without a main window the buttons keep their captions.
+// The tool buttons' pictures, in the order of their image indexes. Without a main window the
+// buttons keep their captions.
 void PrepareToolImages(TForm& form)
 {
     auto* bar = qobject_cast<TToolBar*>(form.FindComponent(QStringLiteral("ToolBar1")));
     auto* images = qobject_cast<TImageList*>(form.FindComponent(QStringLiteral("ToolImages")));
-    if (!bar || !images || !iconmain || !iconmain->ImageList1 || iconmain->ImageList1->Count() < 10)
+    if (!bar || !images || BuilderToolPicture(TBuilderTool::New).isNull())
         return;
-    const TImageList* shared = iconmain->ImageList1;
-    auto drawn = [](auto paint) {
-        QImage glyph(24, 24, QImage::Format_ARGB32);
-        glyph.fill(Qt::transparent);
-        QPainter p(&glyph);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(40, 90, 170), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        paint(p);
-        return glyph;
-    };
     images->Clear();
-    for (int i : {0, 1, 2})
-        images->AddImage(shared->Image(i));
-    images->AddImage(drawn([](QPainter& p) {
-        p.drawLine(12, 5, 12, 19);
-        p.drawLine(5, 12, 19, 12);
-    }));
-    for (int i : {6, 7, 8, 9})
-        images->AddImage(shared->Image(i));
-    images->AddImage(drawn([](QPainter& p) {
-        p.drawLine(19, 12, 5, 12);
-        p.drawLine(5, 12, 11, 6);
-        p.drawLine(5, 12, 11, 18);
-    }));
-    images->AddImage(drawn([](QPainter& p) {
-        p.drawLine(5, 12, 19, 12);
-        p.drawLine(19, 12, 13, 6);
-        p.drawLine(19, 12, 13, 18);
-    }));
+    for (TBuilderTool tool : {TBuilderTool::New, TBuilderTool::Open, TBuilderTool::Save, TBuilderTool::Insert,
+                              TBuilderTool::Cut, TBuilderTool::Copy, TBuilderTool::Paste, TBuilderTool::Delete,
+                              TBuilderTool::MoveBackward, TBuilderTool::MoveForward})
+        images->AddImage(BuilderToolPicture(tool));
     bar->SetImages(images);
     bar->SetShowCaptions(false);
 }

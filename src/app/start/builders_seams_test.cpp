@@ -12,6 +12,8 @@
 #include "framework/common_dialogs.h"
 #include "framework/dialogs.h"
 #include "framework/icon.h"
+#include "framework/bitmap.h"
+#include "framework/speed_button.h"
 #include "imaging/gif/gif_image.h"
 #include "imaging/icons/ani_file.h"
 #include "mainwindow/configuration_file.h"
@@ -218,4 +220,26 @@ TEST_F(BuildersSeams, ScratchFilesOpenedAsProjectsAreNoRecentFiles)
     ASSERT_TRUE(ClickComponentByName(iconmain, "Open1"));
     ASSERT_TRUE(FindForm("iconview3"));
     EXPECT_EQ(ReadOpenHistory(), QStringList{openFile});
+}
+
+TEST_F(BuildersSeams, TheGifBuildersToolButtonsShowPicturesAsTheCursorBuildersDo)
+{
+    ASSERT_TRUE(ClickComponentByName(iconmain, "AnimationGIFBuilder1"));
+    ASSERT_TRUE(AnimatorForm && AnimatorForm->isVisible());
+    auto* panel = AnimatorForm->FindComponent("ToolPanel");
+    ASSERT_TRUE(panel);
+    int buttons = 0;
+    for (auto* button : panel->findChildren<TSpeedButton*>()) {
+        ++buttons;
+        SCOPED_TRACE(button->Hint().toStdString());
+        EXPECT_TRUE(button->Caption().isEmpty());
+        EXPECT_FALSE(button->Hint().isEmpty());
+        ASSERT_FALSE(button->Glyph()->Empty());
+        // A picture, and a greyed one for the button disabled.
+        EXPECT_EQ(button->NumGlyphs(), 2);
+    }
+    EXPECT_EQ(buttons, 14);
+    // The builder's own commands are drawn, whatever pictures the main window has.
+    const QImage insert = qobject_cast<TSpeedButton*>(AnimatorForm->FindComponent("InsertBtn"))->Glyph()->ToImage();
+    EXPECT_EQ(qAlpha(insert.pixel(12, 12)), 255);
 }
