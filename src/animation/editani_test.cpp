@@ -271,13 +271,19 @@ TEST_F(AniBuilderTest, SaveAndTestWriteTheHotSpotOnEveryFrame)
         EXPECT_EQ(preview.pixel(p), 0xFFFF0000u) << p.x() << "," << p.y();
     EXPECT_NE(preview.pixel(43, 43), 0xFFFF0000u);
 
-    // Bad values change nothing; Quit gives every window its own cursor back.
+    // Bad values change nothing; Quit closes the dialog and leaves the cursor under test in place
+    // until another command sets a cursor.
     qobject_cast<TsuiSpinEdit*>(dialog->FindComponent("setx"))->SetText("32");
     dialog->suiButton1Click(nullptr);
     EXPECT_EQ(b->HotSpotX(), 31);
     dialog->suiButton4Click(nullptr);
-    EXPECT_EQ(ApplicationCursor(), crDefault);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(ApplicationCursor(), AnimatedCursorNumber);
+    EXPECT_TRUE(TAnimatedCursor::Instance().Playing());
+    SetApplicationCursor(crHourGlass);
+    TAnimatedCursor::Instance().Advance();
     EXPECT_FALSE(TAnimatedCursor::Instance().Playing());
+    EXPECT_EQ(ApplicationCursor(), crHourGlass);
 }
 
 TEST_F(AniBuilderTest, SaveStartsWithTheAnimationsOwnFileAndAsksBeforeReplacingOne)

@@ -1,6 +1,5 @@
 #include "animation/sethot.h"
 
-#include "animation/animated_cursor.h"
 #include "animation/animation_skin.h"
 #include "document/command_dialog.h"
 #include "animation/editani.h"
@@ -127,6 +126,6 @@ void Tsethot::suiButton1Click(TObject*)
 
 void Tsethot::suiButton4Click(TObject*)
 {
-    TAnimatedCursor::Instance().Stop();
+    // The cursor under test stays until another command sets a cursor of its own.
     Close();
 }
