@@ -3,7 +3,9 @@
 #include "animation/animator_form.h"
 #include "animation/editani.h"
 #include "animation/sethot.h"
+#include "document/command_dialog.h"
 #include "document/editor_state.h"
+#include "document/newiconview.h"
 #include "framework/dialogs.h"
 
 void ShowGifBuilder()
@@ -26,9 +28,14 @@ int TProgramAnimationBuilders::AniFrameCount()
 
 void TProgramAnimationBuilders::AddAniFrame(const QString& marker, const QString& mode)
 {
+    AddCursorFrame(marker, mode, QPoint(-1, -1));
+}
+
+void TProgramAnimationBuilders::AddCursorFrame(const QString& marker, const QString& mode, QPoint hotSpot)
+{
     Teditani* builder = AniBuilder();
     builder->Show();
-    builder->AddAniFrame(marker, mode);
+    builder->AddAniFrame(marker, mode, hotSpot);
 }
 
 void TProgramAnimationBuilders::EnsureAniBuilder()
@@ -62,8 +69,13 @@ bool TProgramAnimationBuilders::CloseQuery()
 
 void TProgramAnimationBuilders::ShowCursorHotSpot(const QImage& picture)
 {
-    const TEditorState* state = EditorState();
-    HotSpotDialog()->ShowForCursor(picture, state ? state->HotSpotX : 0, state ? state->HotSpotY : 0);
+    // The hot spot of the format in front, which its cursor is written with.
+    QPoint hotSpot;
+    if (const Tnewiconview* doc = ActiveDocument())
+        hotSpot = doc->FormatHotSpot(doc->CurrentFormat());
+    else if (const TEditorState* state = EditorState())
+        hotSpot = QPoint(state->HotSpotX, state->HotSpotY);
+    HotSpotDialog()->ShowForCursor(picture, hotSpot.x(), hotSpot.y());
 }
 
 void InstallAnimationBuilders()

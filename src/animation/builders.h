@@ -10,6 +10,7 @@ public:
     void InsertGifPicture(const QString& fileName) override;
     int AniFrameCount() override;
     void AddAniFrame(const QString& marker, const QString& mode) override;
+    void AddCursorFrame(const QString& marker, const QString& mode, QPoint hotSpot) override;
     void EnsureAniBuilder() override;
     void ShowAniBuilder() override;
     bool MayReplaceAniFrames() override;

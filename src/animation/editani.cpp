@@ -143,10 +143,21 @@ void Teditani::SetHotSpot(int x, int y)
     if (ownSpots || x != HotSpotX() || y != HotSpotY())
         Modified = true;
     std::fill(FrameHotSpots.begin(), FrameHotSpots.end(), QPoint(-1, -1));
+    SetHotSpotBoxes(QPoint(x, y));
+}
+
+void Teditani::SetHotSpotBoxes(QPoint hotSpot)
+{
     if (auto* edit = qobject_cast<TsuiSpinEdit*>(FindComponent(QStringLiteral("setx"))))
-        edit->SetValue(x);
+        edit->SetValue(hotSpot.x());
     if (auto* edit = qobject_cast<TsuiSpinEdit*>(FindComponent(QStringLiteral("sety"))))
-        edit->SetValue(y);
+        edit->SetValue(hotSpot.y());
+}
+
+QPoint Teditani::FrameHotSpot(int frame) const
+{
+    const QPoint own = frame >= 1 && frame <= FrameCount() ? FrameHotSpots[size_t(frame - 1)] : QPoint(-1, -1);
+    return own.x() >= 0 ? own : QPoint(HotSpotX(), HotSpotY());
 }
 
 int Teditani::SlotFrame(int slot) const
@@ -193,7 +204,7 @@ bool Teditani::AskSaveChanges()
 
 // ---- adding frames ----
 
-bool Teditani::AddAniFrame(const QString& source, const QString&)
+bool Teditani::AddAniFrame(const QString& source, const QString&, QPoint hotSpot)
 {
     if (FrameCount() >= FrameCapacity) {
         Say(QStringLiteral("The animation already holds %1 frames, the most it can hold.").arg(FrameCapacity));
@@ -207,7 +218,7 @@ bool Teditani::AddAniFrame(const QString& source, const QString&)
     const QString copy = ScratchPath(QStringLiteral("icotocur%1.ico").arg(FileCounter));
     ReplaceFile(file, copy);
     ++FileCounter;
-    AppendFrame(copy, thumb);
+    AppendFrame(copy, thumb, hotSpot);
     return true;
 }
 
@@ -237,13 +248,8 @@ void Teditani::LoadFrames(const QStringList& files, const QStringList& durations
         FrameHotSpots.back() = hotSpots.value(i, QPoint(-1, -1));
     }
     // The builder's hot spot, for the frames added later, is the file's first frame's.
-    if (!FrameHotSpots.empty() && FrameHotSpots.front().x() >= 0) {
-        const QPoint first = FrameHotSpots.front();
-        if (auto* edit = qobject_cast<TsuiSpinEdit*>(FindComponent(QStringLiteral("setx"))))
-            edit->SetValue(first.x());
-        if (auto* edit = qobject_cast<TsuiSpinEdit*>(FindComponent(QStringLiteral("sety"))))
-            edit->SetValue(first.y());
-    }
+    if (!FrameHotSpots.empty() && FrameHotSpots.front().x() >= 0)
+        SetHotSpotBoxes(FrameHotSpots.front());
     ShowDuration();
     Modified = false;
 }
@@ -484,6 +490,8 @@ void Teditani::NewBtnClick(TObject*)
 
 void Teditani::ClearFrames()
 {
+    // A new animation starts at 0, 0: no hot spot of the frames it replaces stays behind.
+    SetHotSpotBoxes(QPoint(0, 0));
     FrameFiles.clear();
     FrameDurations.clear();
     Thumbnails.clear();
@@ -629,7 +637,9 @@ void Teditani::RunTest()
     const QString path = ScratchPath(QStringLiteral("testani%1.ani").arg(FileCounter + 1));
     WriteAniFile(path);
     TAnimatedCursor::Instance().Play(path);
-    HotSpotDialog()->ShowForBuilder(SlotImage(1), HotSpotX(), HotSpotY());
+    // The mark sits where the file just written holds the hot spot of the frame in the first slot.
+    const QPoint hotSpot = FrameHotSpot(SlotFrame(1));
+    HotSpotDialog()->ShowForBuilder(SlotImage(1), hotSpot.x(), hotSpot.y());
 }
 
 void Teditani::suiButton3Click(TObject*)

@@ -49,15 +49,18 @@ public:
     // The hot spot chosen in the hot-spot dialog: it applies to every frame, which forget the
     // ones they brought from a file.
     void SetHotSpot(int x, int y);
+    // The hot spot Save and Test write into frame 1..count: its own, else the builder's.
+    QPoint FrameHotSpot(int frame) const;
     // The frame shown in slot 1..7, 0 for an empty slot.
     int SlotFrame(int slot) const;
     QImage SlotImage(int slot) const;
 
     // Appends a frame from an icon file, or from the document's hand-off file for the marker
-    // "dorvelt"; the mode word is what the callers pass and changes nothing. A file that is no
-    // icon raises the picture-load error and adds nothing; the hundred-and-first frame is refused
-    // with a message. True when a frame was added.
-    bool AddAniFrame(const QString& source, const QString& mode);
+    // "dorvelt"; the mode word is what the callers pass and changes nothing. The frame keeps
+    // hotSpot as its own, or takes the builder's for (-1, -1). A file that is no icon raises the
+    // picture-load error and adds nothing; the hundred-and-first frame is refused with a message.
+    // True when a frame was added.
+    bool AddAniFrame(const QString& source, const QString& mode, QPoint hotSpot = QPoint(-1, -1));
     // Empties the builder and adds these frames with their durations and the hot spots they had
     // as cursors (an opened file); the builder's hot spot becomes the first frame's. The caller
     // has asked about unsaved frames.
@@ -114,6 +117,7 @@ private:
     TImage* Slot(int slot) const;
     void AppendFrame(const QString& file, const QImage& icon, QPoint hotSpot = QPoint(-1, -1));
     void ClearFrames();
+    void SetHotSpotBoxes(QPoint hotSpot);
 
     bool loadingDuration_ = false;
     // The hot spot the copied frame brought from its file, if any.

@@ -73,9 +73,19 @@ void Tsethot::ShowPreview(const QImage& slotPicture, int x, int y)
         image->repaint();
 }
 
+void Tsethot::ShowHotSpot(int x, int y)
+{
+    // Apply writes what the boxes hold: they show the hot spot of what the dialog serves now,
+    // never one chosen for another cursor before.
+    for (auto [name, value] : {std::pair{"setx", x}, std::pair{"sety", y}})
+        if (auto* edit = qobject_cast<TsuiSpinEdit*>(FindComponent(QLatin1String(name))))
+            edit->SetValue(value);
+}
+
 void Tsethot::ShowForBuilder(const QImage& slotPicture, int x, int y)
 {
     ForCursor = false;
+    ShowHotSpot(x, y);
     Show();
     ShowPreview(slotPicture, x, y);
 }
@@ -83,6 +93,7 @@ void Tsethot::ShowForBuilder(const QImage& slotPicture, int x, int y)
 void Tsethot::ShowForCursor(const QImage& cursorPicture, int x, int y)
 {
     ForCursor = true;
+    ShowHotSpot(x, y);
     Show();
     ShowPreview(SlotPicture(cursorPicture), x, y);
 }
@@ -111,10 +122,11 @@ void Tsethot::suiButton1Click(TObject*)
             state->HotSpotX = x;
             state->HotSpotY = y;
         }
-        // The editor-wide hot spot only shows the active document's: the document writes its own
-        // into its cursors.
+        // The editor-wide hot spot only shows the active document's: the hot spot is that of the
+        // format in front, which the document writes into its cursors; its other formats keep
+        // theirs.
         if (Tnewiconview* doc = ActiveDocument())
-            doc->SetCursorHotSpot(QPoint(x, y));
+            doc->SetFormatHotSpot(doc->CurrentFormat(), QPoint(x, y));
         RunCommandByName(QStringLiteral("iconmain"), QStringLiteral("ToolButton18"));
         return;
     }

@@ -20,10 +20,10 @@ public:
     bool ForCursor = false;
 
     // Shows the dialog for the builder: its first slot's picture (the frame at (11, 11)) in the
-    // preview with the mark at (x, y).
+    // preview with the mark at (x, y), and (x, y) in the boxes that Apply reads.
     void ShowForBuilder(const QImage& slotPicture, int x, int y);
     // Shows the dialog for the main window's cursor, whose picture is drawn at (11, 11) of the
-    // preview with the mark at (x, y).
+    // preview with the mark at (x, y), and (x, y) in the boxes.
     void ShowForCursor(const QImage& cursorPicture, int x, int y);
     QImage Preview() const;
 
@@ -33,6 +33,7 @@ public:
 
 private:
     void ShowPreview(const QImage& slotPicture, int x, int y);
+    void ShowHotSpot(int x, int y);
     // The value of a spin edit, or -1 after telling the user it is no value from 0 to 31.
     int Coordinate(const char* name, const char* axis);
 };

@@ -25,6 +25,8 @@ public:
     // Shows the animated-cursor builder with the main window's skin and adds the scratch file
     // "ani_ico" + N + ".ico" (N = AniFrameCount() before the call) as its new last frame.
     virtual void AddAniFrame(const QString& marker, const QString& mode) = 0;
+    // The same for an image that is a cursor with a hot spot of its own: the frame keeps it.
+    virtual void AddCursorFrame(const QString& marker, const QString& mode, QPoint hotSpot) { AddAniFrame(marker, mode); }
 
     // What the main window asks of the animated-cursor builder and the hot-spot dialog; the
     // defaults do nothing, for tests and builds without the builders.

@@ -439,7 +439,12 @@ void NewAniProjectFromCurrentFormat(const TIconDocument& doc)
 {
     TAnimationBuilders* builders = AnimationBuilders();
     MakeAniFrameIcon(doc, builders ? builders->AniFrameCount() : 0);
-    if (builders)
+    if (!builders)
+        return;
+    const int f = doc.CurrentFormat();
+    if (doc.HasFormatHotSpot(f))
+        builders->AddCursorFrame(QStringLiteral("dorvelt"), QStringLiteral("new"), doc.FormatHotSpot(f));
+    else
         builders->AddAniFrame(QStringLiteral("dorvelt"), QStringLiteral("new"));
 }
 

@@ -133,6 +133,11 @@ QPoint TIconDocument::FormatHotSpot(int f) const
     return QPoint(HotSpotX, HotSpotY);
 }
 
+bool TIconDocument::HasFormatHotSpot(int f) const
+{
+    return f >= 1 && f <= TFormatTable::MaxFormats && ownHotSpots_[size_t(f)].Set;
+}
+
 void TIconDocument::SetFormatHotSpot(int f, QPoint hotSpot)
 {
     ownHotSpots_.at(size_t(f)) = {true, hotSpot};

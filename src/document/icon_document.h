@@ -97,6 +97,8 @@ public:
     // The hot spot format f is written with into a cursor: its own (read from its cursor entry,
     // or chosen for it), else the document's.
     QPoint FormatHotSpot(int f) const;
+    // Whether format f has a hot spot of its own (it came from a cursor, or one was chosen for it).
+    bool HasFormatHotSpot(int f) const;
     void SetFormatHotSpot(int f, QPoint hotSpot);
     // Format f (a new one) takes the document's hot spot again.
     void ForgetFormatHotSpot(int f);

@@ -18,6 +18,7 @@
 #include "imaging/icons/ani_file.h"
 #include "mainwindow/configuration_file.h"
 #include "platform/gdip.h"
+#include "skin/controls/spin_edit.h"
 #include "testsupport/testdata.h"
 
 #include <QApplication>
@@ -75,6 +76,61 @@ protected:
     {
         GdipImageData(doc->CurrentImage())->fill(colour);
         ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1"));
+    }
+    // A copy of a one-image cursor with its hot spot at (x, y).
+    QString Cursor(const QString& name, int x, int y)
+    {
+        QByteArray bytes = ReadTestData("icons/pillow/deerstalker.cur");
+        bytes[10] = char(x);
+        bytes[11] = 0;
+        bytes[12] = char(y);
+        bytes[13] = 0;
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    static QPoint CursorHotSpot(const QString& path)
+    {
+        QFile f(path);
+        const QByteArray b = f.open(QIODevice::ReadOnly) ? f.read(14) : QByteArray();
+        if (b.size() < 14 || b[2] != 2)
+            return QPoint(-1, -1);
+        return QPoint(uint8_t(b[10]) | uint8_t(b[11]) << 8, uint8_t(b[12]) | uint8_t(b[13]) << 8);
+    }
+    static std::vector<QPoint> AniHotSpots(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? ReadAniCursor(f.readAll()).HotSpots : std::vector<QPoint>();
+    }
+    // File > Open with the file chosen in its dialog.
+    void OpenThroughFileMenu(const QString& path)
+    {
+        openFile = path;
+        ASSERT_TRUE(ClickComponentByName(iconmain, "Open1"));
+    }
+    // What the hot-spot dialog's boxes hold, which Apply writes.
+    static QPoint HotSpotShown()
+    {
+        auto box = [](const char* name) { return qobject_cast<TsuiSpinEdit*>(HotSpotDialog()->FindComponent(name))->Text().toInt(); };
+        return QPoint(box("setx"), box("sety"));
+    }
+    static void TypeHotSpot(int x, int y)
+    {
+        qobject_cast<TsuiSpinEdit*>(HotSpotDialog()->FindComponent("setx"))->SetText(QString::number(x));
+        qobject_cast<TsuiSpinEdit*>(HotSpotDialog()->FindComponent("sety"))->SetText(QString::number(y));
+    }
+    // The corner of the red mark in the dialog's preview, the cursor's picture being at (11, 11).
+    static QPoint MarkShown()
+    {
+        const QImage preview = HotSpotDialog()->Preview();
+        for (int y = 0; y + 4 < preview.height(); ++y)
+            for (int x = 0; x + 4 < preview.width(); ++x)
+                if (preview.pixel(x, y) == 0xFFFF0000u && preview.pixel(x + 4, y) == 0xFFFF0000u &&
+                    preview.pixel(x, y + 4) == 0xFFFF0000u)
+                    return QPoint(x - 11, y - 11);
+        return QPoint(-1, -1);
     }
     // The colour in the middle of each frame of an animated cursor file.
     std::vector<QRgb> FrameColours(const QString& path)
@@ -242,4 +298,87 @@ TEST_F(BuildersSeams, TheGifBuildersToolButtonsShowPicturesAsTheCursorBuildersDo
     // The builder's own commands are drawn, whatever pictures the main window has.
     const QImage insert = qobject_cast<TSpeedButton*>(AnimatorForm->FindComponent("InsertBtn"))->Glyph()->ToImage();
     EXPECT_EQ(qAlpha(insert.pixel(12, 12)), 255);
+}
+
+TEST_F(BuildersSeams, TheHotSpotDialogOpensAtTheHotSpotOfTheCursorInFrontAndChangesOnlyThatOne)
+{
+    const QString first = Cursor("first.cur", 3, 4);
+    const QString second = Cursor("second.cur", 10, 11);
+    OpenThroughFileMenu(first);
+
+    // Apply without a change keeps the cursor's own hot spot.
+    ASSERT_TRUE(ClickComponentByName(iconmain, "SetHotSpotforCursors1"));
+    ASSERT_TRUE(HotSpotDialog()->isVisible());
+    EXPECT_EQ(HotSpotShown(), QPoint(3, 4));
+    EXPECT_EQ(MarkShown(), QPoint(3, 4));
+    ASSERT_TRUE(ClickComponentByName(HotSpotDialog(), "suiButton1"));
+    ASSERT_TRUE(ClickComponentByName(iconmain, "Save1"));
+    EXPECT_EQ(CursorHotSpot(first), QPoint(3, 4));
+
+    TypeHotSpot(5, 9);
+    ASSERT_TRUE(ClickComponentByName(HotSpotDialog(), "suiButton1"));
+    ASSERT_TRUE(ClickComponentByName(iconmain, "Save1"));
+    EXPECT_EQ(CursorHotSpot(first), QPoint(5, 9));
+
+    // Another cursor shows its own, not the one just applied to the first.
+    ASSERT_TRUE(ClickComponentByName(HotSpotDialog(), "suiButton4"));
+    OpenThroughFileMenu(second);
+    ASSERT_TRUE(ClickComponentByName(iconmain, "SetHotSpotforCursors1"));
+    EXPECT_EQ(HotSpotShown(), QPoint(10, 11));
+    EXPECT_EQ(MarkShown(), QPoint(10, 11));
+    ASSERT_TRUE(ClickComponentByName(HotSpotDialog(), "suiButton1"));
+    ASSERT_TRUE(ClickComponentByName(iconmain, "Save1"));
+    EXPECT_EQ(CursorHotSpot(second), QPoint(10, 11));
+
+    // A format added to the first keeps the hot spot the cursor had, not the one chosen for its
+    // format in front.
+    auto* firstDoc = qobject_cast<Tnewiconview*>(FindForm("iconview2"));
+    ASSERT_TRUE(firstDoc);
+    EXPECT_EQ(firstDoc->FormatHotSpot(firstDoc->CurrentFormat()), QPoint(5, 9));
+    EXPECT_EQ(firstDoc->FormatHotSpot(firstDoc->FormatCount() + 1), QPoint(3, 4));
+}
+
+TEST_F(BuildersSeams, TheCursorBuilderStartsCleanAfterAnOpenedFileAndHandedFramesKeepTheirCursorsHotSpot)
+{
+    // An animated cursor whose frames sit at 7, 9, opened with the builder's own Open.
+    const QString opened = dir.filePath("opened.ani");
+    {
+        HandOver(0xFF00FF00u);
+        editani->SetHotSpot(7, 9);
+        saveFile = opened;
+        ASSERT_TRUE(ClickComponentByName(editani, "SaveBtn"));
+        ASSERT_EQ(AniHotSpots(opened), std::vector<QPoint>{QPoint(7, 9)});
+    }
+    openFile = opened;
+    ASSERT_TRUE(ClickComponentByName(editani, "OpenBtn"));
+    ASSERT_EQ(editani->FrameCount(), 1);
+    ASSERT_TRUE(ClickComponentByName(editani, "NewBtn"));
+
+    // Four frames from icon documents: Test and Save show and write 0, 0.
+    for (QRgb colour : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u})
+        HandOver(colour);
+    ASSERT_EQ(editani->FrameCount(), 4);
+    ASSERT_TRUE(ClickComponentByName(editani, "suiButton3"));
+    EXPECT_EQ(HotSpotShown(), QPoint(0, 0));
+    EXPECT_EQ(MarkShown(), QPoint(0, 0));
+    saveFile = dir.filePath("clean.ani");
+    ASSERT_TRUE(ClickComponentByName(editani, "SaveBtn"));
+    EXPECT_EQ(AniHotSpots(saveFile), std::vector<QPoint>(4, QPoint(0, 0)));
+
+    // A frame handed over from a cursor keeps the cursor's hot spot; the others keep 0, 0.
+    OpenThroughFileMenu(Cursor("pointer.cur", 3, 4));
+    ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1"));
+    saveFile = dir.filePath("mixed.ani");
+    ASSERT_TRUE(ClickComponentByName(editani, "SaveBtn"));
+    EXPECT_EQ(AniHotSpots(saveFile), (std::vector<QPoint>{{0, 0}, {0, 0}, {0, 0}, {0, 0}, {3, 4}}));
+    // With that frame in the first slot, Test shows the hot spot Save wrote for it.
+    for (int k = 0; k < 4; ++k) {
+        editani->Image1MouseDown(dynamic_cast<TObject*>(editani->FindComponent("Image1")), mbLeft, TShiftState(), 5, 5);
+        answers = std::vector<int>(questions.size() + 1, mrOk);
+        ASSERT_TRUE(ClickComponentByName(editani, "DeleteBtn"));
+    }
+    ASSERT_EQ(editani->FrameCount(), 1);
+    ASSERT_TRUE(ClickComponentByName(editani, "suiButton3"));
+    EXPECT_EQ(HotSpotShown(), QPoint(3, 4));
+    EXPECT_EQ(MarkShown(), QPoint(3, 4));
 }
