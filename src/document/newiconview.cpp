@@ -331,13 +331,9 @@ void Tnewiconview::FormCloseQuery(TObject*, bool& CanClose)
                          QStringLiteral("\"before closing ?");
     const int answer = MessageDlg(text, mtWarning, mbYesNoCancel);
     QDir().rmdir(ScratchPath(QStringLiteral("newicon")));
-    // The strip has tiles for documents 1 to 24 only; a later document has none to clear.
-    const int n = objectName().mid(8, 2).trimmed().toInt();
-    if (answer == mrNo) {
-        s->ClearPreview();
-        if (s->HasDocumentTile(n))
-            s->ClearDocumentTile(n);
-    } else if (answer == mrYes) {
+    // The tile and the preview are cleared when the window goes, not here: a later question of
+    // the same exit may still keep every document open.
+    if (answer == mrYes) {
         s->SaveNotDone = false;
         // Save works on the active document and its file: this one, which may not be the active
         // one when the program or another window closes it. The other stays active afterwards.
@@ -353,9 +349,7 @@ void Tnewiconview::FormCloseQuery(TObject*, bool& CanClose)
             CanClose = false;
             return;
         }
-        if (s->HasDocumentTile(n))
-            s->ClearDocumentTile(n);
-    } else {
+    } else if (answer != mrNo) {
         CanClose = false;
     }
 }
@@ -844,6 +838,20 @@ void Tnewiconview::DrawFloatingOverlay(const QString&)
     iconviewbg->Hide();
 }
 
+QImage Tnewiconview::ThumbnailBack(int w, int h) const
+{
+    // The tile and the preview show transparency alike, with the checkerboard of the document's
+    // canvas (the framed tile picture would repeat its frame across a larger preview); without
+    // one, transparent pixels would show black.
+    QImage back(w, h, QImage::Format_ARGB32);
+    back.fill(0xFFFFFFFFu);
+    if (const QImage pattern = PictureOfImage(bgimage); !pattern.isNull()) {
+        QPainter p(&back);
+        p.fillRect(back.rect(), QBrush(pattern));
+    }
+    return back;
+}
+
 void Tnewiconview::UpdateThumbnails(const QString&)
 {
     TEditorState* s = State();
@@ -857,13 +865,7 @@ void Tnewiconview::UpdateThumbnails(const QString&)
         const int tw = (w < 38 || h < 38) ? w : 38, th = (w < 38 || h < 38) ? h : 38;
         const TRect bg = s->ControlBounds(QStringLiteral("iconbg") + QString::number(n + 3));
         const TRect bounds = Bounds(bg.Left + (bg.Width() - tw) / 2, bg.Top + (bg.Height() - th) / 2, tw, th);
-        QImage back(tw, th, QImage::Format_ARGB32);
-        back.fill(0);
-        {
-            QPainter p(&back);
-            p.drawImage(0, 0, s->Picture(QStringLiteral("copybm")));
-        }
-        GpBitmap* tile = BitmapFromImage(back);
+        GpBitmap* tile = BitmapFromImage(ThumbnailBack(tw, th));
         const bool scaled = w > 38 || h > 38;
         DrawThumbnail(tile, CurrentImage(), smooth, scaled ? tw : w, scaled ? th : h);
         s->SetDocumentTile(n, bounds, *GdipImageData(tile));
@@ -873,17 +875,10 @@ void Tnewiconview::UpdateThumbnails(const QString&)
     // The preview shows the document in front; work on one behind leaves it alone.
     if (objectName().compare(s->ActiveDocumentName, Qt::CaseInsensitive) == 0) {
         const TSize size = PreviewSize(w, h);
+        // The preview lies inside its frame: centred in the frame's own area.
         const TRect frame = s->ControlBounds(QStringLiteral("Imageoo"));
-        const TRect bounds = Bounds(frame.Left + (frame.Width() - size.cx) / 2,
-                                    frame.Top + (frame.Height() - size.cy) / 2, size.cx, size.cy);
-        QImage back(size.cx, size.cy, QImage::Format_ARGB32);
-        back.fill(0);
-        const QImage pattern = PictureOfImage(copybm);
-        if (!pattern.isNull()) {
-            QPainter p(&back);
-            p.fillRect(back.rect(), QBrush(pattern));
-        }
-        GpBitmap* preview = BitmapFromImage(back);
+        const TRect bounds = Bounds((frame.Width() - size.cx) / 2, (frame.Height() - size.cy) / 2, size.cx, size.cy);
+        GpBitmap* preview = BitmapFromImage(ThumbnailBack(size.cx, size.cy));
         const bool scaled = w > 80 || h > 80;
         DrawThumbnail(preview, CurrentImage(), smooth, scaled ? size.cx : w, scaled ? size.cy : h);
         s->SetPreview(bounds, *GdipImageData(preview));

@@ -66,6 +66,9 @@ public:
     void HideHoverCell();
     void DrawFloatingOverlay(const QString& marker = QStringLiteral("dorvelt"));
     void UpdateThumbnails(const QString& marker = QStringLiteral("dorvelt"));
+    // The tile's and the preview's picture before the format is drawn over it: the document's
+    // transparency pattern, w x h.
+    QImage ThumbnailBack(int w, int h) const;
     void SelectWholeCanvas();
     // Loads an undo state file into the current format, or with "dorvelt" takes over a confirmed
     // screen capture; then redraws.

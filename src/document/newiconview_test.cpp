@@ -189,9 +189,10 @@ TEST_F(DocumentWindow, CloseQuestionAnswers)
         int answer;
         bool closes;
         QStringList log;
-    } cases[] = {{mrNo, true, {"ClearPreview", "ClearDocumentTile 1"}},
+    } cases[] = {// The tile and the preview wait for the window to go: the exit may yet be cancelled.
+                 {mrNo, true, {}},
                  // Yes first makes the document the active one, so that Save writes this one.
-                 {mrYes, true, {"RedrawToolImages", "ActivateDocument 1", "ToolButton3Click", "ClearDocumentTile 1"}},
+                 {mrYes, true, {"RedrawToolImages", "ActivateDocument 1", "ToolButton3Click"}},
                  {mrCancel, false, {}}};
     for (const Case& c : cases) {
         Tnewiconview* doc = NewProject(1);
@@ -239,11 +240,11 @@ TEST_F(DocumentWindow, CloseQuestionAnswers)
         state.OnMainCommand = nullptr;
     }
 
-    // Documents past the strip's 24 tiles have no tile to clear.
+    // Documents past the strip's 24 tiles close alike.
     state.Log.clear();
     Tnewiconview* late = NewProject(25);
     late->FormCloseQuery(late, canClose);
-    EXPECT_EQ(state.Log, QStringList({"ClearPreview"}));
+    EXPECT_EQ(state.Log, QStringList());
 }
 
 TEST_F(DocumentWindow, HoverOverAnotherDocumentMakesItActive)

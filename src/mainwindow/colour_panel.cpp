@@ -96,6 +96,17 @@ void PreparePanels(Ticonmain& main)
     if (QObject* edit = main.FindComponent(QStringLiteral("coloredit")))
         for (QLineEdit* text : edit->findChildren<QLineEdit*>())
             text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The window definition's edit holds the bar's own scale; from the start it speaks per cent.
+    ShowMasterOpacity(main);
+    main.MasterOpacityFromTrackBar = false;
+}
+
+void ShowMasterOpacity(Ticonmain& main)
+{
+    const int percent = main.TrackBarPosition(QStringLiteral("layer_a")) * 100 / 255;
+    main.MasterOpacityFromTrackBar = true;
+    main.SetLabelText(QStringLiteral("layerok"), QString::number(percent) + QLatin1Char('%'));
+    main.SetEditText(QStringLiteral("opacity"), QString::number(percent));
 }
 
 namespace {

@@ -33,6 +33,10 @@ bool ParseHtmlColor(const QString& text, int& red, int& green, int& blue);
 // over all but its last row and column.
 void PaintSwatch(TImage32* swatch, const QImage& pattern, uint32_t argb);
 
-// Gives the panels of the main window their pictures and lets a click anywhere in the read-only
-// colour-value box reach the box's own click.
+// Gives the panels of the main window their pictures, lets a click anywhere in the read-only
+// colour-value box reach the box's own click, and shows the master opacity in per cent.
 void PreparePanels(Ticonmain& main);
+
+// The master opacity bar's position on its label ("100%") and in its edit ("100"), both per cent;
+// the edit's change handler does not write it back.
+void ShowMasterOpacity(Ticonmain& main);

@@ -7,6 +7,7 @@
 #include "framework/dialogs.h"
 #include "framework/forms.h"
 #include "framework/menus.h"
+#include "mainwindow/colour_panel.h"
 #include "mainwindow/iconmain.h"
 
 TForm* ActiveDocumentWindow(const TEditorState& state)
@@ -197,13 +198,9 @@ void Ticonmain::ShiftDown1Click(TObject*)
 // document scales the current format's alpha by the bar's position.
 void Ticonmain::layer_aChange(TObject*)
 {
-    auto* bar = FindComponent(QStringLiteral("layer_a"));
-    if (!bar)
+    if (!FindComponent(QStringLiteral("layer_a")))
         return;
-    MasterOpacityFromTrackBar = true;
-    const int percent = bar->property("Position").toInt() * 100 / 255;
-    SetLabelText(QStringLiteral("layerok"), QString::number(percent) + QLatin1Char('%'));
-    SetEditText(QStringLiteral("opacity"), QString::number(percent));
+    ShowMasterOpacity(*this);
     RunDocumentCommand(*this, QStringLiteral("BitBtn9"));
 }
 

@@ -7,6 +7,7 @@
 #include "framework/application.h"
 #include "framework/forms.h"
 #include "framework/menus.h"
+#include "mainwindow/icon_project.h"
 #include "skin/mdi_form.h"
 
 #include <QApplication>
@@ -70,7 +71,7 @@ Tnewiconview* NextProject()
 void ShowDocumentState(TEditorState& s, Tnewiconview* doc)
 {
     if (!IsProject(doc)) {
-        for (const char* label : {"bigbig", "formaticon", "projectcaption"})
+        for (const char* label : {"bigbig", "formaticon", "projectcaption", "openstatus", "beginxy", "whsize"})
             s.SetLabelText(QLatin1String(label), QString());
         SetUndoControls(false);
         SetRedoControls(false);
@@ -82,6 +83,7 @@ void ShowDocumentState(TEditorState& s, Tnewiconview* doc)
     MakeFormatCurrent(*doc, f);
     SwitchColorPanel(doc->FormatTable.Kind(f), false);
     s.SetLabelText(QStringLiteral("projectcaption"), doc->Caption());
+    s.SetLabelText(QStringLiteral("openstatus"), KeptImagesStatus(*doc));
     s.SetLabelText(QStringLiteral("bigbig"), QString::number(doc->Zoom * 100) + QStringLiteral(" %"));
     s.SetLabelText(QStringLiteral("formaticon"), doc->FormatTable.Width(f) + QStringLiteral(" * ") +
                                                      doc->FormatTable.Height(f) + QStringLiteral(" - ") +
@@ -93,7 +95,12 @@ void ShowDocumentState(TEditorState& s, Tnewiconview* doc)
 void DocumentGone(const QString& name)
 {
     TEditorState* s = EditorState();
-    if (!s || s->ActiveDocumentName.compare(name, Qt::CaseInsensitive) != 0)
+    if (!s)
+        return;
+    // Its tile goes with it, unless a new document has taken its name meanwhile.
+    if (const int n = name.mid(8).toInt(); !FindDocumentWindow(name) && s->HasDocumentTile(n))
+        s->ClearDocumentTile(n);
+    if (s->ActiveDocumentName.compare(name, Qt::CaseInsensitive) != 0)
         return;
     if (Tnewiconview* next = NextProject()) {
         next->suiForm1Click(next);

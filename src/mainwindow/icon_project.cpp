@@ -106,6 +106,11 @@ QString ImageKindOfPixelFormat(int pixelFormat, const QString& currentKind)
     }
 }
 
+QString KeptImagesStatus(const Tnewiconview& doc)
+{
+    return doc.KeptImages.empty() ? QString() : QString::fromLatin1(kKeptStatus).arg(doc.KeptImages.size());
+}
+
 Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIconProjectOrigin& origin)
 {
     TEditorState& s = host.State;
@@ -256,9 +261,7 @@ Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIco
     s.NewImageHeight = last.Height;
     s.NewImageKind = last.Kind;
 
-    // The line speaks of the file opened last; one that kept nothing clears it.
-    host.ShowStatus(doc->KeptImages.empty() ? QString()
-                                            : QString::fromLatin1(kKeptStatus).arg(doc->KeptImages.size()));
+    host.ShowStatus(KeptImagesStatus(*doc));
     doc->SyncFormatListItems();
     doc->RebuildView();
     doc->UpdateThumbnails();

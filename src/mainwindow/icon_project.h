@@ -23,6 +23,10 @@ struct TIconProjectOrigin {
     bool Cursor = false;
 };
 
+// The status bar's line about the document: how many of its file's images it keeps unedited, or
+// nothing when it keeps none.
+QString KeptImagesStatus(const Tnewiconview& doc);
+
 // The kind of a format from a decoded image's pixel format (1 "Mono", 2 "16", 3 "256",
 // 6 "16.8M", 7 "XP"); any other value (16-bit images, images that could not be decoded) keeps
 // currentKind.

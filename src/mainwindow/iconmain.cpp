@@ -545,12 +545,9 @@ void Ticonmain::SetDocumentTile(int n, const TRect& bounds, const QImage& pictur
 
 void Ticonmain::ClearDocumentTile(int n)
 {
-    auto* image = qobject_cast<TImage*>(Control(QStringLiteral("icon%1").arg(n)));
-    if (!image)
-        return;
-    TBitmap bitmap;
-    QImageToBitmap(Picture(QStringLiteral("bgokbg")), bitmap);
-    image->Picture()->Assign(&bitmap);
+    // A tile without a document is empty: only its background shows, so no tile looks taken.
+    if (auto* image = qobject_cast<TImage*>(Control(QStringLiteral("icon%1").arg(n))))
+        image->Picture()->SetGraphic(nullptr);
 }
 
 void Ticonmain::SetPreview(const TRect& bounds, const QImage& picture)
@@ -566,19 +563,8 @@ void Ticonmain::SetPreview(const TRect& bounds, const QImage& picture)
 
 void Ticonmain::ClearPreview()
 {
-    auto* preview = qobject_cast<TImage*>(Control(QStringLiteral("iconshow")));
-    if (!preview)
-        return;
-    const QImage tile = Picture(QStringLiteral("bgokbg"));
-    QImage filled(76, 76, QImage::Format_ARGB32);
-    filled.fill(Qt::white);
-    if (!tile.isNull()) {
-        QPainter p(&filled);
-        p.fillRect(filled.rect(), QBrush(tile));
-    }
-    TBitmap bitmap;
-    QImageToBitmap(filled, bitmap);
-    preview->Picture()->Assign(&bitmap);
+    if (auto* preview = qobject_cast<TImage*>(Control(QStringLiteral("iconshow"))))
+        preview->Picture()->SetGraphic(nullptr);
 }
 
 QImage Ticonmain::Picture(const QString& name) const

@@ -140,6 +140,15 @@ QImage TileBackground(bool highlighted)
     return image;
 }
 
+QImage EmptyTile()
+{
+    QImage image = Blank(38, 38, 0xFFEEF0F3);
+    QPainter p(&image);
+    p.setPen(QColor(0xFFC4C9D1));
+    p.drawRect(0, 0, 37, 37);
+    return image;
+}
+
 // The folding buttons: a thin bar with a chevron pointing the way the panel will go.
 QImage FoldBar(bool right, bool hover)
 {
@@ -213,8 +222,10 @@ QImage PanelPicture(const QString& name)
         return TileBackground(true);
     if (name.startsWith(QLatin1String("iconbg")))
         return TileBackground(false);
+    // The picture below the strip stands for tile 2 and shows no document of its own: an empty
+    // tile, so that with every document closed nothing looks taken.
     if (name == QLatin1String("bgokbg"))
-        return Checker(38, 38, 4);
+        return EmptyTile();
     if (name == QLatin1String("upok"))
         return Checker(25, 25, 4);
     if (name == QLatin1String("move_ok_click"))

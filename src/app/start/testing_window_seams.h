@@ -62,6 +62,20 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
+    // Closes the document (with none, the one in front, through File > Close), its question
+    // answered No.
+    static void CloseAnsweringNo(TForm* document = nullptr)
+    {
+        TDialogAnswererScope person([](TDialogRequest& r) {
+            r.Result = mrNo;
+            return true;
+        });
+        if (document)
+            document->Close();
+        else
+            ClickComponentByName(iconmain, "Close1");
+        LetEventsRun();
+    }
     // The frame brings a document to the front as a click on its title bar does.
     static void ClickTitleBar(TForm* document)
     {

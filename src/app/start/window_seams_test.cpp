@@ -7,6 +7,7 @@
 #include "settings/setwindow.h"
 #include "skin/controls/color_box.h"
 #include "skin/controls/message_dialog.h"
+#include "testsupport/testdata.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -269,4 +270,131 @@ TEST_F(WindowSeams, TheTabStripMarksTheDocumentInFront)
         }
     }
     EXPECT_EQ(markedTiles(), QList<int>{});
+}
+
+// Each tile shows its document's current format over the transparency pattern, as the preview
+// does; a document that goes takes its tile and, the last one, the preview with it, but an exit
+// cancelled at a later question leaves every tile as it was.
+TEST_F(WindowSeams, TilesShowTheirDocumentsAndNothingOnceTheyGo)
+{
+    auto darkPixels = [](const QImage& picture) {
+        int dark = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                dark += qGray(picture.pixel(x, y)) < 64;
+        return dark;
+    };
+    // A new document is transparent: neither its tile nor the preview shows black.
+    ASSERT_FALSE(iconmain->Picture("icon1").isNull());
+    EXPECT_EQ(darkPixels(iconmain->Picture("icon1")), 0);
+    EXPECT_EQ(darkPixels(iconmain->Picture("iconshow")), 0);
+    // A 16 x 16 format is drawn unscaled on both, over the same pattern.
+    Tnewiconview* mono = NewProject("iconsize16", "iconcolor1");
+    ASSERT_TRUE(mono);
+    QImage drawn = Picture(mono);
+    for (int x = 0; x < 16; ++x)
+        drawn.setPixel(x, 8, 0xFFFFFFFFu);
+    GdipImageData(mono->CurrentImage())->swap(drawn);
+    mono->RebuildView();
+    mono->UpdateThumbnails();
+    const QImage tile = iconmain->Picture("icon2");
+    EXPECT_EQ(tile.size(), QSize(16, 16));
+    EXPECT_TRUE(tile.convertToFormat(QImage::Format_RGB32) ==
+                iconmain->Picture("iconshow").convertToFormat(QImage::Format_RGB32));
+    // The preview lies whole in the middle of its frame.
+    auto* frame = qobject_cast<TControl*>(iconmain->FindComponent("Imageoo"));
+    auto* preview = qobject_cast<TControl*>(iconmain->FindComponent("iconshow"));
+    ASSERT_TRUE(frame && preview);
+    EXPECT_EQ(preview->BoundsRect().Left * 2 + 16, frame->Width());
+    EXPECT_EQ(preview->BoundsRect().Top * 2 + 16, frame->Height());
+
+    // Exit: No for both documents, then Cancel for the GIF builder's frame.
+    ASSERT_TRUE(ClickComponentByName(iconmain, "NewGIFProjectFromCurrentImage1"));
+    const QImage tiles[2] = {iconmain->Picture("icon1"), iconmain->Picture("icon2")};
+    const QImage shown = iconmain->Picture("iconshow");
+    {
+        int asked = 0;
+        TDialogAnswererScope person([&asked](TDialogRequest& r) {
+            r.Result = ++asked <= 2 ? mrNo : mrCancel;
+            return true;
+        });
+        ASSERT_TRUE(ClickComponentByName(iconmain, "Exit1"));
+        LetEventsRun();
+        ASSERT_EQ(asked, 3);
+    }
+    ASSERT_TRUE(Document(1) && Document(2));
+    EXPECT_TRUE(iconmain->Picture("icon1") == tiles[0]);
+    EXPECT_TRUE(iconmain->Picture("icon2") == tiles[1]);
+    EXPECT_TRUE(iconmain->Picture("iconshow") == shown);
+
+    // Closed, a document leaves an empty tile; the last one an empty preview too.
+    CloseAnsweringNo();
+    ASSERT_FALSE(Document(2));
+    EXPECT_TRUE(iconmain->Picture("icon2").isNull());
+    EXPECT_FALSE(iconmain->Picture("iconshow").isNull());
+    CloseAnsweringNo();
+    ASSERT_FALSE(Document(1));
+    for (int n = 1; n <= 24; ++n)
+        EXPECT_TRUE(iconmain->Picture(QStringLiteral("icon%1").arg(n)).isNull()) << n;
+    EXPECT_TRUE(iconmain->Picture("iconshow").isNull());
+    // Nor does the picture below the strip, which stands for tile 2, look like a document.
+    const QImage below = iconmain->Picture("bgokbg");
+    EXPECT_EQ(below.pixel(10, 10), below.pixel(14, 10));
+}
+
+// The master opacity speaks per cent from the start: its edit and label follow the bar's every
+// move, the reset to full opacity included.
+TEST_F(WindowSeams, TheMasterOpacityReadsPerCentFromTheStart)
+{
+    auto shown = [] {
+        return (iconmain->EditText("opacity") + "|" + iconmain->FindComponent("layerok")->property("Caption").toString())
+            .toStdString();
+    };
+    EXPECT_EQ(shown(), "100|100%");
+    iconmain->SetTrackBarPosition("layer_a", 105);
+    EXPECT_EQ(shown(), "41|41%");
+    iconmain->SetTrackBarPosition("layer_a", 255);
+    EXPECT_EQ(shown(), "100|100%");
+}
+
+namespace {
+
+// Started with an icon holding an image too large to edit, which its project keeps unedited.
+class StartedWithKeptImages : public WindowSeams {
+protected:
+    QStringList Arguments() override
+    {
+        const QString path = dir.filePath("pillow.ico");
+        QFile::copy(TestDataPath("icons/pillow/pillow.ico"), path);
+        return {path};
+    }
+    static std::string Label(const char* name)
+    {
+        return iconmain->FindComponent(QLatin1String(name))->property("Caption").toString().toStdString();
+    }
+};
+
+} // namespace
+
+// The status line speaks of the document in front, and of none once every document is closed.
+TEST_F(StartedWithKeptImages, TheStatusLineSpeaksOfTheDocumentInFront)
+{
+    const std::string kept = "1 image(s) kept unedited";
+    EXPECT_EQ(Label("openstatus"), kept);
+    Tnewiconview* other = NewProject("iconsize32", "iconcolorxp");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(Label("openstatus"), "");
+    iconmain->icon1Click(nullptr);
+    EXPECT_EQ(Label("openstatus"), kept);
+    ClickTitleBar(other);
+    EXPECT_EQ(Label("openstatus"), "");
+    ClickTitleBar(doc);
+    EXPECT_EQ(Label("openstatus"), kept);
+
+    CloseAnsweringNo(doc);
+    ASSERT_FALSE(Document(1));
+    EXPECT_EQ(Label("openstatus"), "");
+    CloseAnsweringNo(other);
+    for (const char* label : {"openstatus", "projectcaption", "formaticon", "beginxy", "whsize"})
+        EXPECT_EQ(Label(label), "") << label;
 }
