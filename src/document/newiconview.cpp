@@ -709,7 +709,12 @@ void Tnewiconview::ApplyZoom(const QString& marker)
         top = (sh - ch) / 2;
     }
     PlaceCanvas(left, top, cw, ch);
+    RedrawAtZoom();
+}
 
+void Tnewiconview::RedrawAtZoom()
+{
+    FreeGridLayer();
     ResetBackdrop(QStringLiteral("ok"));
     if (!GridOff)
         CreateGridLayer();
@@ -739,6 +744,7 @@ void Tnewiconview::FormPaint(TObject*)
     if (refitting_ || !iconview || CurrentWidth < 1 || CurrentHeight < 1)
         return;
     refitting_ = true;
+    const int previous = Zoom;
     const int sw = ScrollBox2->Width(), sh = ScrollBox2->Height();
     if (sh / CurrentHeight < sw / CurrentWidth)
         Zoom = (sh - 4) / CurrentHeight;
@@ -749,6 +755,9 @@ void Tnewiconview::FormPaint(TObject*)
     // The zoom label shows the zoom just fitted.
     ShowStatusLabels();
     const int cw = Zoom * CurrentWidth, ch = Zoom * CurrentHeight;
+    // A refit that changes the zoom (a new window size from Tile or Cascade, a colour pick) must
+    // not leave the picture painted at the old scale under the new grid.
+    bool redraw = Zoom != previous || iconview->Bitmap()->Width() != cw || iconview->Bitmap()->Height() != ch;
     SetCanvasSize(cw, ch);
     PlaceCanvas((sw - cw) / 2, (sh - ch) / 2, cw, ch);
 
@@ -759,22 +768,11 @@ void Tnewiconview::FormPaint(TObject*)
             TEditorState* s = State();
             for (const char* name : {"minok", "mnook", "clsok"})
                 s->SetControlVisible(QLatin1String(name), true);
-            {
-                TCanvasUpdate update(iconviewbg);
-                iconviewbg->Bitmap()->SetSize(cw, ch);
-                FillCheckerboard(iconviewbg);
-                DrawFormatOver(iconviewbg);
-            }
-            {
-                TCanvasUpdate update(iconview);
-                iconview->Bitmap()->SetSize(cw, ch);
-                FillCheckerboard(iconview);
-                DrawFormatOver(iconview);
-            }
-            RepaintCanvas(iconviewbg);
-            RepaintCanvas(iconview);
+            redraw = true;
         }
     }
+    if (redraw)
+        RedrawAtZoom();
     refitting_ = false;
 }
 

@@ -248,6 +248,9 @@ private:
     double anchorX_ = 0.5, anchorY_ = 0.5;
     // Copies the backdrop onto the canvas bitmap sized Zoom times the format, and repaints.
     void CopyBackdropToCanvas();
+    // The backdrop, the canvas, the grid and the selection drawn again at the zoom now set, so
+    // that nothing stays at the old scale whatever changed the zoom.
+    void RedrawAtZoom();
     void ShowStatusLabels();
     void SizeToMainWindow();
     int DocumentNumber() const;
