@@ -24,6 +24,7 @@
 #include "framework/tool_bar.h"
 #include "imaging/bitmap/image32.h"
 #include "mainwindow/colour_panel.h"
+#include "mainwindow/command_routing.h"
 #include "mainwindow/configuration_file.h"
 #include "mainwindow/document_windows.h"
 #include "mainwindow/form36.h"
@@ -352,7 +353,9 @@ void SetStartupUpdateCheckRunner(TStartupUpdateCheckRunner runner)
 
 void Ticonmain::Close1Click(TObject*)
 {
-    if (TForm* document = FindForm(ActiveDocumentName))
+    // With no project open the active document is the template, which every later project is
+    // made after: it is no document of the user's to close.
+    if (TForm* document = ActiveProjectWindow(*this))
         ClickComponentByName(document, QStringLiteral("BitBtn20"));
 }
 
