@@ -1,0 +1,49 @@
+#pragma once
+
+// Where the program's own layout puts a control. The real window is laid out from its definition
+// and skin; the same windows, built in this process through the program's start routine
+// (offscreen, on a screen of the X display's size, from a copy of the same program folder), say
+// where a control of that layout lies. A scenario so clicks a control by its name, and follows
+// the layout when it changes.
+
+#include <QPoint>
+#include <QRect>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+
+class QObject;
+class QWidget;
+class TForm;
+
+class InProcessProgram {
+public:
+    explicit InProcessProgram(const QStringList& arguments = {});
+    ~InProcessProgram();
+    InProcessProgram(const InProcessProgram&) = delete;
+    InProcessProgram& operator=(const InProcessProgram&) = delete;
+
+    bool Started() const { return started_; }
+    // Runs a command of the main window (its component clicked). Every form it shows modally is
+    // put on the screen, handed to look and then cancelled; a form look opens modally in turn is
+    // handed over the same way. False when the command showed no form.
+    bool WhileModal(const char* command, const std::function<void(TForm*)>& look);
+
+private:
+    QTemporaryDir folder_;
+    bool started_ = false;
+};
+
+// The main window's work area, where document windows show, in the main window's pixels.
+QRect WorkArea();
+// The component of a form by name, as a widget (null when there is none).
+QWidget* Component(QObject* form, const char* name);
+// The centre of a rectangle of widget (its own pixels), in the pixels of its window.
+QPoint InWindow(QWidget* widget, const QRect& rect);
+// The centre of a widget in the pixels of its window.
+QPoint CentreInWindow(QWidget* widget);
+// The centre of a named component in the pixels of its window ((-1, -1) when there is none).
+QPoint CentreOf(QObject* form, const char* component);
+// The centre of a cell of a named grid, in the pixels of its window ((-1, -1) when not shown).
+QPoint CellOf(QObject* form, const char* grid, int col, int row);

@@ -1,0 +1,131 @@
+#include "app/xtests/testing_user_session.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <set>
+#include <thread>
+
+void UserSession::SetUp()
+{
+    ASSERT_TRUE(session.Error().isEmpty()) << session.Error().toStdString();
+    const std::string error = x.Start(session.Path(QStringLiteral(".")).toStdString(), session.Environment());
+    ASSERT_EQ(error, "");
+}
+
+void UserSession::TearDown()
+{
+    if (HasFailure() && !x.Name().empty()) {
+        // What the screen showed when the scenario failed, beside the test's other output.
+        const XScreenPicture screen = x.Grab(0, 0, XDisplay::ScreenWidth, XDisplay::ScreenHeight);
+        if (!screen.Pixels.empty()) {
+            QImage picture(screen.Width, screen.Height, QImage::Format_RGB32);
+            for (int y = 0; y < screen.Height; ++y)
+                for (int x0 = 0; x0 < screen.Width; ++x0)
+                    picture.setPixel(x0, y, screen.Pixel(x0, y));
+            const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            const QString file = QDir::current().filePath(
+                QStringLiteral("%1.%2.png").arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name())));
+            if (picture.save(file))
+                std::cerr << "The screen at the failure: " << file.toStdString() << "\n";
+        }
+        std::cerr << "Windows shown: " << ShownTitles() << "\nThe program's output:\n"
+                  << session.Log().right(4000).toStdString() << "\n";
+    }
+    session.Stop();
+}
+
+void UserSession::Measure(const QStringList& files, const std::function<void(InProcessProgram&)>& measure)
+{
+    InProcessProgram program(files);
+    ASSERT_TRUE(program.Started());
+    workArea = WorkArea();
+    measure(program);
+}
+
+void UserSession::StartProgram(const QStringList& files)
+{
+    ASSERT_FALSE(workArea.isEmpty()) << "measure before the start";
+    ASSERT_TRUE(session.Start(x.Name(), files));
+    // A user starts working once the program shows its first document; keys pressed before that
+    // reach a program still starting up.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const XWindowInfo main = Shown("Brelnova Studio");
+            return main.Id && x.ActiveWindow() == main.Id && ShowsDocument(main);
+        },
+        kStartLimit))
+        << "the main window did not come up in front with a document";
+}
+
+bool UserSession::ShowsDocument(const XWindowInfo& main) const
+{
+    // An empty work area is one plain colour; a document window brings its frame, title and
+    // picture.
+    const XScreenPicture area = x.Grab(main.Left + workArea.left(), main.Top + workArea.top(), workArea.width(),
+                                       workArea.height());
+    std::set<uint32_t> colours;
+    for (uint32_t pixel : area.Pixels)
+        if (colours.insert(pixel).second && colours.size() > 8)
+            return true;
+    return false;
+}
+
+bool UserSession::WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (condition())
+            return true;
+        if (!session.Running()) {
+            ADD_FAILURE() << "the program ended";
+            return false;
+        }
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+XWindowInfo UserSession::Shown(const std::string& title) const
+{
+    for (const XWindowInfo& w : x.Windows())
+        if (w.Title.rfind(title, 0) == 0)
+            return w;
+    return {};
+}
+
+std::string UserSession::ShownTitles() const
+{
+    std::string titles;
+    for (const XWindowInfo& w : x.Windows())
+        titles += (titles.empty() ? "\"" : ", \"") + w.Title + "\"";
+    return titles;
+}
+
+XWindowInfo UserSession::InFront(const std::string& title)
+{
+    XWindowInfo found;
+    const bool inFront = WaitFor([&] {
+        found = Shown(title);
+        return found.Id && x.ActiveWindow() == found.Id;
+    });
+    if (!inFront) {
+        ADD_FAILURE() << "\"" << title << "\" did not come to the front; shown: " << ShownTitles();
+        return {};
+    }
+    return found;
+}
+
+bool UserSession::Gone(const XWindowInfo& window, const std::string& after)
+{
+    const bool gone = WaitFor([&] {
+        for (const XWindowInfo& w : x.Windows())
+            if (w.Id == window.Id)
+                return false;
+        return true;
+    });
+    if (!gone)
+        ADD_FAILURE() << "\"" << window.Title << "\" stayed on screen after " << after;
+    return gone;
+}

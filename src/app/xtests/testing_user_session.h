@@ -1,0 +1,57 @@
+#pragma once
+
+// Test support: the built program on a private X display with a window manager, driven as a user
+// drives it (keys and clicks through the X server). Every step waits on what a user would see (a
+// window shown or gone, the window in front, a file written) with a time limit, never a fixed
+// sleep, so a loaded machine makes a scenario slower but not wrong.
+
+#include "app/xtests/layout_probe.h"
+#include "app/xtests/program_session.h"
+#include "app/xtests/x_display.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+
+class UserSession : public ::testing::Test {
+protected:
+    // Generous: other builds and tests share the machine.
+    static constexpr std::chrono::seconds kWindowLimit{20};
+    static constexpr std::chrono::seconds kStartLimit{90};
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the program's windows in this process, started with files as the real one will be
+    // (layout_probe.h), notes where the main window's work area lies and lets measure learn where
+    // the scenario's controls lie.
+    void Measure(const QStringList& files, const std::function<void(InProcessProgram&)>& measure);
+    // Starts the program with files and waits for its main window in front, showing a document in
+    // its work area.
+    void StartProgram(const QStringList& files = {});
+    // Whether the main window's work area shows a document window.
+    bool ShowsDocument(const XWindowInfo& main) const;
+    // Waits until condition holds; false at the time limit or when the program ended.
+    bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit = kWindowLimit);
+    // The shown window whose title begins with title, once the window manager has put it in front
+    // (Id 0, and a failure recorded, when it does not come).
+    XWindowInfo InFront(const std::string& title);
+    // Waits until the window is no longer shown (a failure recorded when it stays).
+    bool Gone(const XWindowInfo& window, const std::string& after);
+    // The shown window whose title begins with title (Id 0: none).
+    XWindowInfo Shown(const std::string& title) const;
+    // The titles of the shown windows, for failure messages.
+    std::string ShownTitles() const;
+
+    void Click(const XWindowInfo& window, QPoint place) { x.Click(window.Left + place.x(), window.Top + place.y()); }
+
+    ProgramSession session;
+    XDisplay x;
+    // In the main window's pixels.
+    QRect workArea;
+};
