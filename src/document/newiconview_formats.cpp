@@ -191,7 +191,8 @@ void Tnewiconview::MyListBox1MouseMove(TObject*, TShiftState, int, int)
 {
     UpdateStandardChecklist(*this);
     TMenuItem* offer = MenuItem(QStringLiteral("Create3232WinXPImageFormat1"));
-    if (const int j = OfferStandardFormat(*this)) {
+    const int j = OfferStandardFormat(*this);
+    if (j) {
         const QString caption = StandardFormatOfferCaption(*this, j);
         if (offer) {
             offer->SetCaption(caption);
@@ -201,6 +202,8 @@ void Tnewiconview::MyListBox1MouseMove(TObject*, TShiftState, int, int)
     } else if (offer) {
         offer->SetVisible(false);
     }
+    // With every standard format there, the main window's item has nothing to offer.
+    State()->SetControlEnabled(QStringLiteral("addnow1"), j != 0);
 }
 
 void Tnewiconview::BitBtn46Click(TObject* Sender)

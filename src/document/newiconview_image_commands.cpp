@@ -446,6 +446,9 @@ void Tnewiconview::BitBtn39Click(TObject*)
     if (pasting)
         BeginCommandStep();
     LoadUndoState(QStringLiteral("dorvelt"));
-    if (pasting)
+    if (pasting) {
         EndCommandStep();
+        // The tile and the preview show the pasted picture, not the one before it.
+        UpdateThumbnails();
+    }
 }

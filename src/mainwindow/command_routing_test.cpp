@@ -17,7 +17,7 @@ TEST_F(Routing, EveryCommandReachesItsDocumentControl)
         {"Selectall1", {"Selectall1"}},
         {"ClearAll1", {"BitBtn42"}},
         {"N30", {"BitBtn4", "BitBtn1"}},
-        {"Create3232WinXPImageFormat1", {"Create3232WinXPImageFormat1"}},
+        {"addnow1", {"Create3232WinXPImageFormat1"}},
         {"CreateaNewImageFormat1", {"addimageSHOW1"}},
         {"NewGIFProjectFromCurrentImage1", {"NewGifProjectFromThisImage1"}},
         {"NewANIProjectFromCurrentImage1", {"NewAniProjectFromThisImage1"}},

@@ -89,6 +89,8 @@ void ShowDocumentState(TEditorState& s, Tnewiconview* doc)
                                                      doc->FormatTable.Height(f) + QStringLiteral(" - ") +
                                                      doc->FormatTable.Kind(f));
     doc->ShowHistoryControls();
+    // The Edit menu offers the standard format this document lacks.
+    doc->MyListBox1MouseMove(doc, TShiftState(), 0, 0);
 }
 
 // The active document went: the next project becomes active, or, with none left, the template.

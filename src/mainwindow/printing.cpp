@@ -67,8 +67,12 @@ void PrintPicture(const QImage& picture, const QString& heading)
         throw Exception(QStringLiteral("Printer selected is not valid."));
     const TRect r = PrintPictureRect(picture.width(), picture.height());
     painter.drawText(QRect(1200, 500, 1 << 20, 1 << 16), Qt::AlignLeft | Qt::AlignTop, heading);
+    // Each image pixel a crisp square: enlarged here pixel by pixel to the page's units, and
+    // stored without loss (a PDF would otherwise keep the picture as JPEG and blur its edges).
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), picture);
+    painter.setRenderHint(QPainter::LosslessImageRendering, true);
+    painter.drawImage(QPoint(r.Left, r.Top),
+                      picture.scaled(r.Width(), r.Height(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
     if (!painter.end())
         throw Exception(QStringLiteral("Printing aborted."));
     if (!pdf.isEmpty())

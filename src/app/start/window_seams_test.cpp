@@ -2,6 +2,7 @@
 
 #include "document/copyimageokok.h"
 #include "framework/label.h"
+#include "import/selectimage.h"
 #include "imaging/bitmap/image32.h"
 #include "mainwindow/set_color.h"
 #include "settings/setwindow.h"
@@ -397,4 +398,56 @@ TEST_F(StartedWithKeptImages, TheStatusLineSpeaksOfTheDocumentInFront)
     CloseAnsweringNo(other);
     for (const char* label : {"openstatus", "projectcaption", "formaticon", "beginxy", "whsize"})
         EXPECT_EQ(Label(label), "") << label;
+}
+
+// A capture pasted into the document in front reaches its tile and the preview at once.
+TEST_F(WindowSeams, APastedCaptureShowsOnTheTileAndThePreview)
+{
+    const QRgb green = qRgb(20, 200, 40);
+    TDialogAnswererScope person([](TDialogRequest& r) {
+        r.Result = r.Text.startsWith(QLatin1String("Image file has changed")) ? IDYES : IDOK;
+        return true;
+    });
+    ASSERT_TRUE(ClickComponentByName(iconmain, "CaptureTool1"));
+    ASSERT_TRUE(selectimage);
+    // The block under the pointer, as the tool samples it.
+    selectimage->CapturedBitmap = QImage(48, 48, QImage::Format_ARGB32);
+    selectimage->CapturedBitmap.fill(green);
+    selectimage->CaptureArmed = 1;
+    CaptureHotKeyPressed(Tselectimage::kHotKeyId);
+    LetEventsRun();
+    ASSERT_EQ(Picture(doc).pixel(24, 24), green);
+    EXPECT_EQ(CentreOf("iconshow"), green);
+    EXPECT_EQ(CentreOf("icon1"), green);
+}
+
+// The Edit menu offers the standard format the document in front lacks: once it is added, the
+// item names the next one, and another document in front has its own offer.
+TEST_F(WindowSeams, TheEditMenusFormatOfferFollowsTheDocumentInFront)
+{
+    auto offer = [] {
+        QObject* item = iconmain->FindComponent("addnow1");
+        return item ? item->property("Caption").toString() : QString();
+    };
+    auto formats = [](Tnewiconview* d) {
+        QStringList names;
+        for (int f = 1; f <= d->FormatCount(); ++f)
+            names << d->FormatTable.Width(f) + " * " + d->FormatTable.Height(f) + " " + d->FormatTable.Kind(f);
+        return names;
+    };
+    for (int round = 0; round < 2; ++round) {
+        const QString offered = offer();
+        ASSERT_TRUE(offered.startsWith("Create ") && offered.endsWith(" Image Format")) << offered.toStdString();
+        const QString format = offered.mid(7, offered.size() - 7 - 13);
+        ASSERT_FALSE(formats(doc).contains(format)) << format.toStdString();
+        ASSERT_TRUE(ClickComponentByName(iconmain, "addnow1"));
+        EXPECT_TRUE(formats(doc).contains(format)) << format.toStdString();
+        EXPECT_NE(offer(), offered);
+    }
+    const QString first = offer();
+    Tnewiconview* other = NewProject("iconsize16", "iconcolor256");
+    ASSERT_TRUE(other);
+    EXPECT_NE(offer(), first);
+    ClickTitleBar(doc);
+    EXPECT_EQ(offer(), first);
 }
