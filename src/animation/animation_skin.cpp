@@ -3,9 +3,12 @@
 #include "controls/controls_classes.h"
 #include "framework/dialogs.h"
 #include "framework/forms.h"
+#include "framework/message_flags.h"
 #include "imaging/gif/gif_controls.h"
 #include "skin/controls/skin_controls.h"
 #include "skin/skin_forms.h"
+
+#include <QApplication>
 
 // Q_INIT_RESOURCE names a function of the global namespace.
 static void InitAnimationResources() { Q_INIT_RESOURCE(animation); }
@@ -23,12 +26,20 @@ void RegisterAnimationClasses()
     (void)once;
 }
 
-bool AskToSaveAnimation(const std::function<void()>& save, const std::function<bool()>& saved)
+bool AskToSaveAnimation(TForm& builder, const QString& name, const std::function<void()>& save,
+                        const std::function<bool()>& saved)
 {
-    const int answer = MessageDlg(QStringLiteral("Save changes to current animation?"), mtWarning, mbYesNoCancel);
-    if (answer == mrCancel || answer == mrNone)
+    // Both builders may ask in turn (when the program closes): each question stands over the
+    // builder it names, never over the other one or over a builder left hidden.
+    builder.Show();
+    builder.raise();
+    builder.activateWindow();
+    QApplication::setActiveWindow(&builder);
+    const int answer =
+        MessageBox(QStringLiteral("Save changes to current animation?"), name, MB_YESNOCANCEL | MB_ICONWARNING);
+    if (answer == IDCANCEL || answer == 0)
         return false;
-    if (answer == mrYes) {
+    if (answer == IDYES) {
         save();
         return saved();
     }

@@ -687,7 +687,8 @@ bool TAnimatorForm::AskSaveChanges()
     // An animation without frames has nothing to lose (and nothing Save could write).
     if (!Modified || image_->GetCount() == 0)
         return true;
-    return AskToSaveAnimation([this] { SaveBtnClick(this); }, [this] { return !Modified; });
+    return AskToSaveAnimation(*this, QStringLiteral("Animation GIF Builder"), [this] { SaveBtnClick(this); },
+                              [this] { return !Modified; });
 }
 
 void TAnimatorForm::ProgressCallback(TGifProgressStage stage, int percent, const QString& message)

@@ -77,6 +77,11 @@ protected:
                 r.Result = chosen.isEmpty() ? 0 : 1;
                 return true;
             }
+            if (r.Text == "Save changes to current animation?") {
+                questions << r.Text;
+                r.Result = saveQuestion;
+                return true;
+            }
             if (r.Kind == TDialogRequest::dkMessageBox) {
                 errors << r.Text;
                 r.Result = 1;
@@ -439,7 +444,7 @@ TEST_F(GifBuilder, AfterOpeningOneFrameThePagesHaveTheFocusAndTheStatusLineIsHid
     // Both show while the file opens.
     bool shownWhileOpening = false;
     TDialogAnswererScope person([&](TDialogRequest& r) {
-        if (r.Kind == TDialogRequest::dkMessageDlg) {
+        if (r.Text == "Save changes to current animation?") {
             r.Result = mrNo; // the three frames need not be kept
             return true;
         }

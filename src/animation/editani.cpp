@@ -199,7 +199,8 @@ bool Teditani::AskSaveChanges()
 {
     if (!Modified || FrameCount() == 0)
         return true;
-    return AskToSaveAnimation([this] { SaveBtnClick(this); }, [this] { return !Modified; });
+    return AskToSaveAnimation(*this, QStringLiteral("Animation Cursor Builder"), [this] { SaveBtnClick(this); },
+                              [this] { return !Modified; });
 }
 
 // ---- adding frames ----

@@ -420,9 +420,11 @@ TEST_F(AniBuilderTest, UnsavedFramesAreAskedAboutBeforeNewOpenOrCloseDropsThem)
     QStringList questions;
     int answer = mrCancel;
     QString saveAs;
+    QStringList titles;
     TDialogAnswererScope person([&](TDialogRequest& r) {
-        if (r.Kind == TDialogRequest::dkMessageDlg) {
+        if (r.Text == "Save changes to current animation?") {
             questions << r.Text;
+            titles << r.Caption;
             r.Result = answer;
         } else if (r.Kind == TDialogRequest::dkOpen || r.Kind == TDialogRequest::dkSave) {
             const QString chosen = r.Kind == TDialogRequest::dkOpen ? opened : saveAs;
@@ -442,6 +444,7 @@ TEST_F(AniBuilderTest, UnsavedFramesAreAskedAboutBeforeNewOpenOrCloseDropsThem)
     ASSERT_TRUE(ClickComponentByName(b, "OpenBtn"));
     ASSERT_TRUE(ClickComponentByName(b, "suiButton6"));
     EXPECT_EQ(questions, QStringList({question, question, question}));
+    EXPECT_EQ(titles, QStringList(3, "Animation Cursor Builder"));
     EXPECT_EQ(b->FrameCount(), 1);
     EXPECT_TRUE(b->isVisible());
 

@@ -27,14 +27,19 @@
 
 namespace {
 
+const QString kAnimationQuestion = QStringLiteral("Save changes to current animation?");
+
 class BuildersSeams : public WholeProgram {
 protected:
     // The answers of the person at the screen: every question's text is kept.
     QStringList questions;
     std::vector<int> answers;  // to the questions, in turn; Cancel once they run out
     QString openFile, saveFile; // what the open and save dialogs choose; empty cancels them
-    // For each question, whether a window of the program stayed on top of it.
+    // For each question, whether a window of the program stayed on top of it, its title and the
+    // window it stands over.
     std::vector<bool> underAWindowOnTop;
+    QStringList titles;
+    std::vector<QWidget*> standsOver;
     std::unique_ptr<TDialogAnswererScope> person;
 
     void SetUp() override
@@ -47,9 +52,11 @@ protected:
                 r.Result = chosen.isEmpty() ? 0 : 1;
                 return true;
             }
-            if (r.Kind == TDialogRequest::dkMessageDlg) {
+            if (r.Kind == TDialogRequest::dkMessageDlg || r.Text == kAnimationQuestion) {
                 questions << r.Text;
                 underAWindowOnTop.push_back(AWindowStaysOnTop());
+                titles << r.Caption;
+                standsOver.push_back(DialogOwner());
                 r.Result = questions.size() <= int(answers.size()) ? answers[size_t(questions.size() - 1)] : mrCancel;
                 return true;
             }
@@ -155,8 +162,6 @@ protected:
     }
 };
 
-const QString kAnimationQuestion = QStringLiteral("Save changes to current animation?");
-
 } // namespace
 
 TEST_F(BuildersSeams, AFrameHandedOverNeverTakesTheFileOfAnotherFrame)
@@ -221,6 +226,37 @@ TEST_F(BuildersSeams, ExitAsksEachBuilderAboutItsWorkAfterTheDocumentsWithNoBuil
     ASSERT_TRUE(ClickComponentByName(iconmain, "Exit1"));
     EXPECT_EQ(questions.size(), 3);
     EXPECT_EQ(FrameColours(saveFile), std::vector<QRgb>{0xFFFF0000u});
+    EXPECT_TRUE(Application->Terminated());
+}
+
+TEST_F(BuildersSeams, EachBuildersExitQuestionStandsOverTheShownBuilderItNames)
+{
+    // One frame in each builder; the GIF builder closed (its frames stay), the cursor builder in
+    // view.
+    ASSERT_TRUE(ClickComponentByName(iconmain, "NewGIFProjectFromCurrentImage1"));
+    answers = {mrNo};
+    ASSERT_TRUE(ClickComponentByName(AnimatorForm, "suiButton6"));
+    ASSERT_FALSE(AnimatorForm->isVisible());
+    ASSERT_EQ(AnimatorForm->Image()->GetCount(), 1);
+    HandOver(0xFFFF0000u);
+    ASSERT_TRUE(editani->isVisible());
+    questions.clear();
+    titles.clear();
+    standsOver.clear();
+
+    // No to the document, Yes to the GIF builder, No to the cursor builder.
+    answers = {mrNo, mrYes, mrNo};
+    saveFile = dir.filePath("kept.gif");
+    ASSERT_TRUE(ClickComponentByName(iconmain, "Exit1"));
+    ASSERT_EQ(questions.size(), 3);
+    EXPECT_EQ(questions.mid(1), QStringList(2, kAnimationQuestion));
+    EXPECT_EQ(titles.mid(1), QStringList({"Animation GIF Builder", "Animation Cursor Builder"}));
+    EXPECT_EQ(standsOver[1], AnimatorForm);
+    EXPECT_EQ(standsOver[2], editani);
+    EXPECT_TRUE(AnimatorForm->isVisible());
+    TGIFImage saved;
+    saved.LoadFromFile(saveFile);
+    EXPECT_EQ(saved.GetCount(), 1);
     EXPECT_TRUE(Application->Terminated());
 }
 
