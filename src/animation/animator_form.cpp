@@ -5,6 +5,7 @@
 #include "animation/gif_preview.h"
 #include "animation/palette_form.h"
 #include "animation/tool_pictures.h"
+#include "animation/user_folder.h"
 #include "controls/combo_edit.h"
 #include "controls/hint_window.h"
 #include "controls/shadow_label.h"
@@ -759,6 +760,7 @@ void TAnimatorForm::OpenBtnClick(TObject*)
         return;
     const QString allPictures = open->Filter();
     open->SetFilter(TPicture::GraphicFilter(GraphicClass<TGIFImage>()));
+    OfferUserFolder(*open);
     const bool chosen = open->Execute();
     open->SetFilter(allPictures);
     if (!chosen)
@@ -769,7 +771,7 @@ void TAnimatorForm::OpenBtnClick(TObject*)
     QString error;
     {
         TBusyCursor busy;
-        open->SetInitialDir(QFileInfo(path).absolutePath());
+        RememberUserFolder(*open);
         SetStatus(QStringLiteral("Press <Esc> to cancel"));
         Application->ProcessMessages();
         try {
@@ -811,7 +813,8 @@ void TAnimatorForm::WriteGifFile(const QString& path)
 
 void TAnimatorForm::SaveBtnClick(TObject*)
 {
-    if (FileName.isEmpty()) {
+    // A file of the scratch folder would go when the program closes: the user chooses a place.
+    if (FileName.isEmpty() || InScratchFolder(FileName)) {
         ToolButton13Click(this);
         return;
     }
@@ -835,11 +838,12 @@ void TAnimatorForm::ToolButton13Click(TObject*)
         // A new animation starts with no name, never that of the file saved before.
         save->SetFileName(QString());
     }
-    if (image_->GetCount() > 0 && save->Execute()) {
+    OfferUserFolder(*save);
+    if (image_->GetCount() > 0 && save->Execute() && MaySaveTo(save->FileName())) {
         Application->ProcessMessages();
         TBusyCursor busy;
         const QString path = save->FileName();
-        save->SetInitialDir(QFileInfo(path).absolutePath());
+        RememberUserFolder(*save);
         WriteGifFile(path);
         Modified = false;
         FileName = path;
@@ -862,9 +866,11 @@ void TAnimatorForm::InsertPictureFile(const QString& fileName)
 {
     const int i = image_->FrameIndex;
     const int n = image_->GetCount();
-    if (auto* open = FindPart<TOpenDialog>(this, QStringLiteral("OpenDialog"))) {
+    // The program's own hand-overs (a document's picture, Insert's converted copy) never choose
+    // where the dialog opens next.
+    if (auto* open = FindPart<TOpenDialog>(this, QStringLiteral("OpenDialog")); open && !InScratchFolder(fileName)) {
         open->SetFileName(fileName);
-        open->SetInitialDir(QFileInfo(fileName).absolutePath());
+        RememberUserFolder(*open);
     }
     {
         TBusyCursor busy;
@@ -889,8 +895,12 @@ void TAnimatorForm::InsertPictureFile(const QString& fileName)
 void TAnimatorForm::InsertBtnClick(TObject*)
 {
     auto* open = FindPart<TOpenDialog>(this, QStringLiteral("OpenDialog"));
-    if (!open || !open->Execute())
+    if (!open)
         return;
+    OfferUserFolder(*open);
+    if (!open->Execute())
+        return;
+    RememberUserFolder(*open);
     Application->ProcessMessages();
     TBusyCursor busy;
     const QString chosen = open->FileName();
@@ -918,7 +928,6 @@ void TAnimatorForm::InsertBtnClick(TObject*)
     const uint32_t key = UnusedKeyColour(argb);
     const int keyBgr = int(((key & 0xFF) << 16) | (key & 0xFF00) | ((key >> 16) & 0xFF));
     control.SaveGif(gif, true, keyBgr);
-    open->SetFileName(gif);
     InsertPictureFile(gif);
     SetStatus(QStringLiteral("Ready"));
 }

@@ -8,6 +8,7 @@
 #include "animation/sethot.h"
 #include "animation/slot_picture.h"
 #include "animation/tool_pictures.h"
+#include "animation/user_folder.h"
 #include "mainwindow/dialog_skin.h"
 #include "document/scratch_folder.h"
 #include "framework/common_dialogs.h"
@@ -510,8 +511,12 @@ void Teditani::ClearFrames()
 void Teditani::OpenBtnClick(TObject*)
 {
     auto* dialog = qobject_cast<TOpenDialog*>(FindComponent(QStringLiteral("OpenDialog2")));
-    if (!dialog || !AskSaveChanges() || !dialog->Execute())
+    if (!dialog || !AskSaveChanges())
         return;
+    OfferUserFolder(*dialog);
+    if (!dialog->Execute())
+        return;
+    RememberUserFolder(*dialog);
     if (!iconmain) {
         Say(QStringLiteral("Animated cursors are opened through the main window, which is not open."));
         return;
@@ -523,8 +528,13 @@ void Teditani::OpenBtnClick(TObject*)
 void Teditani::InsertBtnClick(TObject*)
 {
     auto* dialog = qobject_cast<TOpenDialog*>(FindComponent(QStringLiteral("OpenDialog1")));
-    if (dialog && dialog->Execute())
-        InsertFile(dialog->FileName());
+    if (!dialog)
+        return;
+    OfferUserFolder(*dialog);
+    if (!dialog->Execute())
+        return;
+    RememberUserFolder(*dialog);
+    InsertFile(dialog->FileName());
 }
 
 void Teditani::InsertFile(const QString& fileName)
@@ -619,11 +629,13 @@ void Teditani::SaveBtnClick(TObject*)
         return;
     // The animation's own file, or no name: never the name of the one saved before.
     dialog->SetFileName(SavePath);
+    OfferUserFolder(*dialog);
     if (!dialog->Execute())
         return;
     const QString target = AniSaveName(dialog->FileName());
-    if (!ConfirmReplaceFile(target))
+    if (!MaySaveTo(target) || !ConfirmReplaceFile(target))
         return;
+    RememberUserFolder(*dialog);
     WriteAniFile(target);
     SavePath = target;
     Modified = false;

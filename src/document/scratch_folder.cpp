@@ -102,6 +102,31 @@ void RemoveScratchSubfolder(const QString& path)
         QDir(p).removeRecursively(); // removes links inside, never what they point to
 }
 
+namespace {
+
+// The path with links and "." or ".." resolved as far as it exists.
+QString ResolvedPath(const QString& path)
+{
+    QFileInfo info(QFileInfo(path).absoluteFilePath());
+    QString rest;
+    while (!info.exists() && !info.isRoot()) {
+        rest = QLatin1Char('/') + info.fileName() + rest;
+        info = QFileInfo(info.absolutePath());
+    }
+    return QDir::cleanPath((info.exists() ? info.canonicalFilePath() : info.absoluteFilePath()) + rest);
+}
+
+} // namespace
+
+bool InScratchFolder(const QString& path)
+{
+    if (path.trimmed().isEmpty())
+        return false;
+    const QString root = ResolvedPath(RootFolder());
+    const QString resolved = ResolvedPath(path);
+    return resolved == root || resolved.startsWith(root + QLatin1Char('/'));
+}
+
 QString ScratchPath(const QString& name)
 {
     QString rel = name;

@@ -14,6 +14,9 @@ QString ScratchFolder();
 // A file or folder in this instance's scratch folder. The name may use either separator
 // ("newicon\", "iconview1/2_5.png").
 QString ScratchPath(const QString& name);
+// Whether path lies in the scratch folder of any instance: what is there is the program's, and
+// goes when the program closes.
+bool InScratchFolder(const QString& path);
 // Removes a folder of the scratch folder with everything in it. A link standing in its place is
 // removed itself; no link is ever followed.
 void RemoveScratchSubfolder(const QString& path);

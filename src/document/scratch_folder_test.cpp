@@ -113,3 +113,30 @@ TEST(ScratchFolder, AnEarlierRunsFoldersGoWithoutFollowingLinks)
     EXPECT_TRUE(QFileInfo(root + "424242").isSymLink());
     SetProgramFolder(QString());
 }
+
+TEST(ScratchFolder, TellsWhatLiesInIt)
+{
+    QTemporaryDir dir;
+    SetProgramFolder(dir.path());
+    const QString scratch = ScratchFolder();
+    const QString root = QDir(dir.path()).filePath("UndoTemp");
+    QDir(dir.path()).mkpath("mine");
+    ASSERT_TRUE(QFile::link(scratch, QDir(dir.path()).filePath("mine/link")));
+    const struct {
+        QString path;
+        bool inside;
+    } cases[] = {
+        {scratch + "a.gif", true},
+        {scratch + "not/made/yet.gif", true},
+        {root + "/999999/b.ani", true}, // another instance's
+        {root, true},
+        {QDir(dir.path()).filePath("mine/link/c.gif"), true}, // reached through a link
+        {QDir(dir.path()).filePath("mine/../UndoTemp/d.gif"), true},
+        {QDir(dir.path()).filePath("UndoTempX/e.gif"), false},
+        {QDir(dir.path()).filePath("mine/f.gif"), false},
+        {QString(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InScratchFolder(c.path), c.inside) << c.path.toStdString();
+    SetProgramFolder(QString());
+}

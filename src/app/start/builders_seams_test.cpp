@@ -8,11 +8,11 @@
 #include "animation/editani.h"
 #include "animation/sethot.h"
 #include "document/scratch_folder.h"
+#include "framework/bitmap.h"
 #include "framework/commands.h"
 #include "framework/common_dialogs.h"
 #include "framework/dialogs.h"
 #include "framework/icon.h"
-#include "framework/bitmap.h"
 #include "framework/speed_button.h"
 #include "imaging/gif/gif_image.h"
 #include "imaging/icons/ani_file.h"
@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 namespace {
@@ -35,6 +36,7 @@ protected:
     QStringList questions;
     std::vector<int> answers;  // to the questions, in turn; Cancel once they run out
     QString openFile, saveFile; // what the open and save dialogs choose; empty cancels them
+    QStringList offered;        // the folder each open or save dialog opened in
     // For each question, whether a window of the program stayed on top of it, its title and the
     // window it stands over.
     std::vector<bool> underAWindowOnTop;
@@ -47,6 +49,10 @@ protected:
         WholeProgram::SetUp();
         person = std::make_unique<TDialogAnswererScope>([this](TDialogRequest& r) {
             if (r.Kind == TDialogRequest::dkOpen || r.Kind == TDialogRequest::dkSave) {
+                // As the dialog itself decides: the folder of the name it proposes, else its own.
+                const auto* dialog = static_cast<TOpenDialog*>(r.Dialog);
+                const QFileInfo proposed(dialog->FileName());
+                offered << (!dialog->FileName().isEmpty() && proposed.path() != "." ? proposed.path() : dialog->InitialDir());
                 const QString chosen = r.Kind == TDialogRequest::dkOpen ? openFile : saveFile;
                 static_cast<TOpenDialog*>(r.Dialog)->SetFileName(chosen);
                 r.Result = chosen.isEmpty() ? 0 : 1;
@@ -417,4 +423,58 @@ TEST_F(BuildersSeams, TheCursorBuilderStartsCleanAfterAnOpenedFileAndHandedFrame
     ASSERT_TRUE(ClickComponentByName(editani, "suiButton3"));
     EXPECT_EQ(HotSpotShown(), QPoint(3, 4));
     EXPECT_EQ(MarkShown(), QPoint(3, 4));
+}
+
+TEST_F(BuildersSeams, NoBuilderDialogOpensInTheScratchFolderAndNothingIsSavedThere)
+{
+    auto inScratch = [](const QString& folder) { return folder.isEmpty() || InScratchFolder(folder); };
+    QDir(dir.path()).mkpath("pictures");
+    const QString picture = dir.filePath("pictures/red.png");
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(0xFFFF0000u);
+    ASSERT_TRUE(red.save(picture));
+
+    // The GIF builder after a document's picture was handed over opens where the user opened a
+    // file last; after an Insert, in the folder of the picture inserted.
+    OpenThroughFileMenu(Cursor("pointer.cur", 3, 4));
+    ASSERT_TRUE(ClickComponentByName(iconmain, "NewGIFProjectFromCurrentImage1"));
+    offered.clear();
+    openFile = picture;
+    ASSERT_TRUE(ClickComponentByName(AnimatorForm, "InsertBtn"));
+    ASSERT_TRUE(ClickComponentByName(AnimatorForm, "InsertBtn"));
+    ASSERT_EQ(AnimatorForm->Image()->GetCount(), 3);
+    EXPECT_EQ(offered, QStringList({dir.path(), dir.filePath("pictures")}));
+
+    // Save as opens in the user's last folder and refuses the scratch folder.
+    offered.clear();
+    saveFile = ScratchPath("mine.gif");
+    ASSERT_TRUE(ClickComponentByName(AnimatorForm, "saveasbtn"));
+    EXPECT_EQ(offered, QStringList{dir.filePath("pictures")});
+    EXPECT_FALSE(QFile::exists(saveFile));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains("scratch folder")) << questions[0].toStdString();
+    EXPECT_TRUE(AnimatorForm->Modified);
+
+    // The animated cursor builder's Insert after an animated cursor was opened.
+    const QString ani = dir.filePath("published.ani");
+    QFile published(ani);
+    ASSERT_TRUE(published.open(QIODevice::WriteOnly));
+    published.write(ReadTestData("open/test-animation.ani"));
+    published.close();
+    openFile = ani;
+    ASSERT_TRUE(ClickComponentByName(iconmain, "Open1"));
+    ASSERT_TRUE(editani && editani->FrameCount() > 0);
+    offered.clear();
+    openFile.clear();
+    ASSERT_TRUE(ClickComponentByName(editani, "InsertBtn"));
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_FALSE(inScratch(offered[0])) << offered[0].toStdString();
+
+    // Its Save refuses the scratch folder too.
+    questions.clear();
+    saveFile = ScratchPath("mine.ani");
+    ASSERT_TRUE(ClickComponentByName(editani, "SaveBtn"));
+    EXPECT_FALSE(QFile::exists(saveFile));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains("scratch folder")) << questions[0].toStdString();
 }
