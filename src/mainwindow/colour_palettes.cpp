@@ -77,7 +77,8 @@ void Ticonmain::PickPattern(const QString& palette, const QString& folder, int x
     if (n == 0 || !picture.valid(x, y))
         return;
     const QString path = folder + QString::number(n) + QStringLiteral(".bmp");
-    // A cell without a readable pattern file keeps the pattern chosen before.
+    // The document takes the cell's path as chosen, whether or not its file is installed; the
+    // swatch shows the pattern, or with none readable nothing but the transparency pattern.
     QImage pattern;
     try {
         const QString file = ProgramPath(path);
@@ -90,7 +91,7 @@ void Ticonmain::PickPattern(const QString& palette, const QString& folder, int x
         pattern = QImage();
     }
     if (pattern.isNull() || pattern.width() < 1 || pattern.height() < 1)
-        return;
+        pattern = Picture(QStringLiteral("upok"));
     PatternFile = path;
     PaintSwatch(qobject_cast<TImage32*>(FindComponent(QStringLiteral("up"))), pattern, 0);
     RunDocumentCommand(*this, QStringLiteral("BitBtn14"));

@@ -122,12 +122,16 @@ TEST_F(ColourPalettes, PatternPicksChooseThePrimaryPattern)
         const char* Palette;
         int X, Y;
         const char* Pattern;
+        bool SwatchGreen; // the primary swatch shows pattern 11
     } const cases[] = {
-        {"color16", 30, 13, "image\\16color\\11.bmp"}, // second row, third column
-        {"color16", 42, 13, "image\\16color\\11.bmp"}, // pattern 12 is not installed: kept
-        {"color16", 100, 13, "image\\16color\\11.bmp"}, // right of the eighth column: kept
-        {"color1", 13, 2, "image\\1color\\2.bmp"},
+        {"color16", 30, 13, "image\\16color\\11.bmp", true}, // second row, third column
+        // Pattern 12 is not installed: the document still takes the cell's path, and the swatch
+        // no longer shows the pattern before.
+        {"color16", 42, 13, "image\\16color\\12.bmp", false},
+        {"color16", 100, 13, "image\\16color\\12.bmp", false}, // right of the eighth column: kept
+        {"color1", 13, 2, "image\\1color\\2.bmp", false},
     };
+    auto* up = qobject_cast<TImage32*>(main_->FindComponent("up"));
     for (const auto& c : cases) {
         const QString palette = c.Palette;
         const bool mono = palette == "color1";
@@ -143,8 +147,8 @@ TEST_F(ColourPalettes, PatternPicksChooseThePrimaryPattern)
         // The active document takes the pattern as its primary one.
         EXPECT_EQ(document->FormatTable.PatternPath(0), c.Pattern) << c.X;
         EXPECT_FALSE(main_->PaletteDragging);
+        EXPECT_EQ(*up->Bitmap()->PixelAddress(3, 3) == 0xFF00FF00u, c.SwatchGreen) << c.X;
     }
-    auto* up = qobject_cast<TImage32*>(main_->FindComponent("up"));
     EXPECT_EQ(*up->Bitmap()->PixelAddress(3, 3), 0xFFFFFFFFu);
     // The mouse-down set the opacity edit; the pattern pick itself leaves the colours alone.
     EXPECT_EQ(Picked(), colours);

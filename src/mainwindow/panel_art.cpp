@@ -87,7 +87,7 @@ QImage PatternPalette(const QString& folder)
                 pattern = QImage();
             }
         }
-        // A cell whose pattern is missing shows the face colour, and picks nothing.
+        // A cell whose pattern is not installed shows the face colour.
         FillCell(image, n - 1, pattern, kFace);
     }
     return image;
