@@ -3,9 +3,12 @@
 #include "framework/bitmap.h"
 #include "framework/edit.h"
 #include "framework/forms.h"
+#include "framework/testing_user_keys.h"
 #include "framework/picture.h"
 #include "skin/controls/skin_controls.h"
+#include "skin/controls/skin_entry_classes.h"
 #include "skin/file_theme.h"
+#include "skin/skin_forms.h"
 #include "skin/skin_testing.h"
 #include "skin/theme_pictures.h"
 
@@ -265,6 +268,141 @@ TEST(SuiButton, KeyboardClicks)
     cancelB->SetEnabled(false);
     KeyClick(otherB, Qt::Key_C, Qt::AltModifier);
     EXPECT_EQ(log, (QStringList{"CancelB"}));
+}
+
+// In a dialog whose definition names a Default and a Cancel button, Return presses the default
+// one and Escape the cancel one whichever field has the focus (a focused button answers Return
+// itself, a memo keeps its Return; those of a page not shown answer nothing), with the keys typed
+// into the window as a person types them.
+TEST(SuiButton, DialogKeysFromEveryField)
+{
+    RegisterSkinControlClasses();
+    RegisterSkinFormClasses();
+    RegisterSkinEntryControlClasses();
+    TForm dlg;
+    dlg.LoadDefinitionText(R"(object Dlg: TForm
+  ClientWidth = 400
+  ClientHeight = 300
+  object suiForm1: TsuiForm
+    Width = 400
+    Height = 300
+    Caption = 'Fields'
+    object Edit: TsuiEdit
+      Left = 10
+      Top = 30
+      Width = 80
+      Height = 21
+    end
+    object Radio: TsuiRadioButton
+      Left = 10
+      Top = 60
+      Caption = 'one'
+      Checked = True
+    end
+    object Check: TsuiCheckBox
+      Left = 10
+      Top = 100
+      Caption = 'check'
+    end
+    object Combo: TsuiComboBox
+      Left = 10
+      Top = 130
+      Width = 80
+    end
+    object Spin: TsuiSpinEdit
+      Left = 10
+      Top = 160
+      Width = 80
+    end
+    object Track: TsuiTrackBar
+      Left = 100
+      Top = 30
+      Width = 150
+      Height = 30
+    end
+    object Colour: TsuiColorBox
+      Left = 100
+      Top = 70
+      Width = 100
+    end
+    object Memo: TsuiMemo
+      Left = 100
+      Top = 100
+      Width = 100
+      Height = 40
+    end
+    object Tabs: TsuiTabControl
+      Left = 220
+      Top = 100
+      Width = 150
+      Height = 80
+      Tabs.Strings = (
+        'Size')
+      object InTab: TsuiRadioButton
+        Left = 10
+        Top = 30
+        Caption = 'in a tab'
+      end
+    end
+    object List: TListBox
+      Left = 10
+      Top = 190
+      Width = 80
+      Height = 40
+    end
+    object HiddenPage: TPanel
+      Left = 300
+      Top = 200
+      Width = 90
+      Height = 90
+      Visible = False
+      object PageOk: TsuiButton
+        Caption = 'OK'
+        Default = True
+      end
+      object PageCancel: TsuiButton
+        Top = 40
+        Caption = 'Cancel'
+        Cancel = True
+      end
+    end
+    object Ok: TsuiButton
+      Left = 100
+      Top = 240
+      Caption = 'OK'
+      Default = True
+    end
+    object Cancel: TsuiButton
+      Left = 200
+      Top = 240
+      Caption = 'Cancel'
+      Cancel = True
+    end
+  end
+end
+)");
+    QStringList log;
+    for (const char* name : {"Ok", "Cancel", "PageOk", "PageCancel"})
+        qobject_cast<TControl*>(dlg.FindComponent(name))->OnClick = [&log, name](TObject*) { log << name; };
+    ShowActive(&dlg);
+    struct Case {
+        const char* field;
+        QStringList pressed; // by Return, then by Escape
+    };
+    const Case cases[] = {
+        {"Edit", {"Ok", "Cancel"}},   {"Radio", {"Ok", "Cancel"}},  {"Check", {"Ok", "Cancel"}},
+        {"Combo", {"Ok", "Cancel"}},  {"Spin", {"Ok", "Cancel"}},   {"Track", {"Ok", "Cancel"}},
+        {"Colour", {"Ok", "Cancel"}}, {"Memo", {"Cancel"}},         {"Tabs", {"Ok", "Cancel"}},
+        {"InTab", {"Ok", "Cancel"}},  {"List", {"Ok", "Cancel"}},   {"Cancel", {"Cancel", "Cancel"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        qobject_cast<TWinControl*>(dlg.FindComponent(c.field))->SetFocus();
+        log.clear();
+        TypeKey(&dlg, Qt::Key_Return);
+        TypeKey(&dlg, Qt::Key_Escape);
+        EXPECT_EQ(log, c.pressed);
+    }
 }
 
 TEST(SuiButton, RepeatFiresWhileHeld)

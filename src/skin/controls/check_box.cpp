@@ -200,13 +200,71 @@ void TsuiRadioButton::Toggle()
 
 void TsuiRadioButton::CheckedChanged()
 {
-    if (!Checked())
+    if (!Checked()) {
+        UpdateGroupTabStop();
         return;
+    }
     if (QWidget* parent = parentWidget())
         for (QObject* o : parent->children())
             if (auto* other = qobject_cast<TsuiRadioButton*>(o); other && other != this && other->groupIndex_ == groupIndex_)
                 other->SetChecked(false);
+    UpdateGroupTabStop();
     Fire(OnClick, this);
+}
+
+QList<TsuiRadioButton*> TsuiRadioButton::Group()
+{
+    QList<TsuiRadioButton*> group;
+    QWidget* parent = parentWidget();
+    if (!parent)
+        return {this};
+    for (QWidget* w = parent->nextInFocusChain(); w && w != parent; w = w->nextInFocusChain())
+        if (auto* r = qobject_cast<TsuiRadioButton*>(w); r && r->parentWidget() == parent && r->groupIndex_ == groupIndex_)
+            group << r;
+    if (!group.contains(this))
+        group << this;
+    return group;
+}
+
+void TsuiRadioButton::UpdateGroupTabStop()
+{
+    // Tab reaches a group at its checked button, or at its first one while none is checked; a
+    // click still gives any of them the focus.
+    const QList<TsuiRadioButton*> group = Group();
+    auto stop = std::find_if(group.begin(), group.end(), [](TsuiRadioButton* r) { return r->Checked(); });
+    if (stop == group.end())
+        stop = group.begin();
+    for (TsuiRadioButton* r : group)
+        if (r->TabStop())
+            r->setFocusPolicy(r == *stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TsuiRadioButton::Loaded()
+{
+    TsuiCheckBox::Loaded();
+    UpdateGroupTabStop();
+}
+
+void TsuiRadioButton::KeyDown(WORD& key, TShiftState shift)
+{
+    TsuiCheckBox::KeyDown(key, shift);
+    const bool forward = key == VK_DOWN || key == VK_RIGHT;
+    if ((!forward && key != VK_UP && key != VK_LEFT) || (shift & (ssCtrl | ssAlt)))
+        return;
+    key = 0;
+    // From this button on round the group, in the direction of the arrow.
+    QList<TsuiRadioButton*> group = Group();
+    std::rotate(group.begin(), group.begin() + group.indexOf(this), group.end());
+    if (!forward)
+        std::reverse(group.begin() + 1, group.end());
+    for (qsizetype i = 1; i < group.size(); ++i) {
+        TsuiRadioButton* next = group[i];
+        if (!next->CanFocus() || !next->isVisible())
+            continue;
+        next->SetFocus();
+        next->SetChecked(true);
+        return;
+    }
 }
 
 void TsuiRadioButton::mouseDoubleClickEvent(QMouseEvent* e)

@@ -3,7 +3,8 @@
 // Skinned check boxes and radio buttons: a picture of the theme's four-frame strip beside the
 // caption, painted off-screen. Changing Checked, from a click or from code, fires OnClick (not
 // while the window loads); a radio button that becomes checked clears the radio buttons of its
-// parent with the same GroupIndex.
+// parent with the same GroupIndex. Such a group is one stop of the Tab key, at its checked button,
+// and the arrow keys move among its buttons, checking the one they reach.
 
 #include "framework/check_box.h"
 #include "framework/controls.h"
@@ -87,8 +88,14 @@ protected:
     void CheckedChanged() override;
     void Toggle() override;
     bool ClickOnKeyUp() const override { return false; }
+    void KeyDown(WORD& key, TShiftState shift) override;
+    void Loaded() override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
+    // The buttons of this one's group in the window's focus order, this one first.
+    QList<TsuiRadioButton*> Group();
+    void UpdateGroupTabStop();
+
     int groupIndex_ = 0;
 };

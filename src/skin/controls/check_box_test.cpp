@@ -3,6 +3,7 @@
 #include "framework/bitmap.h"
 #include "framework/dialogs.h"
 #include "framework/forms.h"
+#include "framework/testing_user_keys.h"
 #include "framework/panel.h"
 #include "skin/controls/button.h"
 #include "skin/controls/skin_controls.h"
@@ -181,6 +182,117 @@ TEST(SuiRadioButton, GroupsByParentAndGroupIndex)
     Click(a1, {3, 3});
     EXPECT_EQ(log, QStringList{"r0"});
     EXPECT_FALSE(a3->Checked());
+}
+
+// A group of radio buttons is one stop of Tab, at its checked button (its first while none is),
+// and the arrows move round the group past a disabled button, checking where they land; keys
+// typed into the window as a person types them.
+TEST(SuiRadioButton, TabStopsAtTheCheckedButtonAndArrowsMoveRoundTheGroup)
+{
+    RegisterSkinControlClasses();
+    TForm form;
+    form.LoadDefinitionText(R"(object F: TForm
+  ClientWidth = 300
+  ClientHeight = 200
+  object Name: TsuiEdit
+    Left = 8
+    Top = 8
+    Width = 80
+    Height = 21
+  end
+  object Sizes: TPanel
+    Left = 8
+    Top = 40
+    Width = 120
+    Height = 150
+    object s16: TsuiRadioButton
+      Top = 0
+      Caption = '16'
+    end
+    object s32: TsuiRadioButton
+      Top = 20
+      Caption = '32'
+    end
+    object s48: TsuiRadioButton
+      Top = 40
+      Caption = '48'
+      Checked = True
+    end
+    object s64: TsuiRadioButton
+      Top = 60
+      Caption = '64'
+    end
+    object s72: TsuiRadioButton
+      Top = 80
+      Caption = '72'
+      Enabled = False
+    end
+    object k1: TsuiRadioButton
+      Top = 100
+      Caption = 'Mono'
+      GroupIndex = 1
+    end
+    object k2: TsuiRadioButton
+      Top = 120
+      Caption = 'XP'
+      GroupIndex = 1
+    end
+  end
+  object OK: TsuiButton
+    Left = 150
+    Top = 160
+    Caption = 'OK'
+  end
+end
+)");
+    QStringList log;
+    for (const char* name : {"s16", "s32", "s48", "s64", "s72", "k1", "k2"})
+        qobject_cast<TControl*>(form.FindComponent(name))->OnClick = [&log](TObject* s) {
+            log << static_cast<TControl*>(s)->Name();
+        };
+    ShowActive(&form);
+    auto focused = [] {
+        QWidget* w = QApplication::focusWidget();
+        auto* c = qobject_cast<TControl*>(w);
+        return c ? c->Name() : w && w->parentWidget() ? w->parentWidget()->objectName() : QString();
+    };
+    auto checked = [&] {
+        QStringList on;
+        for (const char* name : {"s16", "s32", "s48", "s64", "s72", "k1", "k2"})
+            if (form.FindComponent(name)->property("Checked").toBool())
+                on << name;
+        return on;
+    };
+    ASSERT_EQ(focused(), "Name");
+
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* focus;
+        QStringList checked;
+    };
+    const Step steps[] = {
+        {Qt::Key_Tab, Qt::NoModifier, "s48", {"s48"}},
+        {Qt::Key_Tab, Qt::NoModifier, "k1", {"s48"}},
+        {Qt::Key_Tab, Qt::NoModifier, "OK", {"s48"}},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "k1", {"s48"}},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "s48", {"s48"}},
+        {Qt::Key_Down, Qt::NoModifier, "s64", {"s64"}},
+        {Qt::Key_Down, Qt::NoModifier, "s16", {"s16"}},
+        {Qt::Key_Up, Qt::NoModifier, "s64", {"s64"}},
+        {Qt::Key_Left, Qt::NoModifier, "s48", {"s48"}},
+        {Qt::Key_Right, Qt::NoModifier, "s64", {"s64"}},
+        {Qt::Key_Tab, Qt::NoModifier, "k1", {"s64"}},
+        {Qt::Key_Right, Qt::NoModifier, "k2", {"s64", "k2"}},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "s64", {"s64", "k2"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key | step.mods).toString().toStdString() + " to " + step.focus);
+        TypeKey(&form, step.key, step.mods);
+        EXPECT_EQ(focused(), step.focus);
+        EXPECT_EQ(checked(), step.checked);
+    }
+    EXPECT_EQ(log, (QStringList{"s64", "s16", "s64", "s48", "s64", "k2"}));
 }
 
 TEST(SuiCheckBox, SpaceTogglesCheckBoxButNotRadio)

@@ -1,6 +1,7 @@
 #include "skin/controls/spin_edit.h"
 
 #include "framework/beep.h"
+#include "framework/forms.h"
 #include "skin/controls/button.h"
 #include "skin/file_theme.h"
 
@@ -197,6 +198,12 @@ void TsuiSpinEdit::KeyDown(WORD& key, TShiftState shift)
 
 void TsuiSpinEdit::KeyPress(QChar& key)
 {
+    // Enter is the form's before it is a character the edit refuses: a default button takes it.
+    if (key == QLatin1Char('\r'))
+        if (TForm* form = ParentForm(); form && form->DialogKey(VK_RETURN)) {
+            key = QChar();
+            return;
+        }
     if (!IsValidChar(key)) {
         key = QChar();
         MessageBeep(MB_OK);
