@@ -21,6 +21,7 @@
 #include "platform/program_paths.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -176,6 +177,34 @@ bool LoadScratchCursor(const QString& path, QCursor& cursor, QImage* picture = n
     return ok;
 }
 
+// The bands of the main window are laid out again whenever they change size.
+class TFrameLayout : public QObject {
+public:
+    explicit TFrameLayout(Ticonmain& main) : QObject(&main), main_(main) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            main_.PlaceCaptionButtons();
+        return false;
+    }
+
+private:
+    Ticonmain& main_;
+};
+
+// The lowest edge of the tool palette: the visible controls of the left-hand panel above the
+// colour panel.
+int ToolPaletteBottom(const QWidget* left, const QWidget* colours)
+{
+    int bottom = 0;
+    for (QObject* child : left->children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && w != colours && !w->isHidden())
+            bottom = std::max(bottom, w->geometry().bottom() + 1);
+    return bottom;
+}
+
 } // namespace
 
 QString Ticonmain::HotSpotCursorPath() const
@@ -198,6 +227,10 @@ void Ticonmain::SetUpFrameControls()
     SetImagePicture(ImageOf(*this, "Image17"), ArrowPicture(true));
     SetImagePicture(ImageOf(*this, "Image37"), ArrowPicture(false));
     SetImagePicture(ImageOf(*this, "RxGIFAnimator2"), BannerPicture());
+    auto* layout = new TFrameLayout(*this);
+    for (const char* band : {"CoolBar1", "Panel3"})
+        if (TControl* c = Control(QLatin1String(band)))
+            c->installEventFilter(layout);
 }
 
 void Ticonmain::PlaceCaptionButtons()
@@ -214,6 +247,32 @@ void Ticonmain::PlaceCaptionButtons()
             right -= c->Width() + 2;
             c->SetLeft(right);
         }
+    }
+    // The recent-files box is 200 pixels narrower than the window, but it and the pictures at
+    // its end never run under the caption buttons and the banner of a narrower window.
+    TControl* combo = Control(QStringLiteral("userfilename"));
+    TControl* beside = Control(QStringLiteral("Panel12"));
+    if (combo) {
+        const int width = std::max(40, std::min(Width() - 200, right - 6 - combo->Left()));
+        if (combo->Width() != width)
+            combo->SetWidth(width);
+        if (beside)
+            beside->SetLeft(combo->Left() + combo->Width() - 1 - beside->Width());
+    }
+    // No smaller than every tool bar button and the whole tool palette above the whole colour
+    // panel: a smaller window would hide them.
+    TControl* left = Control(QStringLiteral("Panel3"));
+    TControl* colours = Control(QStringLiteral("Panel13"));
+    TControl* tools = Control(QStringLiteral("ToolBar1"));
+    if (left && colours && tools && WindowState() != wsMaximized) {
+        int toolsRight = 0;
+        for (QObject* child : tools->children())
+            if (auto* w = qobject_cast<QWidget*>(child); w && !w->isHidden())
+                toolsRight = std::max(toolsRight, w->geometry().right() + 1);
+        const QSize least(Width() - tools->Width() + toolsRight,
+                          Height() - left->Height() + ToolPaletteBottom(left, colours) + colours->Height());
+        if (minimumSize() != least)
+            setMinimumSize(least);
     }
 }
 

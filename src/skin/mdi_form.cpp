@@ -400,11 +400,59 @@ void TsuiMDIForm::ChildButtonClick(int frame)
     UpdateChildButtons();
 }
 
+namespace {
+
+// A child window may run off the client area's edges by its border: documents sit at (-4, -2)
+// so that their frame's edge stays out of sight.
+constexpr int kChildOverhang = 4;
+
+void SetScrollBarPolicies(QMdiArea* area, Qt::ScrollBarPolicy policy)
+{
+    if (area->horizontalScrollBarPolicy() != policy)
+        area->setHorizontalScrollBarPolicy(policy);
+    if (area->verticalScrollBarPolicy() != policy)
+        area->setVerticalScrollBarPolicy(policy);
+}
+
+} // namespace
+
+void TsuiMDIForm::ScheduleClientScrollBars()
+{
+    // Decided once the frame has placed its children: a policy changed in the middle of a move
+    // lays the client area out again.
+    if (scrollBarsPending_)
+        return;
+    scrollBarsPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            scrollBarsPending_ = false;
+            FitClientScrollBars();
+        },
+        Qt::QueuedConnection);
+}
+
+void TsuiMDIForm::FitClientScrollBars()
+{
+    QMdiArea* area = host_ && !destroying_ ? host_->ClientArea() : nullptr;
+    if (!area)
+        return;
+    const QRect client(QPoint(0, 0), area->maximumViewportSize());
+    bool beyond = false;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (sub->isVisible() && !sub->isMaximized() && !sub->isMinimized())
+            beyond = beyond || !client.contains(sub->geometry().adjusted(kChildOverhang, kChildOverhang, -kChildOverhang,
+                                                                         -kChildOverhang));
+    SetScrollBarPolicies(area, beyond ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
 void TsuiMDIForm::Cascade(const TChildFilter& arranged)
 {
     QMdiArea* area = host_ ? host_->ClientArea() : nullptr;
     if (!area)
         return;
+    // The arrangement fits the whole client area: no scroll bar takes its room.
+    SetScrollBarPolicies(area, Qt::ScrollBarAlwaysOff);
     const QSize client = area->viewport()->size();
     const int w = int(client.width() * 0.8), h = int(client.height() * 0.6);
     int x = 0, y = 0;
@@ -438,6 +486,7 @@ void TsuiMDIForm::Tile(const TChildFilter& arranged)
     }
     if (n == 0)
         return;
+    SetScrollBarPolicies(area, Qt::ScrollBarAlwaysOff);
     // The client area holds no aligned controls of the window: they lie outside it already.
     const QSize client = area->viewport()->size();
     const int H = client.height() - (minimised ? 25 : 0);
@@ -535,15 +584,30 @@ bool TsuiMDIForm::eventFilter(QObject* watched, QEvent* e)
         // A sub-window is announced while it is still being made: watch every child.
         if (e->type() == QEvent::ChildAdded)
             static_cast<QChildEvent*>(e)->child()->installEventFilter(this);
-        if (e->type() == QEvent::ChildRemoved)
+        if (e->type() == QEvent::ChildRemoved) {
             RebuildMenuBar();
+            ScheduleClientScrollBars();
+        }
+        if (e->type() == QEvent::Resize)
+            ScheduleClientScrollBars();
         return false;
     }
     if (qobject_cast<QMdiSubWindow*>(watched)) {
-        if (e->type() == QEvent::WindowStateChange) {
+        switch (e->type()) {
+        case QEvent::WindowStateChange:
             UpdateChildButtons();
             if (titleBar_)
                 titleBar_->SetCaption(host_->Caption());
+            ScheduleClientScrollBars();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            ScheduleClientScrollBars();
+            break;
+        default:
+            break;
         }
         return false;
     }

@@ -92,6 +92,9 @@ public:
     using TChildFilter = std::function<bool(TForm* child)>;
     void Cascade(const TChildFilter& arranged = nullptr);
     void Tile(const TChildFilter& arranged = nullptr);
+    // The client area scrolls while a child lies beyond its edges (more than the border a child
+    // may run off them by): a window that does not fit can still be reached whole.
+    void FitClientScrollBars();
     void UpdateRegion();
     void PaintBorder();
     TsuiFrameSpec FrameSpec() const;
@@ -110,6 +113,7 @@ private:
     void ChildActivated(QMdiSubWindow* sub);
     void UpdateChildButtons();
     void ChildButtonClick(int frame);
+    void ScheduleClientScrollBars();
     bool HandleKey(QWidget* target, QKeyEvent* e);
     TsuiForm* ChildSkin(TForm* child) const;
 
@@ -129,6 +133,7 @@ private:
     bool drawChildMenus_ = true;
     bool destroying_ = false;
     bool edgeCursor_ = false;
+    bool scrollBarsPending_ = false;
     QPointer<TsuiForm> watchedChild_;
     TsuiEdgeResizer resizer_;
     std::unique_ptr<TsuiApplicationKeys> keys_;
