@@ -15,6 +15,7 @@
 #include <utility>
 #include <algorithm>
 #include <gif_lib.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstring>
@@ -293,6 +294,15 @@ bool DecodeRgbaGiflib(const QByteArray& bytes, Rgba& out)
     return true;
 }
 
+// Page faults of the process so far: memory new to the process costs one per page on its first
+// touch, which can cost more than decoding the pixels written there.
+long PageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 template <typename Decode>
 void RunRgba(benchmark::State& state, const QByteArray& bytes, Decode decode)
 {
@@ -303,6 +313,7 @@ void RunRgba(benchmark::State& state, const QByteArray& bytes, Decode decode)
     size_t pixels = 0;
     Rgba out;
     decode(bytes, out); // sizes the buffer
+    const long faults = PageFaults();
     for (auto _ : state) {
         out.used = 0;
         if (!decode(bytes, out)) {
@@ -314,6 +325,9 @@ void RunRgba(benchmark::State& state, const QByteArray& bytes, Decode decode)
     }
     state.counters["Mpixel/s"] = benchmark::Counter(double(pixels) * double(state.iterations()) / 1e6,
                                                     benchmark::Counter::kIsRate);
+    // Decoding again should find its memory at hand: a count that grows with the pictures is the
+    // allocation cost coming back.
+    state.counters["faults/decode"] = double(PageFaults() - faults) / double(std::max<int64_t>(state.iterations(), 1));
 }
 
 void BM_DecodeRgbaBrelnova(benchmark::State& state)

@@ -199,7 +199,9 @@ void TBitmap::SetSize(int width, int height)
     FlushCanvas();
     const int oldW = width_, oldH = height_, oldStride = stride_;
     std::vector<uint8_t> old;
-    old.swap(data_);
+    // An empty bitmap has no pixels to keep: the memory it holds takes the new ones.
+    if (!Empty())
+        old.swap(data_);
     Allocate(width, height, format_);
     if (Empty()) {
         Notify();
@@ -228,7 +230,7 @@ void TBitmap::SetSize(int width, int height)
         std::memcpy(&data_[size_t(y) * stride_], data_.data(), size_t(stride_));
     // The old picture keeps its place at the top left.
     const int keepW = std::min(oldW, width_);
-    for (int y = 0; y < std::min(oldH, height_); ++y) {
+    for (int y = 0; y < std::min(oldH, height_) && !old.empty(); ++y) {
         const uint8_t* src = old.data() + size_t(y) * oldStride;
         uint8_t* dst = data_.data() + size_t(y) * stride_;
         const int wholeBytes = keepW * bits_ / 8;
@@ -241,6 +243,24 @@ void TBitmap::SetSize(int width, int height)
         }
     }
     Notify();
+}
+
+std::vector<uint8_t> TBitmap::TakePixelMemory()
+{
+    FlushCanvas();
+    std::vector<uint8_t> memory;
+    memory.swap(data_);
+    width_ = height_ = stride_ = 0;
+    Notify();
+    return memory;
+}
+
+void TBitmap::GivePixelMemory(std::vector<uint8_t>&& memory)
+{
+    if (!Empty())
+        return;
+    memory.clear();
+    data_ = std::move(memory);
 }
 
 uint32_t TBitmap::PixelArgb(int x, int y) const

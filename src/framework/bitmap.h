@@ -86,6 +86,12 @@ public:
     TBitmapHandleType HandleType() const { return handleType_; }
     void SetHandleType(TBitmapHandleType value) { handleType_ = value; }
     bool HandleAllocated() const { return !data_.empty(); }
+    // The memory of the pixels, handed on so that another bitmap can keep its pixels there
+    // instead of in new memory, whose first touch is slow; the bitmap is left empty.
+    std::vector<uint8_t> TakePixelMemory();
+    // Memory for an empty bitmap to keep its pixels in from its next sizing, when it is large
+    // enough; what the memory held is not kept.
+    void GivePixelMemory(std::vector<uint8_t>&& memory);
     // Nothing to release on this platform.
     void Dormant() {}
     void FreeImage() {}

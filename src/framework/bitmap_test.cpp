@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QtEndian>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -226,8 +227,8 @@ TEST(Bitmap, NewPixelsAreWhiteAndResizingKeepsTheTopLeft)
     }
 }
 
-// Growing fills with the index of white in the colour table, pixel by pixel: the bits past the
-// last pixel of a row stay zero.
+// Growing fills with the index of white in the colour table, pixel by pixel, also in memory that
+// another bitmap held: the bits past the last pixel of a row stay zero.
 TEST(Bitmap, NewPixelsTakeTheIndexOfWhiteAndLeaveTheRowPaddingZero)
 {
     struct Case {
@@ -239,18 +240,30 @@ TEST(Bitmap, NewPixelsTakeTheIndexOfWhiteAndLeaveTheRowPaddingZero)
         {pf4bit, {0x22, 0x22, 0x20, 0}},
         {pf8bit, {2, 2, 2, 2, 2, 0, 0, 0}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.format));
-        TBitmap b;
-        b.SetPixelFormat(c.format);
-        // White stands twice: the first one is taken (the only one in 1 bit).
-        b.SetPalette(c.format == pf1bit ? TPaletteEntries{0x000000, 0xFFFFFF}
-                                        : TPaletteEntries{0x000000, 0xFEFEFE, 0xFFFFFF, 0xFFFFFF});
-        b.SetSize(5, 3);
-        ASSERT_EQ(size_t(b.BytesPerLine()), c.row.size());
-        for (int y = 0; y < 3; ++y)
-            EXPECT_EQ(std::vector<uint8_t>(b.ScanLine(y), b.ScanLine(y) + b.BytesPerLine()), c.row) << y;
-    }
+    for (const Case& c : cases)
+        for (bool given : {false, true}) {
+            SCOPED_TRACE(testing::Message() << int(c.format) << (given ? " in memory another bitmap held" : ""));
+            TBitmap b;
+            b.SetPixelFormat(c.format);
+            // White stands twice: the first one is taken (the only one in 1 bit).
+            b.SetPalette(c.format == pf1bit ? TPaletteEntries{0x000000, 0xFFFFFF}
+                                            : TPaletteEntries{0x000000, 0xFEFEFE, 0xFFFFFF, 0xFFFFFF});
+            const uint8_t* memory = nullptr;
+            if (given) {
+                TBitmap other(40, 30, pf8bit);
+                std::memset(other.ScanLine(0), 0xAB, size_t(other.BytesPerLine()) * 30);
+                std::vector<uint8_t> taken = other.TakePixelMemory();
+                EXPECT_TRUE(other.Empty());
+                memory = taken.data();
+                b.GivePixelMemory(std::move(taken));
+            }
+            b.SetSize(5, 3);
+            ASSERT_EQ(size_t(b.BytesPerLine()), c.row.size());
+            if (given)
+                EXPECT_EQ(b.ScanLine(0), memory);
+            for (int y = 0; y < 3; ++y)
+                EXPECT_EQ(std::vector<uint8_t>(b.ScanLine(y), b.ScanLine(y) + b.BytesPerLine()), c.row) << y;
+        }
 }
 
 TEST(Bitmap, ReducingMapsEveryPixelToTheNearestColourOfTheFixedTable)

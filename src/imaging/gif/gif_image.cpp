@@ -15,6 +15,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 bool GifAcceptCorrupted = true;
 
@@ -69,6 +70,61 @@ QByteArray SaveBitmapBytes(TBitmap* bitmap)
     bitmap->SaveToStream(&s);
     return s.Bytes();
 }
+
+// The pixel memory of frames that are gone, kept for the frames decoded after them on the same
+// thread: memory new to the process costs a page fault per page on its first touch, more than
+// decoding the pixels that fill it. Blocks smaller than a page are left to the allocator; once
+// the limit is reached, no more blocks are kept.
+class FrameMemory {
+public:
+    // The memory kept for this thread; none once the thread is ending (frames can outlive it).
+    static FrameMemory* ThisThread()
+    {
+        static thread_local FrameMemory* memory = nullptr;
+        static thread_local bool ended = false;
+        struct Owner {
+            ~Owner()
+            {
+                delete memory;
+                memory = nullptr;
+                ended = true;
+            }
+        };
+        if (!memory && !ended) {
+            static thread_local Owner owner;
+            memory = new FrameMemory;
+        }
+        return memory;
+    }
+
+    void Keep(std::vector<uint8_t>&& memory)
+    {
+        const size_t size = memory.capacity();
+        if (size < kSmallest || bytes_ + size > kLimit)
+            return;
+        bytes_ += size;
+        kept_.emplace(size, std::move(memory));
+    }
+
+    // The smallest block kept that holds size bytes without being more than twice as large; none
+    // when there is no such block.
+    std::vector<uint8_t> Take(size_t size)
+    {
+        const auto found = kept_.lower_bound(size);
+        if (found == kept_.end() || found->first / 2 > size)
+            return {};
+        std::vector<uint8_t> memory = std::move(found->second);
+        kept_.erase(found);
+        bytes_ -= memory.capacity();
+        return memory;
+    }
+
+private:
+    static constexpr size_t kSmallest = 4096;
+    static constexpr size_t kLimit = size_t(64) << 20;
+    std::multimap<size_t, std::vector<uint8_t>> kept_;
+    size_t bytes_ = 0;
+};
 
 } // namespace
 
@@ -273,7 +329,11 @@ TGIFFrame::TGIFFrame(TGIFImage* owner) : owner_(owner)
     ResetData();
 }
 
-TGIFFrame::~TGIFFrame() = default;
+TGIFFrame::~TGIFFrame()
+{
+    if (FrameMemory* memory = FrameMemory::ThisThread(); memory && bitmap_)
+        memory->Keep(bitmap_->TakePixelMemory());
+}
 
 void TGIFFrame::ResetData()
 {
@@ -598,6 +658,8 @@ std::unique_ptr<TBitmap> TGIFFrame::DecodeToBitmap()
     // The tables handed over are kept per thread, so no frame allocates its own.
     static const TPaletteEntries white{0xFFFFFF};
     bitmap->SetPalette(white);
+    if (FrameMemory* memory = FrameMemory::ThisThread())
+        bitmap->GivePixelMemory(memory->Take(size_t(GifRowStride(width, depth)) * size_t(height)));
     bitmap->SetSize(width, height);
     thread_local TPaletteEntries palette;
     palette.assign(size_t(1) << depth, 0x808080);

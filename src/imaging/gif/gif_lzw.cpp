@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -14,9 +15,6 @@ namespace {
 
 constexpr int kMaxCodes = 4096;
 constexpr int kMaxCodeSize = 12;
-// A string never holds more than one pixel per table entry; a longer walk means the table links
-// back on itself.
-constexpr int kStackLimit = 4097;
 
 // Rows in the published four-pass interlace order, or straight down.
 class RowWalker {
@@ -46,77 +44,6 @@ private:
     int pass_ = 0;
 };
 
-// Codes packed least-significant bit first across the bytes of consecutive sub-blocks. At the
-// end of the data a code is formed from the bits at hand; once no bit is left, reading stops.
-class CodeReader {
-public:
-    CodeReader(const uint8_t* p, const uint8_t* end) : p_(p), end_(end) {}
-
-    bool Read(int codeSize, int& code)
-    {
-        if (bits_ < codeSize)
-            Fill();
-        if (bits_ == 0)
-            return false;
-        code = static_cast<int>(acc_ & ((1u << codeSize) - 1));
-        acc_ >>= codeSize;
-        bits_ = std::max(0, bits_ - codeSize);
-        return true;
-    }
-
-    // Skips what is left of the data up to and including its terminating empty sub-block.
-    void SkipRest()
-    {
-        while (!ended_) {
-            size_t take = std::min<size_t>(blockLeft_, static_cast<size_t>(end_ - p_));
-            p_ += take;
-            blockLeft_ -= take;
-            if (blockLeft_ > 0 || !NextBlock())
-                ended_ = true;
-        }
-    }
-
-    const uint8_t* Position() const { return p_; }
-
-private:
-    // Opens the next sub-block; false at the terminator or the end of the buffer.
-    bool NextBlock()
-    {
-        if (p_ >= end_)
-            return false;
-        blockLeft_ = *p_++;
-        return blockLeft_ != 0;
-    }
-
-    void Fill()
-    {
-        while (bits_ <= 56 && !ended_) {
-            if (blockLeft_ == 0 && !NextBlock()) {
-                ended_ = true;
-                break;
-            }
-            if (p_ >= end_) {
-                ended_ = true;
-                break;
-            }
-            size_t n = std::min<size_t>({blockLeft_, static_cast<size_t>(end_ - p_), size_t((64 - bits_) / 8)});
-            for (size_t i = 0; i < n; ++i) {
-                acc_ |= uint64_t(p_[i]) << bits_;
-                bits_ += 8;
-            }
-            p_ += n;
-            blockLeft_ -= n;
-        }
-    }
-
-    const uint8_t* p_;
-    const uint8_t* end_;
-    size_t blockLeft_ = 0;
-    bool ended_ = false;
-    uint64_t acc_ = 0;
-    int bits_ = 0;
-};
-
 QString ExceptionText(const std::exception& e)
 {
     if (auto* fe = dynamic_cast<const Exception*>(&e))
@@ -142,94 +69,6 @@ auto WithProgress(const TGifProgressProc& progress, Body&& body)
         throw;
     }
 }
-
-// Writes 8-bit pixels in row order into the buffer (rows bottom-up, or top-down when asked),
-// dropping those beyond the last row or outside the caller's buffer.
-class PixelWriter {
-public:
-    PixelWriter(uint8_t* pixels, size_t bufferSize, int width, int height, bool interlaced, bool topDown)
-        : pixels_(pixels), width_(width), height_(height), topDown_(topDown), walker_(height, interlaced)
-    {
-        stride_ = GifRowStride(width, 8);
-        rowsInBuffer_ = stride_ > 0 ? static_cast<int64_t>(bufferSize / size_t(stride_)) : 0;
-        SetRow();
-    }
-
-    bool Full() const { return walker_.Done(); }
-    // The row being written (in walk order) and how many of its pixels are written.
-    int Row() const { return walker_.Row(); }
-    int Column() const { return col_; }
-
-    // Writes count pixels that are stored in reverse in src (last pixel first).
-    void PutReversed(const uint8_t* src, int count)
-    {
-        while (count > 0 && !walker_.Done()) {
-            int n = std::min(count, width_ - col_);
-            if (row_) {
-                uint8_t* d = row_ + col_;
-                for (int i = 0; i < n; ++i)
-                    d[i] = src[count - 1 - i];
-            }
-            col_ += n;
-            count -= n;
-            if (col_ == width_)
-                NextRow();
-        }
-    }
-
-    void Put(uint8_t v) { PutReversed(&v, 1); }
-
-    // Where n pixels of 8 bits go when they fit in what is left of the current row of the
-    // buffer; null otherwise. Advance(n) moves past them.
-    uint8_t* Room8(int n) const { return row_ && col_ + n <= width_ ? row_ + col_ : nullptr; }
-    const uint8_t* RowEnd() const { return row_ + width_; }
-    void Advance(int n)
-    {
-        col_ += n;
-        if (col_ == width_)
-            NextRow();
-    }
-    // Bytes of the current row up to end were written ahead of the pixels; they are pixels
-    // still to come, unless the data ends first.
-    void WroteAhead(uint8_t* end) { ahead_ = std::max(ahead_, end); }
-    // Returns the bytes written ahead of the last pixel to zero, as the data gave no pixel there.
-    void ClearAhead()
-    {
-        if (row_ && ahead_ > row_ + col_)
-            std::memset(row_ + col_, 0, size_t(ahead_ - (row_ + col_)));
-        ahead_ = nullptr;
-    }
-
-private:
-    void NextRow()
-    {
-        col_ = 0;
-        ahead_ = nullptr;
-        walker_.Next();
-        SetRow();
-    }
-
-    void SetRow()
-    {
-        row_ = nullptr;
-        if (walker_.Done())
-            return;
-        int64_t storageRow = topDown_ ? walker_.Row() : height_ - 1 - walker_.Row();
-        if (storageRow < rowsInBuffer_)
-            row_ = pixels_ + storageRow * stride_;
-    }
-
-    uint8_t* pixels_;
-    int width_;
-    int height_;
-    bool topDown_;
-    int stride_ = 0;
-    int64_t rowsInBuffer_ = 0;
-    RowWalker walker_;
-    int col_ = 0;
-    uint8_t* row_ = nullptr;
-    uint8_t* ahead_ = nullptr;
-};
 
 // Packs count 8-bit pixels (already masked to bpp bits) into a row of 1 or 4 bits, as pixel by
 // pixel writing leaves it: the first pixel of a byte sets the whole byte, so bits after the last
@@ -263,27 +102,42 @@ void PackRow(const uint8_t* src, int count, int bpp, uint8_t* dst)
     throw EInvalidGraphicOperation(QString::fromLatin1(GifText::DecodeError));
 }
 
-// The decoder's tables. Only the entries of the indices are set up front: every other entry is
-// written when its code is assigned, before any code can name it.
+// The decoder's tables and buffers. Decoding writes the pixels one after the other in the order
+// the data gives them, so every string of the table stands whole in what is already written: an
+// entry is where its string stands and how long it is, and a code is one copy from there. Only
+// the entries of the indices are set up front: every other entry is written when its code is
+// assigned, before any code can name it.
 struct DecodeTables {
+    // Strings are copied 16 bytes at a time; the source always has that many readable bytes.
     static constexpr int kChunk = 16;
-    // Each entry's string is its prefix's string and one pixel; length counts its pixels.
-    // An entry only ever links to an older one made since the last clear code, so walking
-    // length - 1 links from an entry always ends on an index.
-    uint16_t prefix[kMaxCodes];
-    uint16_t length[kMaxCodes];
-    // Where an entry's string already stands whole in the buffer, or null. A string written
-    // straight after the previous one continues it in memory, so the entry they make is a copy
-    // of bytes already written (pixels are written once and never moved).
-    const uint8_t* origin[kMaxCodes];
-    uint8_t suffix[kMaxCodes];
+    // One slot more than the codes: a full table writes its would-be next entry there.
+    const uint8_t* origin[kMaxCodes + 1];
+    uint16_t length[kMaxCodes + 1];
     uint8_t roots[kMaxCodes + kChunk];
-    uint8_t stack[kStackLimit + 1];
     // The entries of the indices are never written while decoding, so they stand as the last
     // frame set them up: for this clear code and pixel mask (none yet while negative).
     int readyClear = -1;
     int readyMask = -1;
+    // The frame's codes with the sub-block lengths taken out, and zeros after them so that eight
+    // bytes can be read anywhere in them.
+    std::unique_ptr<uint8_t[]> codes;
+    size_t codesCapacity = 0;
+    // The pixels in the order of the data, for frames whose rows do not lie that way in the
+    // caller's buffer.
+    std::unique_ptr<uint8_t[]> line;
+    size_t lineCapacity = 0;
 };
+
+// Grows a buffer of the tables to hold at least size bytes; what it held is not kept.
+uint8_t* Room(std::unique_ptr<uint8_t[]>& buffer, size_t& capacity, size_t size)
+{
+    if (capacity < size) {
+        buffer.reset();
+        buffer = std::make_unique_for_overwrite<uint8_t[]>(size);
+        capacity = size;
+    }
+    return buffer.get();
+}
 
 // Each thread keeps one set of tables for the frames it decodes one after another; a decoding
 // started while another is under way on the same thread (from a progress listener) gets a set of
@@ -305,8 +159,20 @@ public:
     }
     ~TableLease()
     {
-        if (!own_)
-            ThreadSlot().busy = false;
+        if (own_)
+            return;
+        Slot& slot = ThreadSlot();
+        slot.busy = false;
+        // The buffers of a very large frame are not kept for the frames after it.
+        DecodeTables& t = *slot.tables;
+        if (t.lineCapacity > kKept) {
+            t.line.reset();
+            t.lineCapacity = 0;
+        }
+        if (t.codesCapacity > kKept) {
+            t.codes.reset();
+            t.codesCapacity = 0;
+        }
     }
     TableLease(const TableLease&) = delete;
     TableLease& operator=(const TableLease&) = delete;
@@ -314,6 +180,7 @@ public:
     DecodeTables& operator*() const { return *tables_; }
 
 private:
+    static constexpr size_t kKept = size_t(16) << 20;
     struct Slot {
         std::unique_ptr<DecodeTables> tables;
         bool busy = false;
@@ -327,51 +194,262 @@ private:
     DecodeTables* tables_;
 };
 
-// Decodes into 8-bit rows (pixels, bufferSize) with the pixel values masked to maskBpp bits;
-// finish sees where writing stopped, however decoding ends.
-template <class Finish>
-bool DecodeCore8(const uint8_t* data, size_t size, int width, int height, int maskBpp, bool interlaced,
-                 bool topDown, const TGifProgressProc& progress, uint8_t* pixels, size_t bufferSize,
-                 int colorBits, bool acceptCorrupted, size_t* consumed, Finish&& finish);
+// Joins the sub-blocks of a frame's data (after its minimum-code-size byte) into codes, followed
+// by 16 zero bytes. Returns the count of code bytes; after is where the data ends: past its
+// terminating empty sub-block, or at the end of the bytes when a block runs past them or the
+// terminator is missing.
+size_t JoinSubBlocks(const uint8_t* p, const uint8_t* end, uint8_t* codes, const uint8_t*& after)
+{
+    size_t n = 0;
+    while (p < end) {
+        const size_t length = *p++;
+        if (length == 0)
+            break;
+        const size_t take = std::min(length, size_t(end - p));
+        std::memcpy(codes + n, p, take);
+        n += take;
+        p += take;
+    }
+    std::memset(codes + n, 0, 16);
+    after = p;
+    return n;
+}
+
+inline uint64_t Load64(const uint8_t* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::big)
+        v = __builtin_bswap64(v);
+    return v;
+}
+
+// Decodes a frame's codes into a line of pixels in the order of the data, every pixel masked into
+// the colour table and the target's pixel. Decoding runs in stretches, so that a caller can tell
+// its progress between them.
+class LineDecoder {
+public:
+    LineDecoder(DecodeTables& t, const uint8_t* codes, size_t count, int minCodeSize, bool badCodeSize,
+                int pixelMask, uint8_t* line, size_t total)
+        : t_(t), codes_(codes), totalBits_(uint64_t(count) * 8), clear_(1 << minCodeSize),
+          badCodeSize_(badCodeSize), pixelMask_(pixelMask), firstCodeSize_(minCodeSize + 1),
+          codeSize_(minCodeSize + 1), out_(line), end_(line + total)
+    {
+        constexpr int kChunk = DecodeTables::kChunk;
+        if (t.readyClear != clear_ || t.readyMask != pixelMask) {
+            for (int c = 0; c < clear_; ++c) {
+                t.roots[c] = uint8_t(c & pixelMask);
+                t.origin[c] = &t.roots[c];
+                t.length[c] = 1;
+            }
+            std::memset(t.roots + clear_, 0, kChunk);
+            // The clear and end codes read as strings of no pixels, which sends them off the
+            // path of the strings.
+            t.length[clear_] = t.length[clear_ + 1] = 0;
+            t.readyClear = clear_;
+            t.readyMask = pixelMask;
+        }
+    }
+
+    // Reads codes until stopBits bits of them are read, or to the end of the codes, an end code,
+    // corrupt data or the last pixel of the line. Returns whether there is more to decode.
+    bool Run(uint64_t stopBits);
+    uint64_t BitsRead() const { return read_; }
+    uint64_t TotalBits() const { return totalBits_; }
+    // Where writing stopped; up to 16 bytes after it may have been written over.
+    uint8_t* Out() const { return out_; }
+    bool Corrupted() const { return corrupted_ || badCodeSize_; }
+
+private:
+    DecodeTables& t_;
+    const uint8_t* const codes_;
+    const uint64_t totalBits_;
+    const int clear_;
+    const bool badCodeSize_;
+    const int pixelMask_;
+    const int firstCodeSize_;
+    bool corrupted_ = false;
+    // The bits of the codes taken so far.
+    uint64_t read_ = 0;
+    int codeSize_;
+    // The code the next entry gets. While the first code of a table is awaited it is 0, so that
+    // every code leaves the path of the strings; in a frame found corrupt by its code size it is
+    // -1 after that first code, so that no later one is taken as a string.
+    int nextFree_ = 0;
+    // The previous code's string: where it was written and how long it is; length 0 until the
+    // first string of a table has been read.
+    const uint8_t* prevAt_ = nullptr;
+    uint32_t prevLength_ = 0;
+    uint8_t* out_;
+    uint8_t* const end_;
+};
+
+bool LineDecoder::Run(uint64_t stopBits)
+{
+    constexpr int kChunk = DecodeTables::kChunk;
+    DecodeTables& t = t_;
+    const uint8_t* const codes = codes_;
+    const uint64_t stop = std::min(stopBits, totalBits_);
+    uint64_t read = read_;
+    int codeSize = codeSize_;
+    uint32_t codeMask = (1u << codeSize) - 1;
+    int nextFree = nextFree_;
+    const uint8_t* prevAt = prevAt_;
+    uint32_t prevLength = prevLength_;
+    uint8_t* o = out_;
+    uint8_t* const end = end_;
+    uint8_t* const fastEnd = end - kChunk;
+    bool more = true;
+    for (;;) {
+        if (read >= stop) [[unlikely]] {
+            more = stop < totalBits_;
+            break;
+        }
+        // A code is formed from the bits at hand; past the end of the codes they are zeros.
+        const int code = int(Load64(codes + (read >> 3)) >> (read & 7)) & int(codeMask);
+        read += uint64_t(codeSize);
+
+        const uint8_t* from;
+        uint32_t n;
+        if (code < nextFree) [[likely]] {
+            from = t.origin[code];
+            n = t.length[code];
+            if (n == 0) [[unlikely]]
+                goto control;
+        } else if (code == nextFree && prevLength != 0) {
+            // The code about to be assigned is the previous string and its own first pixel.
+            from = prevAt;
+            n = prevLength + 1;
+        } else {
+            goto control;
+        }
+        {
+            uint8_t* const next = o + n;
+            if (next <= fastEnd) [[likely]] {
+                // Whole chunks: the bytes read lie before o (written earlier), in the indices, or
+                // are garbage to be written over, so chunks that overlap their source still copy
+                // the string.
+                uint8_t chunk[kChunk];
+                std::memcpy(chunk, from, kChunk);
+                std::memcpy(o, chunk, kChunk);
+                if (n > uint32_t(kChunk)) [[unlikely]] {
+                    uint8_t* d = o + kChunk;
+                    const uint8_t* s = from + kChunk;
+                    do {
+                        std::memcpy(chunk, s, kChunk);
+                        std::memcpy(d, chunk, kChunk);
+                        d += kChunk;
+                        s += kChunk;
+                    } while (d < next);
+                }
+                if (code == nextFree)
+                    o[n - 1] = *prevAt;
+            } else {
+                // Near the end a byte at a time, up to the last pixel; every byte read lies
+                // before o.
+                const uint32_t fit = uint32_t(std::min<size_t>(n, size_t(end - o)));
+                for (uint32_t i = 0; i < fit; ++i)
+                    o[i] = from[i];
+                if (code == nextFree && fit == n)
+                    o[n - 1] = *prevAt;
+                if (next >= end) {
+                    o += fit;
+                    more = false;
+                    break;
+                }
+            }
+            // The new entry is the previous string and this one's first pixel, which follows it.
+            t.origin[nextFree] = prevAt;
+            t.length[nextFree] = uint16_t(prevLength + 1);
+            if (++nextFree > int(codeMask)) [[unlikely]] {
+                // Once the table holds every code of 12 bits, no entry is added until a clear
+                // code.
+                if (codeSize < kMaxCodeSize) {
+                    ++codeSize;
+                    codeMask = codeMask << 1 | 1;
+                } else {
+                    nextFree = kMaxCodes;
+                }
+            }
+            prevAt = o;
+            prevLength = n;
+            o = next;
+            continue;
+        }
+    control:
+        if (code == clear_) {
+            codeSize = firstCodeSize_;
+            codeMask = (1u << codeSize) - 1;
+            nextFree = 0;
+            prevLength = 0;
+            continue;
+        }
+        if (code == clear_ + 1) {
+            more = false;
+            break;
+        }
+        if (prevLength == 0) {
+            // Until the first string of a table has been read there is no previous code to
+            // extend, whether or not the data starts with a clear code. Data that starts without
+            // one is read as if it had one: its first code is a plain index that adds no entry,
+            // which is how the writers that leave the clear code out number their entries. Any
+            // first code is drawn as an index, masked into the colour table; a code that is no
+            // index is not extended: the next code starts afresh, unless its masked value is an
+            // index of its own.
+            const uint8_t first = uint8_t(code & pixelMask_);
+            *o = first;
+            if (code < clear_ || first < clear_) {
+                prevAt = o;
+                prevLength = 1;
+                nextFree = badCodeSize_ ? -1 : clear_ + 2;
+            }
+            if (++o == end) {
+                more = false;
+                break;
+            }
+            continue;
+        }
+        // Only the code about to be assigned may stand for a string not yet in the table; a
+        // frame found corrupt by its code size keeps only its first pixels.
+        corrupted_ = true;
+        more = false;
+        break;
+    }
+    read_ = read;
+    codeSize_ = codeSize;
+    nextFree_ = nextFree;
+    prevAt_ = prevAt;
+    prevLength_ = prevLength;
+    out_ = o;
+    return more;
+}
+
+// Places the pixels of line (count of them, in the order of the data) in their rows of the
+// caller's buffer: rows top-down or bottom-up, interlaced or not, 1, 4 or 8 bits. The rows placed
+// are those written, each up to its last pixel, so the buffer ends as writing pixel by pixel
+// leaves it; rows beyond the buffer are dropped.
+void PlaceRows(const uint8_t* line, size_t count, int width, int height, int bpp, bool interlaced, bool topDown,
+               uint8_t* pixels, size_t bufferSize)
+{
+    const int stride = GifRowStride(width, bpp);
+    const int64_t rows = std::min<int64_t>(height, int64_t(bufferSize / size_t(stride)));
+    RowWalker walk(height, interlaced);
+    for (size_t at = 0; at < count && !walk.Done(); at += size_t(width), walk.Next()) {
+        const int64_t row = topDown ? walk.Row() : height - 1 - walk.Row();
+        if (row >= rows)
+            continue;
+        const int n = int(std::min<size_t>(size_t(width), count - at));
+        uint8_t* dst = pixels + row * stride;
+        if (bpp == 8)
+            std::memcpy(dst, line + at, size_t(n));
+        else
+            PackRow(line + at, n, bpp, dst);
+    }
+}
 
 bool DecodeCore(const uint8_t* data, size_t size, int width, int height, int bpp, bool interlaced,
                 bool topDown, const TGifProgressProc& progress, uint8_t* pixels, size_t bufferSize,
                 int colorBits, bool acceptCorrupted, size_t* consumed)
-{
-    if (bpp != 1 && bpp != 4 && bpp != 8)
-        bpp = 8;
-    if (bpp == 8 || width <= 0 || height <= 0 || size == 0)
-        return DecodeCore8(data, size, width, height, bpp, interlaced, topDown, progress, pixels, bufferSize,
-                           colorBits, acceptCorrupted, consumed, [](const PixelWriter&) {});
-    // 1- and 4-bit rows: the pixels are decoded a byte each into rows of their own, where strings
-    // are copied whole, and packed into the caller's rows when decoding ends. The rows packed
-    // are those written, each up to its last pixel, so the buffer ends as writing pixel by pixel
-    // leaves it.
-    const int stride = GifRowStride(width, bpp);
-    const int stride8 = GifRowStride(width, 8);
-    const int64_t rows = std::min<int64_t>(height, int64_t(bufferSize / size_t(stride)));
-    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size_t(stride8) * size_t(rows)]);
-    auto pack = [&](const PixelWriter& out) {
-        auto packRow = [&](int row, int count) {
-            const int64_t at = topDown ? row : height - 1 - row;
-            if (at < rows)
-                PackRow(bytes.get() + at * stride8, count, bpp, pixels + at * stride);
-        };
-        const int lastRow = out.Full() ? -1 : out.Row();
-        RowWalker walk(height, interlaced);
-        for (; !walk.Done() && walk.Row() != lastRow; walk.Next())
-            packRow(walk.Row(), width);
-        if (!walk.Done() && out.Column() > 0)
-            packRow(lastRow, out.Column());
-    };
-    return DecodeCore8(data, size, width, height, bpp, interlaced, topDown, progress, bytes.get(),
-                       size_t(stride8) * size_t(rows), colorBits, acceptCorrupted, consumed, pack);
-}
-
-template <class Finish>
-bool DecodeCore8(const uint8_t* data, size_t size, int width, int height, int maskBpp, bool interlaced,
-                 bool topDown, const TGifProgressProc& progress, uint8_t* pixels, size_t bufferSize,
-                 int colorBits, bool acceptCorrupted, size_t* consumed, Finish&& finish)
 {
     if (size == 0) {
         if (consumed)
@@ -380,192 +458,71 @@ bool DecodeCore8(const uint8_t* data, size_t size, int width, int height, int ma
             RaiseCorrupt();
         return true;
     }
-    bool corrupted = false;
+    if (bpp != 1 && bpp != 4 && bpp != 8)
+        bpp = 8;
     int minCodeSize = data[0];
     // Sizes of 10 and 11 leave little room in the table but are sound data; only a size whose
     // first codes would not fit 12 bits is corrupt.
-    if (minCodeSize < 2 || minCodeSize > 11) {
+    const bool badCodeSize = minCodeSize < 2 || minCodeSize > 11;
+    if (badCodeSize) {
         if (!acceptCorrupted)
             throw EInvalidGraphicOperation(QString::fromLatin1(GifText::BadCodeSize));
-        corrupted = true;
         minCodeSize = std::clamp(minCodeSize, 2, 9);
     }
     colorBits = std::clamp(colorBits, 1, 8);
     // The index must also fit the target's pixel. An index beyond the colour table is drawn
     // masked into it; that is no fault of the data (many writers leave the table short).
-    const int pixelMask = ((1 << colorBits) - 1) & ((1 << maskBpp) - 1);
+    const int pixelMask = ((1 << colorBits) - 1) & ((1 << bpp) - 1);
 
-    const int clear = 1 << minCodeSize;
-    const int endCode = clear + 1;
-    int codeSize = minCodeSize + 1;
-    int capacity = 1 << codeSize;
-    int nextFree = clear + 2;
-
-    // The tables are reached through one base, which leaves the decoding loop registers for
-    // its own state.
     const TableLease tables;
     DecodeTables& t = *tables;
-    // Where the previous code's string was written, or null.
-    const uint8_t* prevAt = nullptr;
-    // Strings are copied 16 bytes at a time where the row has room for it; an index is copied
-    // from its own masked value, which has 16 readable bytes after it too.
-    constexpr int kChunk = DecodeTables::kChunk;
-    const uint8_t* const pixelsEnd = pixels + bufferSize;
-
-    if (t.readyClear != clear || t.readyMask != pixelMask) {
-        for (int c = 0; c < clear; ++c) {
-            t.roots[c] = uint8_t(c & pixelMask);
-            t.origin[c] = &t.roots[c];
-            t.length[c] = 1;
-        }
-        std::memset(t.roots + clear, 0, kChunk);
-        t.readyClear = clear;
-        t.readyMask = pixelMask;
-    }
-
-    CodeReader reader(data + 1, data + size);
-    PixelWriter out(pixels, bufferSize, width, height, interlaced, topDown);
-    // However decoding ends (an exception from a progress listener included), no byte written
-    // ahead of the pixels stays in the buffer.
-    struct ClearAheadOnExit {
-        PixelWriter& writer;
-        Finish& finish;
-        ~ClearAheadOnExit()
-        {
-            writer.ClearAhead();
-            finish(writer);
-        }
-    } clearAhead{out, finish};
-    // Until the first string of a table has been read there is no previous code to extend,
-    // whether or not the data starts with a clear code. Data that starts without one is read
-    // as if it had one: its first code is a plain index that adds no entry, which is how the
-    // writers that leave the clear code out number their entries (an entry made for the first
-    // code would shift every later code by one and garble their pictures). The previous code is
-    // negative while there is none.
-    int prevCode = -1;
-    uint8_t firstChar = 0;
-    int lastPercent = -1;
-    const bool listened = bool(progress);
-    auto report = [&] {
-        if (!listened)
-            return;
-        int percent = static_cast<int>(int64_t(reader.Position() - data) * 100 / int64_t(size));
-        if (percent != lastPercent) {
-            lastPercent = percent;
-            progress(gpsRunning, percent, QString());
-        }
-    };
-
-    int code = 0;
-    bool haveCode = width > 0 && height > 0 && reader.Read(codeSize, code);
-    while (haveCode && code != endCode && !out.Full()) {
-        if (code == clear) {
-            codeSize = minCodeSize + 1;
-            capacity = 1 << codeSize;
-            nextFree = clear + 2;
-            prevCode = -1;
-        } else if (prevCode < 0) {
-            // The first code of a table names no entry yet: whatever it is, it is drawn as an
-            // index, masked into the colour table. A code that is no index is not extended:
-            // the next code starts afresh, unless its masked value is an index of its own.
-            firstChar = uint8_t(code & pixelMask);
-            out.Put(firstChar);
-            if (code < clear || firstChar < clear) {
-                prevCode = code < clear ? code : firstChar;
-                prevAt = nullptr;
-            }
-        } else {
-            // A frame found corrupt by its code size keeps only its first pixel.
-            if (corrupted)
-                break;
-            // Only the code about to be assigned may stand for a string not yet in the table.
-            if (code > nextFree) {
-                corrupted = true;
-                break;
-            }
-            const bool fresh = code == nextFree;
-            const int prevLength = t.length[prevCode];
-            const int n = fresh ? prevLength + 1 : t.length[code];
-            uint8_t* d = out.Room8(n);
-            if (d) {
-                const uint8_t* from = fresh ? prevAt : t.origin[code];
-                // Whole chunks: written within the row, read within the buffer or the indices.
-                const int copied = ((fresh ? n - 1 : n) + kChunk - 1) & ~(kChunk - 1);
-                if (from && d + copied <= out.RowEnd() && (code < clear || from + copied <= pixelsEnd)) {
-                    // The bytes read lie before d (written earlier) or are garbage to be written
-                    // over, so chunks that overlap their source still copy the string.
-                    for (int i = 0; i < copied; i += kChunk) {
-                        uint8_t chunk[kChunk];
-                        std::memcpy(chunk, from + i, kChunk);
-                        std::memcpy(d + i, chunk, kChunk);
-                    }
-                    out.WroteAhead(d + copied);
-                    if (fresh)
-                        d[n - 1] = firstChar;
-                    firstChar = from[0];
-                } else if (from) {
-                    // Too near the row's end for whole chunks: the string is copied a byte at a
-                    // time from where it stands whole (before d, so no byte read is written).
-                    const int whole = fresh ? n - 1 : n;
-                    for (int i = 0; i < whole; ++i)
-                        d[i] = from[i];
-                    if (fresh)
-                        d[n - 1] = firstChar;
-                    firstChar = from[0];
-                } else {
-                    // The string is written straight into the row, from its last pixel back.
-                    uint8_t* p = d + n - 1;
-                    int c = code;
-                    if (code == nextFree) {
-                        *p-- = firstChar;
-                        c = prevCode;
-                    }
-                    for (; p > d; --p) {
-                        *p = t.suffix[c];
-                        c = t.prefix[c];
-                    }
-                    firstChar = uint8_t(c & pixelMask);
-                    *d = firstChar;
-                }
-                out.Advance(n);
-            } else {
-                int sp = 0;
-                int c = code;
-                if (code == nextFree) {
-                    t.stack[sp++] = firstChar;
-                    c = prevCode;
-                }
-                while (c >= clear && sp < kStackLimit) {
-                    t.stack[sp++] = t.suffix[c];
-                    c = t.prefix[c];
-                }
-                firstChar = uint8_t(c & pixelMask);
-                t.stack[sp++] = firstChar;
-                out.PutReversed(t.stack, sp);
-            }
-            // Once the table holds every code of 12 bits, no entry is added until a clear code.
-            if (nextFree < kMaxCodes) {
-                t.prefix[nextFree] = uint16_t(prevCode);
-                t.suffix[nextFree] = firstChar;
-                t.length[nextFree] = uint16_t(prevLength + 1);
-                t.origin[nextFree] = prevAt && d == prevAt + prevLength ? prevAt : nullptr;
-                if (++nextFree >= capacity && codeSize < kMaxCodeSize) {
-                    ++codeSize;
-                    capacity <<= 1;
-                }
-            }
-            prevCode = code;
-            prevAt = d;
-        }
-        haveCode = reader.Read(codeSize, code);
-        report();
-    }
-    if (corrupted && !acceptCorrupted)
-        RaiseCorrupt();
-    reader.SkipRest();
+    uint8_t* codes = Room(t.codes, t.codesCapacity, size + 16);
+    const uint8_t* after = nullptr;
+    const size_t count = JoinSubBlocks(data + 1, data + size, codes, after);
     if (consumed)
-        *consumed = static_cast<size_t>(reader.Position() - data);
-    return corrupted;
+        *consumed = size_t(after - data);
+    if (width <= 0 || height <= 0)
+        return badCodeSize;
+
+    // Eight-bit rows that follow one another top-down without padding are the order of the data
+    // itself: the pixels are written in place. Any other frame is decoded into a line of its own
+    // and placed in its rows from there.
+    const size_t total = size_t(width) * size_t(height);
+    const bool inPlace = bpp == 8 && topDown && !interlaced && width % 4 == 0 && bufferSize >= total;
+    uint8_t* line = inPlace ? pixels : Room(t.line, t.lineCapacity, total);
+    LineDecoder decoder(t, codes, count, minCodeSize, badCodeSize, pixelMask, line, total);
+    // However decoding ends (an exception from a progress listener included), the pixels written
+    // reach their rows, and no byte written after the last of them stays in the buffer.
+    auto finish = [&] {
+        uint8_t* stop = decoder.Out();
+        if (inPlace)
+            std::memset(stop, 0, std::min<size_t>(16, size_t(line + total - stop)));
+        else
+            PlaceRows(line, size_t(stop - line), width, height, bpp, interlaced, topDown, pixels, bufferSize);
+    };
+    try {
+        if (!progress) {
+            decoder.Run(UINT64_MAX);
+        } else {
+            // The listener hears each time another hundredth of the codes has been read.
+            const uint64_t step = std::max<uint64_t>(decoder.TotalBits() / 100, 64);
+            int percent = -1;
+            for (uint64_t stop = step; decoder.Run(stop); stop += step) {
+                const int now = int(decoder.BitsRead() * 100 / std::max<uint64_t>(decoder.TotalBits(), 1));
+                if (now != percent) {
+                    percent = now;
+                    progress(gpsRunning, percent, QString());
+                }
+            }
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    if (decoder.Corrupted() && !acceptCorrupted)
+        RaiseCorrupt();
+    return decoder.Corrupted();
 }
 
 // Codes packed least-significant bit first into sub-blocks of 255 bytes.

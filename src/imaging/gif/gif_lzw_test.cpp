@@ -294,8 +294,9 @@ TEST(GifLzw, ShortAndLongDataAreNotErrors)
     EXPECT_EQ(d.px, px);
 }
 
-// Eight-bit rows take whole strings at once; four-bit rows take them a pixel at a time. Cut
-// anywhere, the two give the same pixels, and nothing past the last one.
+// Eight-bit rows take whole strings at once, straight into the buffer when their rows follow one
+// another top-down; four-bit rows are packed from them. Cut anywhere, all give the same pixels,
+// and nothing past the last one.
 TEST(GifLzw, EightBitRowsMatchFourBitRowsWhereverTheDataEnds)
 {
     const int w = 40, h = 12;
@@ -311,6 +312,11 @@ TEST(GifLzw, EightBitRowsMatchFourBitRowsWhereverTheDataEnds)
             Decoded packed = Decode(cut, w, h, 4, 4, interlaced);
             ASSERT_EQ(wide.corrupted, packed.corrupted);
             ASSERT_EQ(wide.px, packed.px);
+            std::vector<uint8_t> down(size_t(w) * h, 0);
+            ASSERT_EQ(GifLzwDecodeBytes(cut.data(), cut.size(), w, h, 8, interlaced, {}, down.data(), down.size(), 4,
+                                        true, nullptr, true),
+                      wide.corrupted);
+            ASSERT_EQ(down, Indices(wide.px.begin(), wide.px.end()));
         }
     }
 }
