@@ -17,6 +17,12 @@ namespace {
 constexpr int kMaxSide = 65535;
 constexpr int64_t kMaxPixels = int64_t(1) << 26;
 
+void RefuseHugeSize(int width, int height)
+{
+    if (int64_t(width) * height > kMaxPixels || width > kMaxSide || height > kMaxSide)
+        throw EOutOfResources(QString::fromLatin1(GraphicsText::OutOfResources));
+}
+
 [[noreturn]] void InvalidBitmap()
 {
     throw EInvalidGraphic(QString::fromLatin1(GraphicsText::InvalidBitmap));
@@ -171,14 +177,17 @@ void TBitmap::FlushCanvas()
         canvas_->FinishDrawing();
 }
 
-void TBitmap::Allocate(int width, int height, TPixelFormat format)
+void TBitmap::Allocate(int width, int height, TPixelFormat format, bool clear)
 {
     width_ = std::max(0, width);
     height_ = std::max(0, height);
     format_ = format;
     bits_ = BitsOfPixelFormat(format);
     stride_ = StrideFor(width_, bits_);
-    data_.assign(size_t(stride_) * size_t(height_), 0);
+    if (clear)
+        data_.assign(size_t(stride_) * size_t(height_), 0);
+    else
+        data_.resize(size_t(stride_) * size_t(height_));
     if (bits_ <= 8) {
         if (palette_.empty())
             palette_ = FixedPaletteForBits(bits_);
@@ -194,8 +203,7 @@ void TBitmap::SetSize(int width, int height)
     height = std::max(0, height);
     if (width == width_ && height == height_)
         return;
-    if (int64_t(width) * height > kMaxPixels || width > kMaxSide || height > kMaxSide)
-        throw EOutOfResources(QString::fromLatin1(GraphicsText::OutOfResources));
+    RefuseHugeSize(width, height);
     FlushCanvas();
     const int oldW = width_, oldH = height_, oldStride = stride_;
     std::vector<uint8_t> old;
@@ -257,10 +265,22 @@ std::vector<uint8_t> TBitmap::TakePixelMemory()
 
 void TBitmap::GivePixelMemory(std::vector<uint8_t>&& memory)
 {
-    if (!Empty())
+    if (Empty())
+        data_ = std::move(memory);
+}
+
+void TBitmap::SetSizeForOverwrite(int width, int height)
+{
+    if (!Empty()) {
+        SetSize(width, height);
         return;
-    memory.clear();
-    data_ = std::move(memory);
+    }
+    width = std::max(0, width);
+    height = std::max(0, height);
+    RefuseHugeSize(width, height);
+    FlushCanvas();
+    Allocate(width, height, format_, false);
+    Notify();
 }
 
 uint32_t TBitmap::PixelArgb(int x, int y) const

@@ -90,8 +90,11 @@ public:
     // instead of in new memory, whose first touch is slow; the bitmap is left empty.
     std::vector<uint8_t> TakePixelMemory();
     // Memory for an empty bitmap to keep its pixels in from its next sizing, when it is large
-    // enough; what the memory held is not kept.
+    // enough.
     void GivePixelMemory(std::vector<uint8_t>&& memory);
+    // Sizes an empty bitmap for pixels that the caller then writes whole, every byte of every
+    // row: unlike SetSize, it neither clears nor whitens them first.
+    void SetSizeForOverwrite(int width, int height);
     // Nothing to release on this platform.
     void Dormant() {}
     void FreeImage() {}
@@ -108,7 +111,7 @@ private:
     class Surface;
     friend class Surface;
 
-    void Allocate(int width, int height, TPixelFormat format);
+    void Allocate(int width, int height, TPixelFormat format, bool clear = true);
     void FlushCanvas();
     QImage SourceImage();
     void ReadDIB(const uint8_t* data, size_t size, int64_t bitsOffset);

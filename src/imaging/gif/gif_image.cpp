@@ -653,14 +653,19 @@ std::unique_ptr<TBitmap> TGIFFrame::DecodeToBitmap()
     // grey (0x808080) after the table's last entry, index 0 wherever the data gives no pixel.
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetPixelFormat(depth == 1 ? pf1bit : depth == 4 ? pf4bit : pf8bit);
-    // Sizing fills the bitmap white; with white as the first entry that fill is index 0
-    // everywhere, which is the zeroed rows the decoder writes into.
-    // The tables handed over are kept per thread, so no frame allocates its own.
-    static const TPaletteEntries white{0xFFFFFF};
-    bitmap->SetPalette(white);
+    const size_t size = size_t(GifRowStride(width, depth)) * size_t(height);
     if (FrameMemory* memory = FrameMemory::ThisThread())
-        bitmap->GivePixelMemory(memory->Take(size_t(GifRowStride(width, depth)) * size_t(height)));
-    bitmap->SetSize(width, height);
+        bitmap->GivePixelMemory(memory->Take(size));
+    if (HasData() && GifLzwWritesWholeBuffer(width, height, depth, interlaced_, true, size)) {
+        bitmap->SetSizeForOverwrite(width, height);
+    } else {
+        // Sizing fills the bitmap white; with white as the first entry that fill is index 0
+        // everywhere, which is the zeroed rows the decoder writes into.
+        static const TPaletteEntries white{0xFFFFFF};
+        bitmap->SetPalette(white);
+        bitmap->SetSize(width, height);
+    }
+    // The tables handed over are kept per thread, so no frame allocates its own.
     thread_local TPaletteEntries palette;
     palette.assign(size_t(1) << depth, 0x808080);
     const int colors = std::min(1 << depth, data_->ColorMap.Count);
@@ -668,7 +673,6 @@ std::unique_ptr<TBitmap> TGIFFrame::DecodeToBitmap()
     for (int i = 0; i < colors; ++i)
         palette[size_t(i)] = 0xFF000000u | uint32_t(rgb[i][0]) << 16 | uint32_t(rgb[i][1]) << 8 | rgb[i][2];
     bitmap->SetPalette(palette);
-    const size_t size = size_t(bitmap->BytesPerLine()) * size_t(height);
     DecodeRows(bitmap->ScanLine(0), size, depth, true);
     return bitmap;
 }

@@ -335,6 +335,27 @@ TEST(GifImage, DamagedFilesSaveTheirIntactFrames)
     }
 }
 
+// A frame's pixel memory may be one a frame decoded before held: a frame whose data ends early
+// still shows index 0 after its last pixel.
+TEST(GifImage, CutFrameShowsIndexZeroAfterItsLastPixelWhateverItsMemoryHeld)
+{
+    auto noise = MakeBitmap(64, 64, [](int x, int y) { return uint32_t((x * 2654435761u) ^ (y * 40503u)) & 0xFFFFFF; });
+    TGIFImage made;
+    made.AddFrame(noise.get());
+    made.EncodeAllFrames();
+    const QByteArray bytes = Write(made);
+    {
+        TGIFImage whole;
+        Read(whole, bytes);
+        ASSERT_EQ(whole.GetFrame(0)->GetBitmap()->BitsPerPixel(), 8);
+    }
+    TGIFImage cut;
+    Read(cut, bytes.left(bytes.size() / 2));
+    TBitmap* b = cut.GetFrame(0)->GetBitmap();
+    ASSERT_EQ(b->Height(), 64);
+    EXPECT_TRUE(std::all_of(b->ScanLine(63), b->ScanLine(63) + 64, [](uint8_t i) { return i == 0; }));
+}
+
 TEST(GifImage, FramesWithoutAnyTableDecodeWithTheGreyRamp)
 {
     // 1 by 1 frames of index 0 at code size 8; in the second file the first frame has a table

@@ -70,6 +70,16 @@ auto WithProgress(const TGifProgressProc& progress, Body&& body)
     }
 }
 
+// Eight bytes as a number, the first lowest.
+inline uint64_t Load64(const uint8_t* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::big)
+        v = __builtin_bswap64(v);
+    return v;
+}
+
 // Packs count 8-bit pixels (already masked to bpp bits) into a row of 1 or 4 bits, as pixel by
 // pixel writing leaves it: the first pixel of a byte sets the whole byte, so bits after the last
 // pixel of the byte are 0, and bytes past the last pixel are not touched.
@@ -83,12 +93,11 @@ void PackRow(const uint8_t* src, int count, int bpp, uint8_t* dst)
             dst[pairs] = uint8_t(src[count - 1] << 4);
         return;
     }
+    // Eight pixels of 0 or 1 read as one number, the first lowest: the product gathers them into
+    // its top byte, the first pixel highest.
     const int bytes = count >> 3;
-    for (int i = 0; i < bytes; ++i) {
-        const uint8_t* s = src + 8 * i;
-        dst[i] = uint8_t((s[0] << 7) | (s[1] << 6) | (s[2] << 5) | (s[3] << 4) | (s[4] << 3) | (s[5] << 2) |
-                         (s[6] << 1) | s[7]);
-    }
+    for (int i = 0; i < bytes; ++i)
+        dst[i] = uint8_t((Load64(src + 8 * i) * 0x8040201008040201u) >> 56);
     if (const int rest = count & 7) {
         uint8_t b = 0;
         for (int x = 0; x < rest; ++x)
@@ -215,15 +224,6 @@ size_t JoinSubBlocks(const uint8_t* p, const uint8_t* end, uint8_t* codes, const
     return n;
 }
 
-inline uint64_t Load64(const uint8_t* p)
-{
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    if constexpr (std::endian::native == std::endian::big)
-        v = __builtin_bswap64(v);
-    return v;
-}
-
 // Decodes a frame's codes into a line of pixels in the order of the data, every pixel masked into
 // the colour table and the target's pixel. Decoding runs in stretches, so that a caller can tell
 // its progress between them.
@@ -291,95 +291,99 @@ bool LineDecoder::Run(uint64_t stopBits)
     const uint8_t* const codes = codes_;
     const uint64_t stop = std::min(stopBits, totalBits_);
     uint64_t read = read_;
-    int codeSize = codeSize_;
-    uint32_t codeMask = (1u << codeSize) - 1;
-    int nextFree = nextFree_;
+    // Sizes and codes are kept as wide as addresses, so that they index the tables as they are.
+    int64_t codeSize = codeSize_;
+    uint64_t codeMask = (uint64_t(1) << codeSize) - 1;
+    int64_t nextFree = nextFree_;
     const uint8_t* prevAt = prevAt_;
-    uint32_t prevLength = prevLength_;
+    size_t prevLength = prevLength_;
     uint8_t* o = out_;
     uint8_t* const end = end_;
     uint8_t* const fastEnd = end - kChunk;
     bool more = true;
+    // Copies a string of n pixels from where it stands to o, in whole chunks while the line has
+    // room for them: the bytes read lie before o (written earlier), in the indices, or are garbage
+    // to be written over, so chunks that overlap their source still copy the string. Near the end
+    // of the line it copies a byte at a time, up to the last pixel (every byte read lies before
+    // o), and returns false once the line is full.
+    auto copy = [&](const uint8_t* from, size_t n, uint8_t* next) {
+        uint8_t chunk[kChunk];
+        if (next <= fastEnd) [[likely]] {
+            std::memcpy(chunk, from, kChunk);
+            std::memcpy(o, chunk, kChunk);
+            if (n > size_t(kChunk)) [[unlikely]] {
+                uint8_t* d = o + kChunk;
+                const uint8_t* s = from + kChunk;
+                do {
+                    std::memcpy(chunk, s, kChunk);
+                    std::memcpy(d, chunk, kChunk);
+                    d += kChunk;
+                    s += kChunk;
+                } while (d < next);
+            }
+            return true;
+        }
+        const size_t fit = std::min<size_t>(n, size_t(end - o));
+        for (size_t i = 0; i < fit; ++i)
+            o[i] = from[i];
+        return next < end;
+    };
     for (;;) {
         if (read >= stop) [[unlikely]] {
             more = stop < totalBits_;
             break;
         }
         // A code is formed from the bits at hand; past the end of the codes they are zeros.
-        const int code = int(Load64(codes + (read >> 3)) >> (read & 7)) & int(codeMask);
+        const int64_t code = int64_t((Load64(codes + (read >> 3)) >> (read & 7)) & codeMask);
         read += uint64_t(codeSize);
 
-        const uint8_t* from;
-        uint32_t n;
+        size_t n;
+        uint8_t* next;
         if (code < nextFree) [[likely]] {
-            from = t.origin[code];
             n = t.length[code];
             if (n == 0) [[unlikely]]
                 goto control;
+            next = o + n;
+            if (!copy(t.origin[code], n, next)) {
+                o = std::min(next, end);
+                more = false;
+                break;
+            }
         } else if (code == nextFree && prevLength != 0) {
             // The code about to be assigned is the previous string and its own first pixel.
-            from = prevAt;
             n = prevLength + 1;
+            next = o + n;
+            const bool room = copy(prevAt, n, next);
+            if (next <= end)
+                o[n - 1] = *prevAt;
+            if (!room) {
+                o = std::min(next, end);
+                more = false;
+                break;
+            }
         } else {
             goto control;
         }
-        {
-            uint8_t* const next = o + n;
-            if (next <= fastEnd) [[likely]] {
-                // Whole chunks: the bytes read lie before o (written earlier), in the indices, or
-                // are garbage to be written over, so chunks that overlap their source still copy
-                // the string.
-                uint8_t chunk[kChunk];
-                std::memcpy(chunk, from, kChunk);
-                std::memcpy(o, chunk, kChunk);
-                if (n > uint32_t(kChunk)) [[unlikely]] {
-                    uint8_t* d = o + kChunk;
-                    const uint8_t* s = from + kChunk;
-                    do {
-                        std::memcpy(chunk, s, kChunk);
-                        std::memcpy(d, chunk, kChunk);
-                        d += kChunk;
-                        s += kChunk;
-                    } while (d < next);
-                }
-                if (code == nextFree)
-                    o[n - 1] = *prevAt;
+        // The new entry is the previous string and this one's first pixel, which follows it.
+        t.origin[nextFree] = prevAt;
+        t.length[nextFree] = uint16_t(prevLength + 1);
+        if (++nextFree > int64_t(codeMask)) [[unlikely]] {
+            // Once the table holds every code of 12 bits, no entry is added until a clear code.
+            if (codeSize < kMaxCodeSize) {
+                ++codeSize;
+                codeMask = codeMask << 1 | 1;
             } else {
-                // Near the end a byte at a time, up to the last pixel; every byte read lies
-                // before o.
-                const uint32_t fit = uint32_t(std::min<size_t>(n, size_t(end - o)));
-                for (uint32_t i = 0; i < fit; ++i)
-                    o[i] = from[i];
-                if (code == nextFree && fit == n)
-                    o[n - 1] = *prevAt;
-                if (next >= end) {
-                    o += fit;
-                    more = false;
-                    break;
-                }
+                nextFree = kMaxCodes;
             }
-            // The new entry is the previous string and this one's first pixel, which follows it.
-            t.origin[nextFree] = prevAt;
-            t.length[nextFree] = uint16_t(prevLength + 1);
-            if (++nextFree > int(codeMask)) [[unlikely]] {
-                // Once the table holds every code of 12 bits, no entry is added until a clear
-                // code.
-                if (codeSize < kMaxCodeSize) {
-                    ++codeSize;
-                    codeMask = codeMask << 1 | 1;
-                } else {
-                    nextFree = kMaxCodes;
-                }
-            }
-            prevAt = o;
-            prevLength = n;
-            o = next;
-            continue;
         }
+        prevAt = o;
+        prevLength = n;
+        o = next;
+        continue;
     control:
         if (code == clear_) {
             codeSize = firstCodeSize_;
-            codeMask = (1u << codeSize) - 1;
+            codeMask = (uint64_t(1) << codeSize) - 1;
             nextFree = 0;
             prevLength = 0;
             continue;
@@ -416,10 +420,10 @@ bool LineDecoder::Run(uint64_t stopBits)
         break;
     }
     read_ = read;
-    codeSize_ = codeSize;
-    nextFree_ = nextFree;
+    codeSize_ = int(codeSize);
+    nextFree_ = int(nextFree);
     prevAt_ = prevAt;
-    prevLength_ = prevLength;
+    prevLength_ = uint32_t(prevLength);
     out_ = o;
     return more;
 }
@@ -451,15 +455,22 @@ bool DecodeCore(const uint8_t* data, size_t size, int width, int height, int bpp
                 bool topDown, const TGifProgressProc& progress, uint8_t* pixels, size_t bufferSize,
                 int colorBits, bool acceptCorrupted, size_t* consumed)
 {
+    if (bpp != 1 && bpp != 4 && bpp != 8)
+        bpp = 8;
+    // Eight-bit rows that follow one another top-down without padding are the order of the data
+    // itself: the pixels are written in place, and every byte after the last of them is cleared.
+    // Any other frame is decoded into a line of its own and placed in its rows from there.
+    const bool inPlace = GifLzwWritesWholeBuffer(width, height, bpp, interlaced, topDown, bufferSize);
+    const size_t total = width > 0 && height > 0 ? size_t(width) * size_t(height) : 0;
     if (size == 0) {
         if (consumed)
             *consumed = 0;
         if (!acceptCorrupted)
             RaiseCorrupt();
+        if (inPlace)
+            std::memset(pixels, 0, total);
         return true;
     }
-    if (bpp != 1 && bpp != 4 && bpp != 8)
-        bpp = 8;
     int minCodeSize = data[0];
     // Sizes of 10 and 11 leave little room in the table but are sound data; only a size whose
     // first codes would not fit 12 bits is corrupt.
@@ -481,22 +492,17 @@ bool DecodeCore(const uint8_t* data, size_t size, int width, int height, int bpp
     const size_t count = JoinSubBlocks(data + 1, data + size, codes, after);
     if (consumed)
         *consumed = size_t(after - data);
-    if (width <= 0 || height <= 0)
+    if (total == 0)
         return badCodeSize;
 
-    // Eight-bit rows that follow one another top-down without padding are the order of the data
-    // itself: the pixels are written in place. Any other frame is decoded into a line of its own
-    // and placed in its rows from there.
-    const size_t total = size_t(width) * size_t(height);
-    const bool inPlace = bpp == 8 && topDown && !interlaced && width % 4 == 0 && bufferSize >= total;
     uint8_t* line = inPlace ? pixels : Room(t.line, t.lineCapacity, total);
     LineDecoder decoder(t, codes, count, minCodeSize, badCodeSize, pixelMask, line, total);
     // However decoding ends (an exception from a progress listener included), the pixels written
-    // reach their rows, and no byte written after the last of them stays in the buffer.
+    // reach their rows.
     auto finish = [&] {
         uint8_t* stop = decoder.Out();
         if (inPlace)
-            std::memset(stop, 0, std::min<size_t>(16, size_t(line + total - stop)));
+            std::memset(stop, 0, size_t(line + total - stop));
         else
             PlaceRows(line, size_t(stop - line), width, height, bpp, interlaced, topDown, pixels, bufferSize);
     };
@@ -665,6 +671,13 @@ void EncodeCore(TStream* target, int width, int height, int bpp, bool interlaced
 }
 
 } // namespace
+
+bool GifLzwWritesWholeBuffer(int width, int height, int bitsPerPixel, bool interlaced, bool topDown,
+                             size_t bufferSize)
+{
+    return bitsPerPixel == 8 && topDown && !interlaced && width > 0 && height > 0 && width % 4 == 0 &&
+           bufferSize >= size_t(width) * size_t(height);
+}
 
 bool GifLzwDecodeBytes(const uint8_t* data, size_t size, int width, int height, int bitsPerPixel,
                        bool interlaced, const TGifProgressProc& progress, uint8_t* pixels,

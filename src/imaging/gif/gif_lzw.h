@@ -34,11 +34,17 @@ bool GifLzwDecode(TStream* data, int width, int height, int bitsPerPixel, bool i
 
 // The same over bytes in memory; returns the corrupted flag and, in consumed, how many bytes the
 // frame's data took. With topDown the buffer's rows run from the image's top row down instead
-// (as a framework bitmap keeps them).
+// (as a framework bitmap keeps them). A buffer of which decoding writes every byte (see
+// GifLzwWritesWholeBuffer) need not be zero-filled.
 bool GifLzwDecodeBytes(const uint8_t* data, size_t size, int width, int height, int bitsPerPixel,
                        bool interlaced, const TGifProgressProc& progress, uint8_t* pixels,
                        size_t bufferSize, int colorBits, bool acceptCorrupted,
                        size_t* consumed = nullptr, bool topDown = false);
+
+// Whether decoding writes every byte of a buffer of bufferSize bytes for such a frame, the pixels
+// the data does not give as 0: 8-bit rows, top-down, not interlaced, without padding.
+bool GifLzwWritesWholeBuffer(int width, int height, int bitsPerPixel, bool interlaced, bool topDown,
+                             size_t bufferSize);
 
 // Encodes width x height pixels of bitsPerPixel (1, 4 or 8) into target: the minimum-code-size
 // byte, sub-blocks of at most 255 bytes and the terminating empty sub-block.

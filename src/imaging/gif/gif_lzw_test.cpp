@@ -296,7 +296,7 @@ TEST(GifLzw, ShortAndLongDataAreNotErrors)
 
 // Eight-bit rows take whole strings at once, straight into the buffer when their rows follow one
 // another top-down; four-bit rows are packed from them. Cut anywhere, all give the same pixels,
-// and nothing past the last one.
+// and nothing past the last one, whatever the buffer held where it is written whole.
 TEST(GifLzw, EightBitRowsMatchFourBitRowsWhereverTheDataEnds)
 {
     const int w = 40, h = 12;
@@ -312,7 +312,10 @@ TEST(GifLzw, EightBitRowsMatchFourBitRowsWhereverTheDataEnds)
             Decoded packed = Decode(cut, w, h, 4, 4, interlaced);
             ASSERT_EQ(wide.corrupted, packed.corrupted);
             ASSERT_EQ(wide.px, packed.px);
-            std::vector<uint8_t> down(size_t(w) * h, 0);
+            // Rows written whole need no clearing first.
+            const bool whole = GifLzwWritesWholeBuffer(w, h, 8, interlaced, true, size_t(w) * h);
+            ASSERT_EQ(whole, !interlaced);
+            std::vector<uint8_t> down(size_t(w) * h, whole ? 0xAB : 0);
             ASSERT_EQ(GifLzwDecodeBytes(cut.data(), cut.size(), w, h, 8, interlaced, {}, down.data(), down.size(), 4,
                                         true, nullptr, true),
                       wide.corrupted);
