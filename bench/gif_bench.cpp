@@ -15,6 +15,7 @@
 #include <utility>
 #include <algorithm>
 #include <gif_lib.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cmath>
@@ -224,7 +225,7 @@ struct Rgba {
     }
 };
 
-void DecodeRgbaBrelnova(const QByteArray& bytes, Rgba& out)
+bool DecodeRgbaBrelnova(const QByteArray& bytes, Rgba& out)
 {
     TMemoryStream s(bytes);
     TGIFImage gif;
@@ -266,6 +267,7 @@ void DecodeRgbaBrelnova(const QByteArray& bytes, Rgba& out)
             out.Map(u, w, table);
         }
     }
+    return true;
 }
 
 bool DecodeRgbaGiflib(const QByteArray& bytes, Rgba& out)
@@ -303,8 +305,11 @@ long PageFaults()
     return usage.ru_minflt + usage.ru_majflt;
 }
 
+// With freshMemory, each decoding starts as in a process that has just given its free memory back
+// to the system: what the allocator hands out is new again, so the cost of memory a decoder
+// takes anew for each picture shows.
 template <typename Decode>
-void RunRgba(benchmark::State& state, const QByteArray& bytes, Decode decode)
+void RunRgba(benchmark::State& state, const QByteArray& bytes, Decode decode, bool freshMemory = false)
 {
     if (bytes.isEmpty()) {
         state.SkipWithError("no such file");
@@ -315,6 +320,11 @@ void RunRgba(benchmark::State& state, const QByteArray& bytes, Decode decode)
     decode(bytes, out); // sizes the buffer
     const long faults = PageFaults();
     for (auto _ : state) {
+        if (freshMemory) {
+            state.PauseTiming();
+            malloc_trim(0);
+            state.ResumeTiming();
+        }
         out.used = 0;
         if (!decode(bytes, out)) {
             state.SkipWithError("not decoded");
@@ -332,24 +342,23 @@ void RunRgba(benchmark::State& state, const QByteArray& bytes, Decode decode)
 
 void BM_DecodeRgbaBrelnova(benchmark::State& state)
 {
-    RunRgba(state, SquareAnimation(int(state.range(0))), [](const QByteArray& b, Rgba& out) {
-        DecodeRgbaBrelnova(b, out);
-        return true;
-    });
+    RunRgba(state, SquareAnimation(int(state.range(0))), DecodeRgbaBrelnova);
 }
 void BM_DecodeRgbaGiflib(benchmark::State& state)
 {
     RunRgba(state, SquareAnimation(int(state.range(0))), DecodeRgbaGiflib);
 }
+void BM_DecodeRgbaBrelnovaFreshMemory(benchmark::State& state)
+{
+    RunRgba(state, SquareAnimation(int(state.range(0))), DecodeRgbaBrelnova, true);
+}
 BENCHMARK(BM_DecodeRgbaBrelnova)->RangeMultiplier(2)->Range(64, 2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeRgbaBrelnovaFreshMemory)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeRgbaGiflib)->RangeMultiplier(2)->Range(64, 2048)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeFileBrelnova(benchmark::State& state)
 {
-    RunRgba(state, TestFile(QString::fromLatin1(kRealFiles[state.range(0)])), [](const QByteArray& b, Rgba& out) {
-        DecodeRgbaBrelnova(b, out);
-        return true;
-    });
+    RunRgba(state, TestFile(QString::fromLatin1(kRealFiles[state.range(0)])), DecodeRgbaBrelnova);
     state.SetLabel(kRealFiles[state.range(0)]);
 }
 void BM_DecodeFileGiflib(benchmark::State& state)
