@@ -331,8 +331,11 @@ TGIFFrame::TGIFFrame(TGIFImage* owner) : owner_(owner)
 
 TGIFFrame::~TGIFFrame()
 {
-    if (FrameMemory* memory = FrameMemory::ThisThread(); memory && bitmap_)
+    // The bitmap goes with the frame: no listener hears of its pixels being taken.
+    if (FrameMemory* memory = FrameMemory::ThisThread(); memory && bitmap_) {
+        bitmap_->OnChange = nullptr;
         memory->Keep(bitmap_->TakePixelMemory());
+    }
 }
 
 void TGIFFrame::ResetData()

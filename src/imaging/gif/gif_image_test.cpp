@@ -336,8 +336,8 @@ TEST(GifImage, DamagedFilesSaveTheirIntactFrames)
 }
 
 // A frame's pixel memory may be one a frame decoded before held: a frame whose data ends early
-// still shows index 0 after its last pixel.
-TEST(GifImage, CutFrameShowsIndexZeroAfterItsLastPixelWhateverItsMemoryHeld)
+// still shows index 0 after its last pixel, and the frame that held it told no one when it went.
+TEST(GifImage, GoneFramesLendTheirMemoryQuietlyAndLeaveNothingOfThemInIt)
 {
     auto noise = MakeBitmap(64, 64, [](int x, int y) { return uint32_t((x * 2654435761u) ^ (y * 40503u)) & 0xFFFFFF; });
     TGIFImage made;
@@ -354,6 +354,14 @@ TEST(GifImage, CutFrameShowsIndexZeroAfterItsLastPixelWhateverItsMemoryHeld)
     TBitmap* b = cut.GetFrame(0)->GetBitmap();
     ASSERT_EQ(b->Height(), 64);
     EXPECT_TRUE(std::all_of(b->ScanLine(63), b->ScanLine(63) + 64, [](uint8_t i) { return i == 0; }));
+
+    bool heard = false;
+    {
+        TGIFImage gone;
+        Read(gone, bytes);
+        gone.GetFrame(0)->GetBitmap()->OnChange = [&](TObject*) { heard = true; };
+    }
+    EXPECT_FALSE(heard);
 }
 
 TEST(GifImage, FramesWithoutAnyTableDecodeWithTheGreyRamp)
