@@ -887,6 +887,10 @@ void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
                     selection_.Bottom = std::max(selection_.Bottom, row);
                 } else {
                     FocusCell(col, row, true);
+                    // A click chooses its cell also when that cell was already the current one,
+                    // as it is when the grid opens or after the keyboard moved there.
+                    if (again)
+                        SelectCell(col, row);
                 }
                 gridState_ = gsSelecting;
                 if (again && (options_ & goEditing))

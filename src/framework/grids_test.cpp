@@ -1,6 +1,7 @@
 #include "framework/grids.h"
 
 #include "framework/forms.h"
+#include "framework/testing_user_input.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -168,4 +169,32 @@ TEST(Grid, ShiftExtendsTheSelectionAndRowSelectTakesWholeRows)
     g->OnSelectCell = [](TObject*, int, int r, bool& can) { can = r != 6; };
     Key(g, Qt::Key_Down);
     EXPECT_EQ(g->Row(), 5);
+}
+
+// A click chooses its cell whichever cell was current: the one current when a grid without fixed
+// cells opens (its second), another one, the same one again, and the only cell of a one-cell
+// grid; the clicks are made on the window as a person makes them.
+TEST(Grid, EveryClickOnACellChoosesIt)
+{
+    GridWindow w;
+    TDrawGrid* g = w.grid;
+    g->SetFixedCols(0);
+    g->SetFixedRows(0);
+    g->SetColCount(4);
+    g->SetRowCount(1);
+    ASSERT_EQ(g->Col(), 1);
+    std::vector<std::pair<int, int>> chosen;
+    g->OnSelectCell = [&](TObject*, int c, int r, bool&) { chosen.push_back({c, r}); };
+    auto click = [g](int col) {
+        const TRect r = g->CellRect(col, 0);
+        ClickAt(g, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    };
+    for (int col : {1, 0, 0, 3})
+        click(col);
+    EXPECT_EQ(chosen, (std::vector<std::pair<int, int>>{{1, 0}, {0, 0}, {0, 0}, {3, 0}}));
+
+    g->SetColCount(1);
+    chosen.clear();
+    click(0);
+    EXPECT_EQ(chosen, (std::vector<std::pair<int, int>>{{0, 0}}));
 }

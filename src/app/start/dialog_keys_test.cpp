@@ -1,7 +1,7 @@
 #include "app/start/testing_window_seams.h"
 
 #include "framework/common_dialogs.h"
-#include "framework/testing_user_keys.h"
+#include "framework/testing_user_input.h"
 
 #include <QApplication>
 #include <QFileInfo>

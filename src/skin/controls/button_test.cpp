@@ -3,7 +3,7 @@
 #include "framework/bitmap.h"
 #include "framework/edit.h"
 #include "framework/forms.h"
-#include "framework/testing_user_keys.h"
+#include "framework/testing_user_input.h"
 #include "framework/picture.h"
 #include "skin/controls/skin_controls.h"
 #include "skin/controls/skin_entry_classes.h"

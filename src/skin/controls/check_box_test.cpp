@@ -3,7 +3,7 @@
 #include "framework/bitmap.h"
 #include "framework/dialogs.h"
 #include "framework/forms.h"
-#include "framework/testing_user_keys.h"
+#include "framework/testing_user_input.h"
 #include "framework/panel.h"
 #include "skin/controls/button.h"
 #include "skin/controls/skin_controls.h"
