@@ -808,9 +808,14 @@ void Tnewiconview::HideHoverCell()
 
 void Tnewiconview::DrawFloatingOverlay(const QString&)
 {
-    TEditorState* s = State();
     OpacityBaseStale = true;
-    s->SetTrackBarPosition(QStringLiteral("layer_a"), 255);
+    State()->SetTrackBarPosition(QStringLiteral("layer_a"), 255);
+    DrawCanvasesWithFloatingPixels();
+}
+
+void Tnewiconview::DrawCanvasesWithFloatingPixels()
+{
+    TEditorState* s = State();
     FitSelectionToZoom();
     const TRect sel = SelectionRect();
     {
@@ -1156,5 +1161,18 @@ void Tnewiconview::Button9Click(TObject*)
         QImageToBitmap(repainted, bitmap);
         bgimage->Picture()->Assign(&bitmap);
     }
-    RebuildView();
+    // Only the look changes: what floats stays on screen where it is until it is placed or
+    // dropped (a rebuild from the format would hide it while it is still held), the marquee
+    // stays, and the opacity bar keeps the picture it fades from.
+    const bool overlayShown = PaintBox1 && PaintBox1->Visible();
+    const bool opacityBaseStale = OpacityBaseStale;
+    if (HasFloatingPixels())
+        DrawCanvasesWithFloatingPixels();
+    else
+        RebuildView();
+    OpacityBaseStale = opacityBaseStale;
+    if (overlayShown) {
+        PaintBox1->Show();
+        PaintBox1->update();
+    }
 }

@@ -65,6 +65,9 @@ public:
     // The canvas without the hover cell.
     void HideHoverCell();
     void DrawFloatingOverlay(const QString& marker = QStringLiteral("dorvelt"));
+    // Both canvases: the checkerboard, the format and the floating pixels at the rectangle, with
+    // nothing else touched (the opacity bar and its base stay as they are).
+    void DrawCanvasesWithFloatingPixels();
     void UpdateThumbnails(const QString& marker = QStringLiteral("dorvelt"));
     // The tile's and the preview's picture before the format is drawn over it: the document's
     // transparency pattern, w x h.

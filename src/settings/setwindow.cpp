@@ -67,9 +67,17 @@ QImage MakeBackdropTile(const QString& style, uint32_t color1, uint32_t color2)
     return cell ? Checkerboard(cell, 2, color1, color2) : QImage();
 }
 
+namespace {
+
+// The default backdrop is the "smaller" style in these two colours.
+constexpr uint32_t kDefaultBackdropColor1 = 0xFFEBEBEB;
+constexpr uint32_t kDefaultBackdropColor2 = 0xFFFFFFFF;
+
+} // namespace
+
 QImage DefaultBackdropTile()
 {
-    return Checkerboard(4, 6, 0xFFEBEBEB, 0xFFFFFFFF);
+    return Checkerboard(4, 6, kDefaultBackdropColor1, kDefaultBackdropColor2);
 }
 
 void PushEditingOptionsToDocuments(const QImage& tile)
@@ -91,7 +99,7 @@ Tsetwindow::Tsetwindow(QWidget* owner) : TForm(owner)
     RegisterSettingsClasses();
     setwindow = this;
     // The documents always find a backdrop here.
-    BackgroundTile = DefaultBackdropTile();
+    TakeDefaultBackdrop();
     LoadDefinition(QStringLiteral(":/settings/setwindow.wdf"));
 }
 
@@ -148,9 +156,27 @@ void Tsetwindow::FormCreate(TObject*)
 void Tsetwindow::FormShow(TObject*)
 {
     TakeMainWindowSkin(*this);
-    // OK on either page stores the colours of both: the page not opened must hold the colours in
-    // use, not what its boxes were made with.
+    // The dialog opens with what is in effect, so that OK at once changes nothing; OK on either
+    // page stores the colours of both, so the page not opened must hold them too.
+    LoadBackdrop();
     LoadGridAndSelectionColors();
+}
+
+void Tsetwindow::LoadBackdrop()
+{
+    if (auto* box = qobject_cast<TControl*>(FindComponent(QStringLiteral("suiComboBox1"))))
+        box->SetText(BackdropStyle);
+    SetBoxColor(1, BackdropColor1);
+    SetBoxColor(2, BackdropColor2);
+    DrawPreview();
+}
+
+void Tsetwindow::TakeDefaultBackdrop()
+{
+    BackgroundTile = DefaultBackdropTile();
+    BackdropStyle = QStringLiteral("smaller");
+    BackdropColor1 = kDefaultBackdropColor1;
+    BackdropColor2 = kDefaultBackdropColor2;
 }
 
 void Tsetwindow::FormPaint(TObject*)
@@ -232,8 +258,11 @@ void Tsetwindow::suiButton1Click(TObject*)
     }
     // A style typed by hand that names none of the four gives the default backdrop, and says so.
     BackgroundTile = MakeBackdropTile(StyleText(), BoxColor(1), BoxColor(2));
+    BackdropStyle = StyleText();
+    BackdropColor1 = BoxColor(1);
+    BackdropColor2 = BoxColor(2);
     if (BackgroundTile.isNull()) {
-        BackgroundTile = DefaultBackdropTile();
+        TakeDefaultBackdrop();
         if (box) {
             box->SetIconType(suiInformation);
             box->SetText(QStringLiteral("\"%1\" is not a backdrop style (big, midle, small or smaller): the documents "
@@ -253,7 +282,7 @@ void Tsetwindow::suiButton10Click(TObject*)
     WriteConfiguration(QStringLiteral("default"), QStringLiteral("movecolor2"), EditColorToText(BoxColor(3)));
     WriteConfiguration(QStringLiteral("default"), QStringLiteral("movecolor3"), EditColorToText(BoxColor(5)));
     TakeGridAndSelectionColors();
-    BackgroundTile = DefaultBackdropTile();
+    TakeDefaultBackdrop();
     PushEditingOptionsToDocuments(BackgroundTile);
     Close();
 }
@@ -265,7 +294,7 @@ void Tsetwindow::suiButton3Click(TObject*)
         state->GridColor2 = 0xFFC0C0C0;
         state->SelectionColor = 0xFF000000;
     }
-    BackgroundTile = DefaultBackdropTile();
+    TakeDefaultBackdrop();
     PushEditingOptionsToDocuments(BackgroundTile);
     Close();
 }
@@ -279,5 +308,6 @@ void ShowEditingOptions()
 {
     if (!setwindow)
         new Tsetwindow(nullptr);
-    setwindow->Show();
+    // Modal: keys and strokes wait for it.
+    setwindow->ShowModal();
 }

@@ -15,7 +15,8 @@ class TsuiColorBox;
 // pixels a cell): colour 1 top-left and bottom-right, colour 2 top-right and bottom-left. Null
 // for a text that names no style. Colours are 0xAARRGGBB.
 QImage MakeBackdropTile(const QString& style, uint32_t color1, uint32_t color2);
-// The default backdrop: 24 by 24 pixels of 4-pixel cells in light grey and white.
+// The default backdrop: 24 by 24 pixels of 4-pixel cells in light grey and white, the picture every
+// document starts with.
 QImage DefaultBackdropTile();
 // Gives the tile to the documents and clicks the enabled "Button9" of every document window of
 // the main window, in the main window's order.
@@ -30,6 +31,11 @@ public:
 
     // Replaced, never reused, each time a new tile is made; the default backdrop until then.
     QImage BackgroundTile;
+    // The style and the two colours (0xAARRGGBB) the tile in effect was made of: the page
+    // "Background Color" opens with them.
+    QString BackdropStyle;
+    uint32_t BackdropColor1 = 0;
+    uint32_t BackdropColor2 = 0;
 
     // The colour boxes in 0xAARRGGBB (n = 1..5).
     uint32_t BoxColor(int n) const;
@@ -56,11 +62,15 @@ private:
     // The editor state's grid and selection colours into the page "Selection and Grid", and back.
     void LoadGridAndSelectionColors();
     void TakeGridAndSelectionColors();
+    // The backdrop in effect into the page "Background Color".
+    void LoadBackdrop();
+    // The default backdrop becomes the one in effect.
+    void TakeDefaultBackdrop();
 
     QImage preview_;
 };
 
 extern Tsetwindow* setwindow;
 
-// Shows the dialog, making it on first use.
+// Shows the dialog modally, making it on first use.
 void ShowEditingOptions();

@@ -47,8 +47,21 @@ protected:
     void SetUp() override
     {
         SettingsProgram::SetUp();
-        ASSERT_TRUE(ClickComponentByName(iconmain, "EditingOptions1"));
+        OpenFromMenu();
         ASSERT_TRUE(setwindow);
+    }
+    // Options > Editing Options. The dialog is modal; here it is left open on screen as while a
+    // person works in it, and its buttons are clicked directly.
+    static void OpenFromMenu()
+    {
+        TDialogAnswererScope shown([](TDialogRequest& r) {
+            if (!setwindow || r.Dialog != setwindow)
+                return false;
+            setwindow->Show();
+            r.Result = mrNone;
+            return true;
+        });
+        ASSERT_TRUE(ClickComponentByName(iconmain, "EditingOptions1"));
     }
     QImage Backdrop(Tnewiconview* document = nullptr) const
     {
@@ -117,7 +130,7 @@ TEST_F(EditingOptions, OkOnEitherPageAtOnceKeepsTheColoursInUse)
         iconmain->GridColor1 = 0xFF102030;
         iconmain->GridColor2 = 0xFF405060;
         iconmain->SelectionColor = 0xFF708090;
-        ASSERT_TRUE(ClickComponentByName(iconmain, "EditingOptions1"));
+        OpenFromMenu();
         ASSERT_TRUE(setwindow->isVisible());
         ASSERT_TRUE(ClickComponentByName(setwindow, ok));
         EXPECT_FALSE(setwindow->isVisible()) << ok;
@@ -177,7 +190,7 @@ TEST_F(EditingOptions, AGridSwitchedOffStaysOffThroughBackgroundOk)
 
     // Switched on again, the grid takes the options' colours at the next OK.
     ASSERT_TRUE(ClickComponentByName(iconmain, "LineGrid1"));
-    ASSERT_TRUE(ClickComponentByName(iconmain, "EditingOptions1"));
+    OpenFromMenu();
     ASSERT_TRUE(ClickComponentByName(setwindow, "suiButton1"));
     EXPECT_TRUE(doc->GridLayer);
     EXPECT_TRUE(grid->Checked());

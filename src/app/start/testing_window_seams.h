@@ -11,6 +11,8 @@
 #include "framework/dialogs.h"
 #include "framework/ini_file.h"
 #include "platform/gdip.h"
+#include "settings/setwindow.h"
+#include "skin/controls/message_dialog.h"
 
 #include <QImage>
 #include <QMdiArea>
@@ -90,6 +92,30 @@ protected:
         document->RepaintFormatList();
     }
     static QImage Picture(Tnewiconview* document) { return GdipImageData(document->CurrentImage())->copy(); }
+    // Options > Editing Options, shown modally as the program shows it; act works in it, and its
+    // question is answered OK. False when the dialog was not shown modally.
+    static bool InEditingOptions(const std::function<void(Tsetwindow*)>& act)
+    {
+        bool modal = false;
+        TDialogAnswererScope person([&](TDialogRequest& r) {
+            if (qobject_cast<TfrmMsg*>(r.Dialog)) {
+                r.Result = 1;
+                return true;
+            }
+            if (!setwindow || r.Dialog != setwindow)
+                return false;
+            modal = true;
+            setwindow->setWindowModality(Qt::ApplicationModal);
+            setwindow->Show();
+            act(setwindow);
+            setwindow->Hide();
+            setwindow->setWindowModality(Qt::NonModal);
+            r.Result = mrOk;
+            return true;
+        });
+        EXPECT_TRUE(ClickComponentByName(iconmain, "EditingOptions1"));
+        return modal;
+    }
     // The colour at the centre of a picture of the main window ("iconshow", "icon2", ...).
     static QRgb CentreOf(const char* picture)
     {

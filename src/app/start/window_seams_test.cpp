@@ -139,21 +139,21 @@ TEST_F(WindowSeams, APasteGoesWhereItWasStarted)
 // The question of the Editing Options' OK is a window of the dialog's own, shown above it.
 TEST_F(WindowSeams, TheEditingOptionsQuestionStandsAboveTheDialog)
 {
-    ASSERT_TRUE(ClickComponentByName(iconmain, "EditingOptions1"));
-    ASSERT_TRUE(setwindow && setwindow->isVisible());
     QWidget* owner = nullptr;
     QString text;
-    TDialogAnswererScope person([&](TDialogRequest& r) {
-        auto* box = qobject_cast<TfrmMsg*>(r.Dialog);
-        if (!box)
-            return false;
-        text = box->lbl->Caption();
-        owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
-        EXPECT_TRUE(box->isWindow());
-        r.Result = mrCancel;
-        return true;
-    });
-    ASSERT_TRUE(ClickComponentByName(setwindow, "suiButton1"));
+    EXPECT_TRUE(InEditingOptions([&](Tsetwindow* dialog) {
+        TDialogAnswererScope person([&](TDialogRequest& r) {
+            auto* box = qobject_cast<TfrmMsg*>(r.Dialog);
+            if (!box)
+                return false;
+            text = box->lbl->Caption();
+            owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+            EXPECT_TRUE(box->isWindow());
+            r.Result = mrCancel;
+            return true;
+        });
+        ClickComponentByName(dialog, "suiButton1");
+    }));
     EXPECT_EQ(text, "Save changes to the Brelnova Studio parameter ?");
     EXPECT_EQ(owner, setwindow);
 }
@@ -162,8 +162,6 @@ TEST_F(WindowSeams, TheEditingOptionsQuestionStandsAboveTheDialog)
 // the selection colour reaches the main window's state in the same form.
 TEST_F(WindowSeams, EditingOptionsColoursArriveAsChosen)
 {
-    ASSERT_TRUE(ClickComponentByName(iconmain, "EditingOptions1"));
-    ASSERT_TRUE(setwindow);
     auto choose = [](int box, const char* name) {
         auto* colours = qobject_cast<TsuiCustomColorBox*>(setwindow->FindComponent(QStringLiteral("suiColorBox%1").arg(box)));
         ASSERT_TRUE(colours);
@@ -174,10 +172,12 @@ TEST_F(WindowSeams, EditingOptionsColoursArriveAsChosen)
             }
         FAIL() << name;
     };
-    choose(4, "Red");  // the grid's every eighth line
-    choose(3, "Lime"); // the grid's other lines
-    choose(5, "Blue"); // the selection
-    ASSERT_TRUE(ClickComponentByName(setwindow, "suiButton10"));
+    EXPECT_TRUE(InEditingOptions([&](Tsetwindow* dialog) {
+        choose(4, "Red");  // the grid's every eighth line
+        choose(3, "Lime"); // the grid's other lines
+        choose(5, "Blue"); // the selection
+        ClickComponentByName(dialog, "suiButton10");
+    }));
     EXPECT_EQ(iconmain->GridColor1, 0xFFFF0000u);
     EXPECT_EQ(iconmain->GridColor2, 0xFF00FF00u);
     EXPECT_EQ(iconmain->SelectionColor, 0xFF0000FFu);
