@@ -151,7 +151,11 @@ void Ticonmain::NewIconProjectFromCurrentImage1Click(TObject*)
 
 void Ticonmain::RemoveThisImageFormat1Click(TObject*)
 {
-    RunDocumentCommand(*this, QStringLiteral("RemoveImageFormat1"));
+    // The document greys its own item for a lone format; its frame menu's item, never greyed,
+    // then says why the format stays instead of the menu doing nothing.
+    TForm* document = ActiveDocumentWindow(*this);
+    auto* item = document ? qobject_cast<TMenuItem*>(document->FindComponent(QStringLiteral("RemoveImageFormat1"))) : nullptr;
+    RunDocumentCommand(*this, item && !item->Enabled() ? QStringLiteral("RemoveImageFormat2") : QStringLiteral("RemoveImageFormat1"));
 }
 
 void Ticonmain::Properties1Click(TObject*)
