@@ -290,7 +290,7 @@ const TCommandEffect kCommandEffects[] = {
     {"ButtonizeEllipse11", "window Tset_color"},
     {"ButtonizeEllipse21", "window Tset_color"},
     {"ButtonizeEllipse31", "window Tset_color"},
-    {"EditingOptions1", "window Tsetwindow"},
+    {"EditingOptions1", "form Tsetwindow"},
     {"OntheComputer1", "windows Tsearchimage"},
     {"OntheInternet1", "window Tseach_internet"},
     {"FileAssociations1", "window Tsetfile"},
