@@ -237,9 +237,10 @@ bool TsuiApplicationKeys::eventFilter(QObject* watched, QEvent* e)
     if (!w)
         return false;
     // A key that travels on to the parents of a control that ignores it comes back as the same
-    // event with no other key between; a later key may well reuse the same address.
-    const bool travelling = e == last_ && keysSeen_ == lastKeysSeen_ && lastTarget_ && w != lastTarget_ &&
-                            w->isAncestorOf(lastTarget_);
+    // event with no other key between; a later key may well reuse the same address. It comes
+    // back to the same control too when a hook is added while it is being heard (a window the
+    // key opened adds one), for the application then hands it to the hooks once more.
+    const bool travelling = e == last_ && keysSeen_ == lastKeysSeen_ && lastTarget_ && w->isAncestorOf(lastTarget_);
     if (travelling)
         return false;
     const auto note = [&] {
