@@ -29,6 +29,19 @@ constexpr TFileType kTypes[15] = {
 
 const QString kNone = QStringLiteral("Currently Associated with : None");
 
+// Programs keep their own file types. The custom text is judged as Update registers it, without
+// its dots and blanks, whatever its letter case: ".exe", "E.XE" and " exe " are all "exe".
+bool NamesProgramType(const QString& typed)
+{
+    QString extension;
+    for (QChar c : typed)
+        if (c != QLatin1Char('.') && !c.isSpace())
+            extension += c.toLower();
+    static const QStringList refused = {QStringLiteral("exe"), QStringLiteral("ocx"), QStringLiteral("com"),
+                                        QStringLiteral("dll")};
+    return refused.contains(extension);
+}
+
 } // namespace
 
 Tsetfile::Tsetfile(QWidget* owner) : TForm(owner)
@@ -206,10 +219,7 @@ void Tsetfile::nameokChange(TObject*)
     auto* edit = qobject_cast<TControl*>(FindComponent(QStringLiteral("nameok")));
     if (!edit)
         return;
-    // Program types are never taken over.
-    static const QStringList refused = {QStringLiteral("exe"), QStringLiteral("ocx"), QStringLiteral("com"),
-                                        QStringLiteral("dll")};
-    if (refused.contains(edit->Text().trimmed().toLower()))
+    if (NamesProgramType(edit->Text()))
         edit->SetText(QString());
 }
 

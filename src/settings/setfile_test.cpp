@@ -112,11 +112,19 @@ TEST_F(FileAssociations, UpdateSaysWhyItCannotWriteAndWritesNothing)
 
 TEST_F(FileAssociations, ProgramTypesCannotBeTypedAndEmptyInputWritesNothing)
 {
-    for (const char* typed : {"DLL", " exe ", "ocx", "Com"}) {
+    // Judged as Update would register them: without dots and blanks, in any letter case.
+    for (const char* typed : {"DLL", " exe ", "ocx", "Com", ".exe", "e.xe", ".E.X.E.", ". dll", "exe."}) {
         Custom()->SetText(typed);
         setfile->nameokChange(nullptr);
         EXPECT_EQ(Custom()->Text(), "") << typed;
     }
+    // Ticked and updated, nothing of these four is written.
+    Tick(16);
+    Custom()->SetText(".exe");
+    asked.clear();
+    Update(1);
+    EXPECT_EQ(Default(".exe"), "<missing>");
+    EXPECT_EQ(asked, QStringList{"Type the extension of the custom file type after \"Custom ( *.\"."});
     Custom()->SetText("xyz");
     setfile->nameokChange(nullptr);
     EXPECT_EQ(Custom()->Text(), "xyz");
