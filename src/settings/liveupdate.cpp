@@ -118,8 +118,18 @@ void Tliveupdate::ReplyFinished(QNetworkReply* reply)
         reply_ = nullptr;
     SetButtonEnabled("suiButton1", true);
     ++DownloadEvents;
+    auto* memo = qobject_cast<TControl*>(FindComponent(QStringLiteral("RichEdit1")));
+    // An answer that cannot be read tells nothing of the service's version: what an earlier check
+    // found, its notes and the update it offered, no longer stands.
+    const auto forgetEarlierAnswer = [this, memo] {
+        if (memo)
+            memo->SetText(QString());
+        SetButtonEnabled("suiButton4", false);
+        SetButtonEnabled("suiButton3", true);
+    };
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status != 200) {
+        forgetEarlierAnswer();
         // A machine without a network never gets here: a refused connection, an unknown host or
         // a silent server means the service, not the computer, is out of reach.
         Tell(QStringLiteral("Live Update"), reply->error() == QNetworkReply::NoError || status
@@ -129,12 +139,14 @@ void Tliveupdate::ReplyFinished(QNetworkReply* reply)
     }
     const TUpdateReport report = EvaluateVersionText(reply->read(kMaxVersionText), iconmain ? iconmain->VersionText : QStringLiteral("1.0"),
                                                      iconmain ? iconmain->BuildText : QStringLiteral("050206"));
-    if (auto* memo = qobject_cast<TControl*>(FindComponent(QStringLiteral("RichEdit1"))))
-        memo->SetText(report.Release);
-    Tell(report.Kind == TUpdateReport::Unreadable ? QStringLiteral("Live Update") : QStringLiteral("Brelnova Studio"),
-         report.Message);
-    if (report.Kind == TUpdateReport::Unreadable)
+    if (report.Kind == TUpdateReport::Unreadable) {
+        forgetEarlierAnswer();
+        Tell(QStringLiteral("Live Update"), report.Message);
         return;
+    }
+    if (memo)
+        memo->SetText(report.Release);
+    Tell(QStringLiteral("Brelnova Studio"), report.Message);
     const bool found = report.Kind == TUpdateReport::NewVersion;
     SetButtonEnabled("suiButton4", found);
     SetButtonEnabled("suiButton3", !found);

@@ -85,11 +85,15 @@ TEST_F(LiveUpdate, ReportsNewerSameOlderAndUnreadableAnswers)
     EXPECT_TRUE(Enabled("suiButton3"));
     EXPECT_TRUE(Check("Brelnova: 09000000 Old.").startsWith("No Update Found."));
 
-    // An error page or garbage changes nothing.
-    EXPECT_TRUE(Check("Not here", 404).startsWith("The update service's answer could not be read."));
-    EXPECT_TRUE(Check("x").startsWith("The update service's answer could not be read."));
-    EXPECT_FALSE(Enabled("suiButton4"));
-    EXPECT_TRUE(Enabled("suiButton3"));
+    // An error page or garbage leaves nothing of the answer before it: no update to get, no notes.
+    for (const auto& [text, status] : {std::pair{"Not here", 404}, std::pair{"x", 200}}) {
+        Check("Brelnova: 11060101 New tools.");
+        ASSERT_TRUE(Enabled("suiButton4"));
+        EXPECT_TRUE(Check(text, status).startsWith("The update service's answer could not be read.")) << text;
+        EXPECT_FALSE(Enabled("suiButton4")) << text;
+        EXPECT_TRUE(Enabled("suiButton3")) << text;
+        EXPECT_EQ(window->ReleaseText(), "") << text;
+    }
 }
 
 TEST_F(LiveUpdate, AServiceOutOfReachIsSaidSoNotAMissingConnection)
@@ -190,6 +194,11 @@ TEST_F(LiveUpdate, AFailedDownloadSaysWhatTheNextOneWillDo)
         return {head + installer.left(cut)};
     };
     QStringList said = GetUpdate();
+    // The window offers the download again, its bar empty.
+    ASSERT_TRUE(liveupdateok);
+    EXPECT_EQ(liveupdateok->FindComponent("suiProgressBar1")->property("Position").toInt(), 0);
+    EXPECT_FALSE(qobject_cast<TControl*>(liveupdateok->FindComponent("suiGroupBox3"))->Visible());
+    EXPECT_TRUE(qobject_cast<TControl*>(liveupdateok->FindComponent("suiButton1"))->Enabled());
     cut = 0;
     said += GetUpdate();
     EXPECT_EQ(said, QStringList({"The connection to the server was lost.\r\n\r\nThe 30000 bytes received are kept; the next "

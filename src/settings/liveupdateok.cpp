@@ -212,8 +212,13 @@ void Tliveupdateok::Finished()
         InstallerUrl.clear();
         break;
     case TUpdateDownload::Failed:
+        // As after Cancel: the first page offers the download again, and no bar stands half full.
         if (TControl* button = Control("suiButton1"))
             button->SetEnabled(true);
+        if (auto* bar = qobject_cast<TsuiProgressBar*>(FindComponent(QStringLiteral("suiProgressBar1"))))
+            bar->SetPosition(0);
+        if (TControl* panel = Control("suiGroupBox3"))
+            panel->SetVisible(false);
         Tell(QStringLiteral("Live Update"),
              download_->Error() + QStringLiteral("\r\n\r\n") + download_->NextStep(),
              suiWarning);
