@@ -26,6 +26,24 @@ protected:
         }
         chooser = new Tset_skin(nullptr);
     }
+    // The radio buttons and buttons that do not show whole, each clipped by its parents, with
+    // the pixels they lose.
+    QStringList CutOff() const
+    {
+        QStringList names = {"suiButton1", "suiButton2", "suiButton3"};
+        for (int n = 1; n <= 16; ++n)
+            names << QString("suiRadioButton%1").arg(n);
+        QStringList cut;
+        for (const QString& name : names) {
+            auto* control = qobject_cast<QWidget*>(chooser->FindComponent(name));
+            QRect shown = control->rect();
+            for (QWidget* w = control; w != chooser; w = w->parentWidget())
+                shown = shown.translated(w->pos()) & w->parentWidget()->rect();
+            if (shown.size() != control->size())
+                cut << QString("%1 %2").arg(name).arg(control->height() - shown.height());
+        }
+        return cut;
+    }
     static QString ThemeFile(TForm* form)
     {
         return qobject_cast<TsuiFileTheme*>(form->FindComponent("suiFileTheme1"))->ThemeFile();
@@ -36,8 +54,12 @@ protected:
 TEST_F(SkinChooser, EachSkinIsAppliedFromTheChooser)
 {
     QSet<QByteArray> looks;
-    for (int n = 1; n <= 16; ++n) {
+    for (int n = 1; n <= 17; ++n) {
+        // Shown in the look chosen last, every skin's caption shows whole.
         chooser->Show();
+        EXPECT_EQ(CutOff().join(", ").toStdString(), "") << "after " << n - 1;
+        if (n == 17)
+            break;
         ASSERT_TRUE(ClickComponentByName(chooser, QString("suiRadioButton%1").arg(n)));
         chooser->suiButton3Click(nullptr);
         EXPECT_FALSE(chooser->isVisible());
