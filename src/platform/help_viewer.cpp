@@ -5,12 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -34,9 +37,13 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         setObjectName(QStringLiteral("HelpViewer"));
         auto* splitter = new QSplitter(this);
+        splitter_ = splitter;
         contents_ = new QTreeWidget(splitter);
         contents_->setHeaderHidden(true);
         contents_->setRootIsDecorated(false);
+        // A topic name is shown whole: a pane narrower than it scrolls instead of cutting it.
+        contents_->header()->setStretchLastSection(false);
+        contents_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
         browser_ = new QTextBrowser(splitter);
         browser_->setOpenExternalLinks(true);
         splitter->setStretchFactor(1, 1);
@@ -93,6 +100,18 @@ private:
             auto* item = new QTreeWidgetItem(contents_, {m.captured(2).trimmed()});
             item->setData(0, Qt::UserRole, target);
         }
+        FitContents();
+    }
+
+    // The contents pane opens as wide as its longest topic name, up to half the window.
+    void FitContents()
+    {
+        contents_->resizeColumnToContents(0);
+        const int needed = contents_->columnWidth(0) + 2 * contents_->frameWidth()
+                           + contents_->verticalScrollBar()->sizeHint().width();
+        const int total = width() - splitter_->handleWidth();
+        const int pane = std::max(std::min(needed, total / 2), 200);
+        splitter_->setSizes({pane, total - pane});
     }
 
     void SelectContentsEntry(const QString& page)
@@ -106,6 +125,7 @@ private:
         }
     }
 
+    QSplitter* splitter_;
     QTreeWidget* contents_;
     QTextBrowser* browser_;
     QString folder_;

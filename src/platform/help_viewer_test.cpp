@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QWidget>
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -78,6 +79,27 @@ TEST_F(HelpViewer, ShowsTheTopicInOneWindowAndFailsWithoutHelpPages)
     EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(HtmlHelp(nullptr, ProgramFolder() + "dodozizozodazo.zed", 0x99, 0), nullptr);
     EXPECT_EQ(errno, EINVAL);
+}
+
+// The contents pane shows every topic name whole, the longest as well.
+TEST_F(HelpViewer, TheContentsShowTheTopicNamesWhole)
+{
+    QFile index(dir.filePath("help/index.htm"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("<html><a href=\"2_1.htm\">Getting started: projects, drawing and saving</a>"
+                "<a href=\"3_1.htm\">Image formats of a project</a></html>");
+    index.close();
+    QWidget* w = HtmlHelp(nullptr, ProgramFolder() + "dodozizozodazo.zed", HH_DISPLAY_TOC, 0);
+    ASSERT_NE(w, nullptr);
+    auto* contents = w->findChild<QTreeWidget*>();
+    ASSERT_NE(contents, nullptr);
+    ASSERT_EQ(contents->topLevelItemCount(), 3);
+    for (int i = 0; i < contents->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = contents->topLevelItem(i);
+        const int needed = contents->fontMetrics().horizontalAdvance(item->text(0));
+        EXPECT_GE(contents->columnWidth(0), needed) << item->text(0).toStdString();
+        EXPECT_GE(contents->viewport()->width(), contents->columnWidth(0)) << item->text(0).toStdString();
+    }
 }
 
 // The pages the windows open exist in the shipped help, with their anchors, and every page is

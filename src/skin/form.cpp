@@ -386,6 +386,16 @@ bool TsuiForm::CheckMenuShortCut(WORD key, TShiftState shift)
 // ---------------------------------------------------------------------------------------------
 // Layout and painting
 
+void TsuiForm::Loaded()
+{
+    TCustomPanel::Loaded();
+    // The title bar is the form's own part, not one of the definition's: a style set while the
+    // window was built sizes it only now, else it keeps a panel's first height under its picture.
+    if (titleBar_)
+        titleBar_->Loaded();
+    Realign();
+}
+
 void TsuiForm::AlignControls(TControl* control, TRect& rect)
 {
     // The title bar and the menu bar sit above every control aligned to the top.

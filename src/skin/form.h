@@ -107,6 +107,7 @@ public:
     void Notification(QObject* AComponent, TOperation Operation) override;
     bool ReadDefinitionProperty(const QString& name, const TDefValue& value, TDefinitionReader& reader) override;
     bool BindEvent(const QString& name, const TMethodRef& handler) override;
+    void Loaded() override;
 
     TsuiTitleBarButtonClickEvent& OnTitleBarCustomBtnsClick();
     TsuiTitleBarButtonClickEvent& OnTitleBarHelpBtnClick();

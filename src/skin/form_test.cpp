@@ -85,7 +85,7 @@ TEST(SuiForm, TakesOverTheWindowInEveryStyle)
 }
 
 // Only the first skinned form of a window acts; a form built from a definition attaches when
-// it gets its parent.
+// it gets its parent and takes the style it names.
 TEST(SuiForm, SecondOneStaysInertAndDefinitionsAttach)
 {
     SkinnedDialog d;
@@ -106,6 +106,9 @@ TEST(SuiForm, SecondOneStaysInertAndDefinitionsAttach)
     EXPECT_EQ(skin->UIStyle(), WinXP);
     EXPECT_EQ(form.Caption(), QStringLiteral("Hello"));
     EXPECT_EQ(skin->TitleBarFont()->Name(), QStringLiteral("Arial"));
+    // A style that came with the definition sizes the title bar to its picture too: no strip of
+    // the bar's first height under the picture.
+    EXPECT_EQ(skin->GetTitleBarHeight(), LeftPictureHeight(WinXP) - 3);
 }
 
 // The frame: BorderWidth pixels of the border colour on the left, right and bottom, the rest of

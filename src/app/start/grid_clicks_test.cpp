@@ -1,8 +1,5 @@
 #include "app/start/testing_window_seams.h"
 
-#include "framework/commands.h"
-#include "framework/common_dialogs.h"
-#include "framework/dialogs.h"
 #include "framework/grids.h"
 #include "framework/image.h"
 #include "framework/list_box.h"
@@ -33,18 +30,7 @@ TEST_F(GridClicks, TheImportWindowAnswersTheFirstClickOnItsCurrentCell)
 {
     const QString library = dir.filePath(QStringLiteral("three.icl"));
     settingstest::WriteLibrary(library, 3);
-    TDialogAnswererScope person([&](TDialogRequest& r) {
-        if (r.Kind != TDialogRequest::dkOpen)
-            return false;
-        static_cast<TOpenDialog*>(r.Dialog)->SetFileName(library);
-        r.Result = 1;
-        return true;
-    });
-    ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton2"));
-    Tloadimagedorv* window = nullptr;
-    for (TForm* f : Screen->FormList())
-        if (auto* w = qobject_cast<Tloadimagedorv*>(f))
-            window = w;
+    auto* window = qobject_cast<Tloadimagedorv*>(OpenFile(library));
     ASSERT_TRUE(window && window->LibraryMode);
     auto* grid = qobject_cast<TDrawGrid*>(window->FindComponent(QStringLiteral("DrawGrid1")));
     auto* list = qobject_cast<TListBox*>(window->FindComponent(QStringLiteral("ListBox1")));

@@ -8,6 +8,7 @@
 
 #include "document/createico.h"
 #include "framework/commands.h"
+#include "framework/common_dialogs.h"
 #include "framework/dialogs.h"
 #include "framework/ini_file.h"
 #include "platform/gdip.h"
@@ -17,6 +18,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSet>
 #include <functional>
 
 class WindowSeams : public WholeProgram {
@@ -30,6 +32,32 @@ protected:
         WholeProgram::SetUp();
     }
 
+    // The window a command opens: the one on screen after it that was not before.
+    static TForm* WindowOpenedBy(const std::function<void()>& command)
+    {
+        QSet<TForm*> before;
+        for (TForm* f : Screen->FormList())
+            if (f->isVisible())
+                before << f;
+        command();
+        TForm* opened = nullptr;
+        for (TForm* f : Screen->FormList())
+            if (f->isVisible() && !before.contains(f))
+                opened = f;
+        return opened;
+    }
+    // File > Open with file chosen in its dialog: the window the file opens in.
+    static TForm* OpenFile(const QString& file)
+    {
+        TDialogAnswererScope person([&](TDialogRequest& r) {
+            if (r.Kind != TDialogRequest::dkOpen)
+                return false;
+            static_cast<TOpenDialog*>(r.Dialog)->SetFileName(file);
+            r.Result = 1;
+            return true;
+        });
+        return WindowOpenedBy([] { ClickComponentByName(iconmain, "ToolButton2"); });
+    }
     static Tnewiconview* Document(int n) { return qobject_cast<Tnewiconview*>(FindForm(QStringLiteral("iconview%1").arg(n))); }
     // "New Icon Project From Current Image" in the active document's menu: a project like it.
     static Tnewiconview* ProjectFromActiveDocument()

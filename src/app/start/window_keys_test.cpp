@@ -123,12 +123,7 @@ TEST_F(WindowKeys, KeysBelongToTheWindowInFront)
     }
     for (const char* opener : {"AnimationGIFBuilder1", "AnimationCursorBuilder1"}) {
         SCOPED_TRACE(opener);
-        const QStringList before = ShownForms();
-        ASSERT_TRUE(ClickComponentByName(iconmain, opener));
-        TForm* builder = nullptr;
-        for (TForm* f : Screen->FormList())
-            if (f->isVisible() && !before.contains(f->objectName()))
-                builder = f;
+        TForm* builder = WindowOpenedBy([opener] { ClickComponentByName(iconmain, opener); });
         ASSERT_TRUE(builder);
         PressAllAndExpectNothing(builder, asked);
         builder->Hide();
