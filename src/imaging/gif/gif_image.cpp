@@ -613,7 +613,7 @@ int TGIFFrame::DecodeDepth() const
     RaiseGif(GifText::WrongPaletteSize);
 }
 
-void TGIFFrame::DecodeRows(uint8_t* pixels, size_t size, int depth, bool topDown)
+void TGIFFrame::DecodeRows(uint8_t* pixels, size_t size, int depth, bool topDown, bool clearRest)
 {
     if (!HasData() || data_->Width <= 0 || data_->Height <= 0)
         return;
@@ -622,7 +622,8 @@ void TGIFFrame::DecodeRows(uint8_t* pixels, size_t size, int depth, bool topDown
     const auto* bytes = reinterpret_cast<const uint8_t*>(z.Memory());
     const bool bad = GifLzwDecodeBytes(bytes, size_t(data_->ZData->Size()), data_->Width, data_->Height,
                                        depth, interlaced_, owner_ ? owner_->OnProgress : TGifProgressProc(),
-                                       pixels, size, data_->BitsPerPixel, GifAcceptCorrupted, nullptr, topDown);
+                                       pixels, size, data_->BitsPerPixel, GifAcceptCorrupted, nullptr, topDown,
+                                       clearRest);
     corrupted_ = corrupted_ || bad;
 }
 
@@ -659,11 +660,14 @@ std::unique_ptr<TBitmap> TGIFFrame::DecodeToBitmap()
     const size_t size = size_t(GifRowStride(width, depth)) * size_t(height);
     if (FrameMemory* memory = FrameMemory::ThisThread())
         bitmap->GivePixelMemory(memory->Take(size));
-    if (HasData() && GifLzwWritesWholeBuffer(width, height, depth, interlaced_, true, size)) {
+    // Decoding writes every byte of the rows, index 0 wherever the data gives no pixel, so the
+    // memory need not be cleared first.
+    const bool whole = HasData();
+    if (whole) {
         bitmap->SetSizeForOverwrite(width, height);
     } else {
         // Sizing fills the bitmap white; with white as the first entry that fill is index 0
-        // everywhere, which is the zeroed rows the decoder writes into.
+        // everywhere.
         static const TPaletteEntries white{0xFFFFFF};
         bitmap->SetPalette(white);
         bitmap->SetSize(width, height);
@@ -676,7 +680,7 @@ std::unique_ptr<TBitmap> TGIFFrame::DecodeToBitmap()
     for (int i = 0; i < colors; ++i)
         palette[size_t(i)] = 0xFF000000u | uint32_t(rgb[i][0]) << 16 | uint32_t(rgb[i][1]) << 8 | rgb[i][2];
     bitmap->SetPalette(palette);
-    DecodeRows(bitmap->ScanLine(0), size, depth, true);
+    DecodeRows(bitmap->ScanLine(0), size, depth, true, whole);
     return bitmap;
 }
 

@@ -149,9 +149,9 @@ private:
     void WriteFrame(TStream* out);
     // Bits per pixel of the decoded picture (1, 4 or 8) for the frame's colour table.
     int DecodeDepth() const;
-    // Decodes the frame's data into zero-filled rows of that depth; marks the frame corrupted
-    // when the data is.
-    void DecodeRows(uint8_t* pixels, size_t size, int depth, bool topDown);
+    // Decodes the frame's data into rows of that depth, which are zero-filled already unless
+    // clearRest sets to 0 what the data does not fill; marks the frame corrupted when the data is.
+    void DecodeRows(uint8_t* pixels, size_t size, int depth, bool topDown, bool clearRest = false);
     TExtension* LastGraphicControl() const;
 
     TGIFImage* owner_;

@@ -6,6 +6,7 @@
 #include "framework/picture.h"
 #include "framework/streams.h"
 #include "imaging/gif/color_reduction.h"
+#include "imaging/gif/gif_lzw.h"
 #include "imaging/gif/gif_testdata.h"
 
 #include <gtest/gtest.h>
@@ -336,29 +337,49 @@ TEST(GifImage, DamagedFilesSaveTheirIntactFrames)
 }
 
 // A frame's pixel memory may be one a frame decoded before held: a frame whose data ends early
-// still shows index 0 after its last pixel, and the frame that held it told no one when it went.
+// still shows index 0 after its last pixel, padding included, at every depth, and the frame that
+// held it told no one when it went.
 TEST(GifImage, GoneFramesLendTheirMemoryQuietlyAndLeaveNothingOfThemInIt)
 {
     auto noise = MakeBitmap(64, 64, [](int x, int y) { return uint32_t((x * 2654435761u) ^ (y * 40503u)) & 0xFFFFFF; });
-    TGIFImage made;
-    made.AddFrame(noise.get());
-    made.EncodeAllFrames();
-    const QByteArray bytes = Write(made);
+    std::vector<std::pair<int, QByteArray>> files;
     {
-        TGIFImage whole;
-        Read(whole, bytes);
-        ASSERT_EQ(whole.GetFrame(0)->GetBitmap()->BitsPerPixel(), 8);
+        TGIFImage made;
+        made.AddFrame(noise.get());
+        made.EncodeAllFrames();
+        files.push_back({8, Write(made)});
     }
-    TGIFImage cut;
-    Read(cut, bytes.left(bytes.size() / 2));
-    TBitmap* b = cut.GetFrame(0)->GetBitmap();
-    ASSERT_EQ(b->Height(), 64);
-    EXPECT_TRUE(std::all_of(b->ScanLine(63), b->ScanLine(63) + 64, [](uint8_t i) { return i == 0; }));
+    // Rows of 509 pixels are padded at every depth; the frames are large enough to be kept.
+    for (TPixelFormat format : {pf1bit, pf4bit, pf8bit})
+        for (int w : {512, 509}) {
+            TBitmap b(w, 64, format);
+            const int colours = 1 << b.BitsPerPixel();
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < w; ++x)
+                    b.SetPixelArgb(x, y, 0xFF000000u | b.Palette()[size_t(1 + (x * 7 + y * 3) % (colours - 1))]);
+            TGIFImage made;
+            made.AddFrame(&b);
+            files.push_back({b.BitsPerPixel(), Write(made)});
+        }
+    for (const auto& [bits, bytes] : files) {
+        SCOPED_TRACE(testing::Message() << bits << " bits, " << bytes.size() << " bytes");
+        {
+            TGIFImage whole;
+            Read(whole, bytes);
+            ASSERT_EQ(whole.GetFrame(0)->GetBitmap()->BitsPerPixel(), bits);
+        }
+        TGIFImage cut;
+        Read(cut, bytes.left(bytes.size() / 2));
+        TBitmap* b = cut.GetFrame(0)->GetBitmap();
+        ASSERT_EQ(b->Height(), 64);
+        const int stride = GifRowStride(b->Width(), bits);
+        EXPECT_TRUE(std::all_of(b->ScanLine(63), b->ScanLine(63) + stride, [](uint8_t i) { return i == 0; }));
+    }
 
     bool heard = false;
     {
         TGIFImage gone;
-        Read(gone, bytes);
+        Read(gone, files[0].second);
         gone.GetFrame(0)->GetBitmap()->OnChange = [&](TObject*) { heard = true; };
     }
     EXPECT_FALSE(heard);

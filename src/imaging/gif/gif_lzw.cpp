@@ -5,6 +5,9 @@
 #include "imaging/gif/gif_texts.h"
 
 #include <QByteArray>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -82,16 +85,29 @@ inline uint64_t Load64(const uint8_t* p)
 
 // Packs count 8-bit pixels (already masked to bpp bits) into a row of 1 or 4 bits, as pixel by
 // pixel writing leaves it: the first pixel of a byte sets the whole byte, so bits after the last
-// pixel of the byte are 0, and bytes past the last pixel are not touched.
-void PackRow(const uint8_t* src, int count, int bpp, uint8_t* dst)
+// pixel of the byte are 0, and bytes past the last pixel are not touched. Returns the bytes
+// written.
+size_t PackRow(const uint8_t* src, int count, int bpp, uint8_t* dst)
 {
     if (bpp == 4) {
         const int pairs = count >> 1;
-        for (int i = 0; i < pairs; ++i)
+        int i = 0;
+#if defined(__SSE2__)
+        // Sixteen pairs at a time: each 16-bit lane holds a pair, its first pixel in the low byte.
+        const __m128i low = _mm_set1_epi16(0x00FF);
+        for (; i + 16 <= pairs; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i + 16));
+            const __m128i pa = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(a, low), 4), _mm_srli_epi16(a, 8));
+            const __m128i pb = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b, low), 4), _mm_srli_epi16(b, 8));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(pa, pb));
+        }
+#endif
+        for (; i < pairs; ++i)
             dst[i] = uint8_t((src[2 * i] << 4) | src[2 * i + 1]);
         if (count & 1)
             dst[pairs] = uint8_t(src[count - 1] << 4);
-        return;
+        return size_t(count + 1) >> 1;
     }
     // Eight pixels of 0 or 1 read as one number, the first lowest: the product gathers them into
     // its top byte, the first pixel highest.
@@ -104,6 +120,7 @@ void PackRow(const uint8_t* src, int count, int bpp, uint8_t* dst)
             b |= uint8_t(src[8 * bytes + x] << (7 - x));
         dst[bytes] = b;
     }
+    return size_t(count + 7) >> 3;
 }
 
 [[noreturn]] void RaiseCorrupt()
@@ -431,32 +448,46 @@ bool LineDecoder::Run(uint64_t stopBits)
 // Places the pixels of line (count of them, in the order of the data) in their rows of the
 // caller's buffer: rows top-down or bottom-up, interlaced or not, 1, 4 or 8 bits. The rows placed
 // are those written, each up to its last pixel, so the buffer ends as writing pixel by pixel
-// leaves it; rows beyond the buffer are dropped.
+// leaves it; rows beyond the buffer are dropped. With clearRest every other byte of the rows
+// becomes 0 (the padding, what follows the last pixel and the rows the data does not reach), as
+// in a buffer that was zero-filled first.
 void PlaceRows(const uint8_t* line, size_t count, int width, int height, int bpp, bool interlaced, bool topDown,
-               uint8_t* pixels, size_t bufferSize)
+               uint8_t* pixels, size_t bufferSize, bool clearRest)
 {
     const int stride = GifRowStride(width, bpp);
     const int64_t rows = std::min<int64_t>(height, int64_t(bufferSize / size_t(stride)));
     RowWalker walk(height, interlaced);
-    for (size_t at = 0; at < count && !walk.Done(); at += size_t(width), walk.Next()) {
+    for (size_t at = 0; (clearRest || at < count) && !walk.Done(); at += size_t(width), walk.Next()) {
         const int64_t row = topDown ? walk.Row() : height - 1 - walk.Row();
         if (row >= rows)
             continue;
-        const int n = int(std::min<size_t>(size_t(width), count - at));
+        const int n = at < count ? int(std::min<size_t>(size_t(width), count - at)) : 0;
         uint8_t* dst = pixels + row * stride;
-        if (bpp == 8)
-            std::memcpy(dst, line + at, size_t(n));
-        else
-            PackRow(line + at, n, bpp, dst);
+        size_t written = 0;
+        if (n > 0) {
+            if (bpp == 8) {
+                std::memcpy(dst, line + at, size_t(n));
+                written = size_t(n);
+            } else {
+                written = PackRow(line + at, n, bpp, dst);
+            }
+        }
+        if (clearRest)
+            std::memset(dst + written, 0, size_t(stride) - written);
     }
 }
 
 bool DecodeCore(const uint8_t* data, size_t size, int width, int height, int bpp, bool interlaced,
                 bool topDown, const TGifProgressProc& progress, uint8_t* pixels, size_t bufferSize,
-                int colorBits, bool acceptCorrupted, size_t* consumed)
+                int colorBits, bool acceptCorrupted, size_t* consumed, bool clearRest)
 {
     if (bpp != 1 && bpp != 4 && bpp != 8)
         bpp = 8;
+    // The bytes of the whole rows that fit the buffer.
+    const size_t rowBytes = width > 0 && height > 0
+                                ? std::min(bufferSize / size_t(GifRowStride(width, bpp)), size_t(height)) *
+                                      size_t(GifRowStride(width, bpp))
+                                : 0;
     // Eight-bit rows that follow one another top-down without padding are the order of the data
     // itself: the pixels are written in place, and every byte after the last of them is cleared.
     // Any other frame is decoded into a line of its own and placed in its rows from there.
@@ -467,8 +498,8 @@ bool DecodeCore(const uint8_t* data, size_t size, int width, int height, int bpp
             *consumed = 0;
         if (!acceptCorrupted)
             RaiseCorrupt();
-        if (inPlace)
-            std::memset(pixels, 0, total);
+        if (inPlace || clearRest)
+            std::memset(pixels, 0, inPlace ? total : rowBytes);
         return true;
     }
     int minCodeSize = data[0];
@@ -504,7 +535,8 @@ bool DecodeCore(const uint8_t* data, size_t size, int width, int height, int bpp
         if (inPlace)
             std::memset(stop, 0, size_t(line + total - stop));
         else
-            PlaceRows(line, size_t(stop - line), width, height, bpp, interlaced, topDown, pixels, bufferSize);
+            PlaceRows(line, size_t(stop - line), width, height, bpp, interlaced, topDown, pixels, bufferSize,
+                      clearRest);
     };
     try {
         if (!progress) {
@@ -682,11 +714,11 @@ bool GifLzwWritesWholeBuffer(int width, int height, int bitsPerPixel, bool inter
 bool GifLzwDecodeBytes(const uint8_t* data, size_t size, int width, int height, int bitsPerPixel,
                        bool interlaced, const TGifProgressProc& progress, uint8_t* pixels,
                        size_t bufferSize, int colorBits, bool acceptCorrupted, size_t* consumed,
-                       bool topDown)
+                       bool topDown, bool clearRest)
 {
     return WithProgress(progress, [&] {
         return DecodeCore(data, size, width, height, bitsPerPixel, interlaced, topDown, progress,
-                          pixels, bufferSize, colorBits, acceptCorrupted, consumed);
+                          pixels, bufferSize, colorBits, acceptCorrupted, consumed, clearRest);
     });
 }
 

@@ -35,11 +35,14 @@ bool GifLzwDecode(TStream* data, int width, int height, int bitsPerPixel, bool i
 // The same over bytes in memory; returns the corrupted flag and, in consumed, how many bytes the
 // frame's data took. With topDown the buffer's rows run from the image's top row down instead
 // (as a framework bitmap keeps them). A buffer of which decoding writes every byte (see
-// GifLzwWritesWholeBuffer) need not be zero-filled.
+// GifLzwWritesWholeBuffer) need not be zero-filled; nor need any buffer with clearRest, which
+// sets every byte of its rows that no pixel of the data fills to 0, as a zero-filled buffer
+// would hold it. Either way, a decoding that raises before the data is read leaves the buffer as
+// it was.
 bool GifLzwDecodeBytes(const uint8_t* data, size_t size, int width, int height, int bitsPerPixel,
                        bool interlaced, const TGifProgressProc& progress, uint8_t* pixels,
                        size_t bufferSize, int colorBits, bool acceptCorrupted,
-                       size_t* consumed = nullptr, bool topDown = false);
+                       size_t* consumed = nullptr, bool topDown = false, bool clearRest = false);
 
 // Whether decoding writes every byte of a buffer of bufferSize bytes for such a frame, the pixels
 // the data does not give as 0: 8-bit rows, top-down, not interlaced, without padding.

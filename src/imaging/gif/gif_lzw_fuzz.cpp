@@ -1,5 +1,6 @@
 // Decodes arbitrary frame data into a small frame, then checks that encoding the decoded pixels
-// and decoding them again gives the same pixels.
+// and decoding them again gives the same pixels, and that a decoding that clears what the data
+// does not fill leaves what a zero-filled buffer holds.
 #include "imaging/gif/gif_lzw.h"
 
 #include "framework/streams.h"
@@ -24,6 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t bufferSize = size_t(GifRowStride(width, bpp)) * height;
     std::vector<uint8_t> pixels(bufferSize, 0);
     GifLzwDecodeBytes(data, size, width, height, bpp, interlaced, {}, pixels.data(), bufferSize, colorBits, true);
+
+    // Clearing what the data does not fill, over a buffer of other bytes, leaves the rows of a
+    // zero-filled buffer, in either row order.
+    for (bool topDown : {false, true}) {
+        std::vector<uint8_t> zeroed(bufferSize, 0), dirty(bufferSize, 0xA5);
+        GifLzwDecodeBytes(data, size, width, height, bpp, interlaced, {}, zeroed.data(), bufferSize, colorBits, true,
+                          nullptr, topDown);
+        GifLzwDecodeBytes(data, size, width, height, bpp, interlaced, {}, dirty.data(), bufferSize, colorBits, true,
+                          nullptr, topDown, true);
+        if (zeroed != dirty)
+            std::abort();
+    }
 
     TMemoryStream encoded;
     GifLzwEncode(&encoded, width, height, bpp, interlaced, {}, pixels.data());

@@ -457,6 +457,38 @@ TEST(GifLzw, TopDownRowsAreTheBottomUpRowsTurnedOver)
             }
 }
 
+// Asked to clear what the data does not fill, decoding into a buffer full of other bytes leaves
+// exactly what it leaves in a zero-filled one: every depth, padded and unpadded rows, both row
+// orders, interlaced or not, the data ending anywhere (no data at all included) and a buffer
+// shorter than the frame.
+TEST(GifLzw, ClearingTheRestEqualsAZeroFilledBuffer)
+{
+    for (int bpp : {1, 4, 8})
+        for (int w : {13, 16, 40})
+            for (bool interlaced : {false, true})
+                for (bool topDown : {false, true}) {
+                    const int h = 9;
+                    const size_t stride = size_t(GifRowStride(w, bpp));
+                    const Indices px = Noise(w * h, 1 << bpp, unsigned(w + bpp));
+                    const auto data = Encode(px, w, h, bpp, interlaced);
+                    for (size_t n : {size_t(0), size_t(2), size_t(5), data.size() / 3, data.size() - 2, data.size()})
+                        for (size_t rows : {size_t(h), size_t(h - 2)}) {
+                            SCOPED_TRACE(testing::Message() << bpp << " bits, width " << w << (interlaced ? " interlaced" : "")
+                                                            << (topDown ? " top-down" : "") << ", " << n << " bytes, "
+                                                            << rows << " rows");
+                            const std::vector<uint8_t> cut(data.begin(), data.begin() + std::ptrdiff_t(n));
+                            const size_t size = stride * rows;
+                            std::vector<uint8_t> zeroed(size, 0), dirty(size, 0xA5);
+                            const bool a = GifLzwDecodeBytes(cut.data(), cut.size(), w, h, bpp, interlaced, {}, zeroed.data(),
+                                                             size, bpp, true, nullptr, topDown);
+                            const bool b = GifLzwDecodeBytes(cut.data(), cut.size(), w, h, bpp, interlaced, {}, dirty.data(),
+                                                             size, bpp, true, nullptr, topDown, true);
+                            ASSERT_EQ(a, b);
+                            ASSERT_EQ(zeroed, dirty);
+                        }
+                }
+}
+
 // One- and four-bit rows end as writing pixel by pixel leaves them, over a buffer that is not
 // zero: the first pixel of a byte sets the whole byte, later ones are or-ed in, and bytes past the
 // last pixel and rows that do not fit the buffer keep what the caller put there.
