@@ -171,6 +171,35 @@ QString LocalPath(const QString& path)
     return ProgramPath(path);
 }
 
+QString PathIgnoringCase(const QString& folder, const QString& relative)
+{
+    QString at = folder;
+    while (at.size() > 1 && at.endsWith(QLatin1Char('/')))
+        at.chop(1);
+    const QString rel = Normalised(relative);
+    bool found = true;
+    for (const QString& part : rel.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const QString parent = at.endsWith(QLatin1Char('/')) ? at : at + QLatin1Char('/');
+        QString next = parent + part;
+        if (found && !QFileInfo::exists(next)) {
+            found = false;
+            const QStringList entries =
+                QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            for (const QString& entry : entries) {
+                if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                    next = parent + entry;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        at = next;
+    }
+    if (rel.endsWith(QLatin1Char('/')) && !at.endsWith(QLatin1Char('/')))
+        at += QLatin1Char('/');
+    return at;
+}
+
 QString WindowsFolder()
 {
     // Profile files named without a folder are written there, so it must exist as the original's

@@ -43,6 +43,12 @@ QString WritablePath(const QString& relative);
 // Doubled separators collapse; a trailing separator is kept.
 QString LocalPath(const QString& path);
 
+// A path below folder found as Windows finds it: each part of relative (either separator)
+// names an existing entry without regard to letter case, an entry of exactly that spelling
+// first. From a part that matches nothing on, the spelling is kept, so the path names nothing, as
+// it would on Windows. folder itself is taken as it stands; a trailing separator is kept.
+QString PathIgnoringCase(const QString& folder, const QString& relative);
+
 // The per-user folder standing for a drive letter: UserDataFolder() + "drives/c/". Created on
 // first use.
 QString DriveFolder(QChar drive);

@@ -107,3 +107,38 @@ TEST(ProgramPathsFolders, WindowsFolderLookups)
     EXPECT_TRUE(ProgramFolder().endsWith('/'));
     EXPECT_TRUE(ProgramFileName().startsWith(ProgramFolder()));
 }
+
+// Names below a folder are found as Windows finds them: every part without regard to letter case,
+// an exact spelling first, and a part that matches nothing keeps the spelling asked for.
+TEST(ProgramPathsFolders, PathIgnoringCaseFindsEachPartAsWindowsDoes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path();
+    QDir(root).mkpath("Windows/System32");
+    QDir(root).mkpath("Windows/system");
+    QDir(root).mkpath("Windows/SYSTEM");
+    for (const char* file : {"Windows/System32/shell32.dll", "Windows/explorer.exe", "Windows/system/a.dll",
+                             "Windows/SYSTEM/a.dll"}) {
+        QFile f(root + "/" + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << file;
+    }
+    const QString w = root + "/Windows";
+    const struct {
+        const char* Relative;
+        const char* Found;
+    } rows[] = {
+        {"system32\\shell32.dll", "/System32/shell32.dll"},
+        {"SYSTEM32\\SHELL32.DLL", "/System32/shell32.dll"},
+        {"\\System32/Shell32.Dll", "/System32/shell32.dll"},
+        {"EXPLORER.EXE", "/explorer.exe"},
+        {"system\\a.dll", "/system/a.dll"},     // the exact spelling wins over another
+        {"SYSTEM\\a.dll", "/SYSTEM/a.dll"},
+        {"System32\\", "/System32/"},
+        {"SYSTEM32\\mydocs.dll", "/System32/mydocs.dll"}, // no such file: the name as asked
+        {"sys\\SHELL32.DLL", "/sys/SHELL32.DLL"},          // nothing below a missing folder is looked for
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(PathIgnoringCase(w, r.Relative), w + r.Found) << r.Relative;
+    EXPECT_EQ(PathIgnoringCase(w + "/", "explorer.EXE"), w + "/explorer.exe");
+}

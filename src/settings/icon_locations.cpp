@@ -114,7 +114,7 @@ IconSource Fallback(const QString& file, int index)
     return source;
 }
 
-QString IniPath(const QString& folder) { return LocalPath(FolderWithSeparator(folder) + QStringLiteral("Desktop.ini")); }
+QString IniPath(const QString& folder) { return LocalIconFile(FolderWithSeparator(folder) + QStringLiteral("Desktop.ini")); }
 
 bool IsSectionHeader(const QByteArray& line) { return line.trimmed().startsWith('['); }
 
@@ -222,13 +222,30 @@ QString InWindowsDir(const QString& file)
     return dir.isEmpty() ? QString() : dir + file;
 }
 
+QString LocalIconFile(const QString& name)
+{
+    const QString local = LocalPath(name);
+    const QString windows = GetWindowsDirPlain();
+    if (local.isEmpty() || windows.isEmpty())
+        return local;
+    QString folder = LocalPath(windows);
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    // Windows compares the folder itself without regard to case as well; below it the parts
+    // are looked up one by one on the disk.
+    if (local.size() <= folder.size() + 1 || !local.startsWith(folder, Qt::CaseInsensitive)
+        || local[folder.size()] != QLatin1Char('/'))
+        return local;
+    return PathIgnoringCase(folder, local.mid(folder.size() + 1));
+}
+
 QString ShellLibrary()
 {
     const QString dir = GetWindowsDirWithSlash();
     if (dir.isEmpty())
         return {};
     const QString system32 = dir + QStringLiteral("system32\\shell32.dll");
-    if (QFileInfo(LocalPath(system32)).isFile())
+    if (QFileInfo(LocalIconFile(system32)).isFile())
         return system32;
     return dir + QStringLiteral("system\\shell32.dll");
 }
@@ -415,7 +432,7 @@ HICON ExtractSourceIcon(const IconSource& source)
 {
     if (!source.Loaded || source.File.isEmpty())
         return nullptr;
-    return ExtractIcon(nullptr, LocalPath(source.File), source.Index);
+    return ExtractIcon(nullptr, LocalIconFile(source.File), source.Index);
 }
 
 QString ReadShellValue(int number)

@@ -26,6 +26,11 @@ QString GetWindowsDirWithSlash();
 QString ShellLibrary();
 // A file named as in the Windows folder; empty without a Windows folder.
 QString InWindowsDir(const QString& file);
+// The local file a name of the customiser or its picker stands for. Below the Windows folder a
+// name is found as Windows finds it, without regard to letter case in any part of its path
+// ("SYSTEM32\syncui.dll" is "System32/syncui.dll" there); any other name goes through the one
+// path conversion.
+QString LocalIconFile(const QString& name);
 
 // The running Windows version's name and code; "Unknown" (0) here unless a test sets another.
 void SetWindowsVersionName(const QString& name);

@@ -18,12 +18,14 @@
 #include "imaging/icons/multi_icon.h"
 #include "platform/icon_handle.h"
 #include "platform/module.h"
-#include "platform/program_paths.h"
+#include "settings/icon_locations.h"
 #include "settings/set_window_icon.h"
 #include "settings/settings_classes.h"
 
 #include <QFileInfo>
 #include <QPainter>
+
+using IconLocations::LocalIconFile;
 
 Tselecticon* selecticon = nullptr;
 
@@ -84,10 +86,10 @@ void Tselecticon::SetFileText(const QString& text)
 
 int Tselecticon::IconCount() const
 {
-    if (!QFileInfo(LocalPath(FileText().trimmed())).isFile())
+    if (!QFileInfo(LocalIconFile(FileText().trimmed())).isFile())
         return 0;
     if (IsKind(FileKind, "dll"))
-        return int(ExtractIconCount(LocalPath(DllPath)));
+        return int(ExtractIconCount(LocalIconFile(DllPath)));
     if (IsKind(FileKind, "exe") || IsKind(FileKind, "icl") || IsKind(FileKind, "ico"))
         return Library ? Library->Icons()->Count() : 0;
     return 0;
@@ -108,7 +110,7 @@ void Tselecticon::LoadFile(const QString& text)
         ClearChoice();
         namedText_ = path;
     }
-    if (!QFileInfo(LocalPath(path)).isFile()) {
+    if (!QFileInfo(LocalIconFile(path)).isFile()) {
         RepaintGrid();
         return;
     }
@@ -123,14 +125,14 @@ void Tselecticon::LoadFile(const QString& text)
         DllPath = path;
     } else if (IsKind(FileKind, "exe") || IsKind(FileKind, "icl")) {
         auto library = std::make_unique<TIconLibrary>();
-        library->LoadFromFile(LocalPath(path));
+        library->LoadFromFile(LocalIconFile(path));
         Library = library->Icons()->Count() > 0 ? std::move(library) : std::make_unique<TIconLibrary>();
     } else if (IsKind(FileKind, "ico")) {
         // An icon file is shown as a library of one icon, through the scratch library.
         const QString scratch = ScratchPath(QStringLiteral("icldorvicl.icl"));
         auto icon = std::make_unique<TAdvancedIcon>();
         auto library = std::make_unique<TIconLibrary>();
-        if (icon->LoadFromFile(LocalPath(path))) {
+        if (icon->LoadFromFile(LocalIconFile(path))) {
             TIconLibrary1 writer;
             writer.Icons()->AddIcon(QString(), std::move(icon));
             writer.SaveToFile(scratch);
@@ -154,7 +156,7 @@ HICON Tselecticon::CellIcon(int k) const
     if (k < 1 || k > IconCount())
         return nullptr;
     if (IsKind(FileKind, "dll"))
-        return ExtractIcon(nullptr, LocalPath(DllPath), k - 1);
+        return ExtractIcon(nullptr, LocalIconFile(DllPath), k - 1);
     auto* multi = dynamic_cast<TMultiIcon*>(Library->Icons()->Objects(k - 1));
     if (!multi)
         return nullptr;
@@ -193,7 +195,7 @@ void Tselecticon::suiDrawGrid1DrawCell(TObject* Sender, int ACol, int ARow, TRec
         grid->SetColCount(columns);
     const int k = ARow * columns + ACol + 1;
     QPainter* p = grid->Canvas()->Handle();
-    if (!p || !QFileInfo(LocalPath(FileText().trimmed())).isFile())
+    if (!p || !QFileInfo(LocalIconFile(FileText().trimmed())).isFile())
         return;
     if (k == SelectedCell) {
         p->setPen(QColor(0x31, 0x6A, 0xC5));

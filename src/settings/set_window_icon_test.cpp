@@ -424,6 +424,79 @@ TEST_F(CustomiserWindow, ALibraryPathOfAnyLengthIsShownAndWrittenWhole)
     EXPECT_EQ(ReadShellValue(19), dll + ",0");
 }
 
+// A Windows folder named by "Windir" and laid out as Windows has it: the item tables and the
+// drive root's Modify spell its files "system32", "SYSTEM32", "System32" and "SHELL32.DLL", and
+// every one of them is found, whichever way the folder itself is spelled on the disk.
+TEST_F(CustomiserWindow, TheWindowsFolderIsReadWithoutRegardToLetterCase)
+{
+    using CustomiserItems::Page;
+    const QString pe = TestDataPath("platform/exe/icons32.dll"); // its first icon is yellow
+    for (const char* system32 : {"System32", "system32"}) {
+        SCOPED_TRACE(system32);
+        const QString windows = dir.path() + "/" + system32 + "-Windows";
+        settingstest::WriteLibrary(windows + "/" + system32 + "/shell32.dll", 50);
+        QDir().mkpath(windows + "/" + system32);
+        ASSERT_TRUE(QFile::copy(pe, windows + "/" + system32 + "/syncui.dll"));
+        ASSERT_TRUE(QFile::copy(pe, windows + "/Explorer.exe"));
+        qputenv("Windir", windows.toUtf8());
+        SetWindowsDirectory(QString());
+        ASSERT_EQ(GetWindowsDirPlain(), windows);
+
+        Tset_window_icon* window = Make();
+        const struct {
+            Page List;
+            int Row;
+            uint32_t Colour;
+        } rows[] = {
+            {Page::StartMenu, 1, 0xFF000013u}, // Shell Icons 19 of the shell library
+            {Page::Desktop, 1, 0xFFFFFF00u},   // "explorer.exe"
+            {Page::Desktop, 2, 0xFF000011u},   // "system32\shell32.dll", 17
+            {Page::Desktop, 4, 0xFFFFFF00u},   // "SYSTEM32\syncui.dll", 0
+            {Page::Desktop, 5, 0xFF00001Fu},   // "system32\shell32.dll", 31
+            {Page::System, 14, 0xFF000003u},   // Shell Icons 3
+            {Page::Drives, 3, 0xFF000008u},    // Shell Icons 8
+        };
+        for (const auto& r : rows)
+            EXPECT_EQ(CentreColour(ExtractSourceIcon(window->LoadRow(r.List, r.Row))), r.Colour)
+                << "page " << int(r.List) << " row " << r.Row;
+        // A stored location spelled yet another way.
+        WriteShellValue(20, "%SystemRoot%\\SYSTEM32\\Shell32.DLL,5");
+        EXPECT_EQ(CentreColour(ExtractSourceIcon(window->LoadRow(Page::StartMenu, 3))), 0xFF000005u);
+        DeleteShellValue(20);
+
+        // The drive root's Modify offers "system32\SHELL32.DLL": its icons fill the grid and OK
+        // writes the one chosen.
+        window->FindComponent("Edit1")->setProperty("Text", "E:\\");
+        QStringList messages;
+        int shown = -1;
+        {
+            TDialogAnswererScope answers([&](TDialogRequest& r) {
+                if (r.Kind == TDialogRequest::dkForm && r.Dialog == selecticon) {
+                    EXPECT_EQ(selecticon->FileText(), windows + "\\system32\\SHELL32.DLL");
+                    shown = selecticon->IconCount();
+                    auto* grid = qobject_cast<TDrawGrid*>(selecticon->FindComponent("suiDrawGrid1"));
+                    bool can = true;
+                    grid->OnSelectCell(grid, 2, 0, can);
+                    selecticon->suiButton3Click(nullptr);
+                    r.Result = 1;
+                    return true;
+                }
+                messages << r.Text;
+                r.Result = IDOK;
+                return true;
+            });
+            Click(window, "suiButton7");
+        }
+        EXPECT_EQ(shown, 50);
+        EXPECT_EQ(messages, QStringList());
+        EXPECT_EQ(CentreColour(ExtractSourceIcon(LoadFolderItemIcon("E:\\", nullptr))), 0xFF000002u);
+        DeleteDriveRoot('E');
+        delete set_window_icon;
+        delete selecticon;
+    }
+    qunsetenv("Windir");
+}
+
 TEST_F(CustomiserWindow, HelpWithoutTheHelpPagesSaysWhy)
 {
     Tset_window_icon* window = Make();
