@@ -1,5 +1,6 @@
 #include "settings/customiser_items.h"
 
+#include "framework/exceptions.h"
 #include "settings/customisation_undo.h"
 #include "settings/desktop_metrics.h"
 #include "settings/icon_locations.h"
@@ -32,16 +33,27 @@ const ClassRow* ClassRowOf(Page page, int row)
     return nullptr;
 }
 
-void Rebuild()
+// The change itself is made by now; a rebuild that fails is told, not taken for a failed change.
+void Rebuild(QString* rebuildError)
 {
-    // A stored icon size that is no number stops the rebuild; the change itself is already made.
-    try {
-        DesktopMetrics::RebuildIconCache();
-    } catch (...) {
-    }
+    QString error;
+    RebuildIconCache(&error);
+    if (rebuildError)
+        *rebuildError = error;
 }
 
 } // namespace
+
+bool RebuildIconCache(QString* error)
+{
+    try {
+        return DesktopMetrics::RebuildIconCache(error);
+    } catch (const Exception& e) {
+        if (error)
+            *error = e.Message();
+        return false;
+    }
+}
 
 QString SectionOf(Page page)
 {
@@ -72,7 +84,7 @@ bool UndoAvailable(Page page, int row)
     return CustomisationUndo::UndoAvailable(SectionOf(page), row);
 }
 
-bool UndoRow(Page page, int row)
+bool UndoRow(Page page, int row, QString* rebuildError)
 {
     if (!UndoAvailable(page, row))
         return false;
@@ -86,11 +98,11 @@ bool UndoRow(Page page, int row)
         else
             WriteShellValue(number, recorded);
     }
-    Rebuild();
+    Rebuild(rebuildError);
     return true;
 }
 
-bool DefaultRow(Page page, int row)
+bool DefaultRow(Page page, int row, QString* rebuildError)
 {
     if (const ClassRow* c = ClassRowOf(page, row)) {
         const IconItemRecord record = MakeRecord(*c);
@@ -103,11 +115,11 @@ bool DefaultRow(Page page, int row)
     if (page == Page::Desktop)
         DesktopMetrics::NotifyShellIconChange();
     else
-        Rebuild();
+        Rebuild(rebuildError);
     return true;
 }
 
-void RestoreAll(Page page)
+void RestoreAll(Page page, QString* rebuildError)
 {
     // Every item of the page, the ones a Windows version does not list included.
     for (int row = 1; row <= RowCount(page); ++row) {
@@ -118,7 +130,7 @@ void RestoreAll(Page page)
             DeleteShellValue(number);
         }
     }
-    Rebuild();
+    Rebuild(rebuildError);
 }
 
 QString PickedValue(const PickedIcon& pick)
@@ -129,7 +141,7 @@ QString PickedValue(const PickedIcon& pick)
     return path + QLatin1Char(',') + QString::number(pick.SelectedCell - 1);
 }
 
-bool WritePickedIcon(const PickedIcon& pick, QString* error)
+bool WritePickedIcon(const PickedIcon& pick, QString* error, QString* rebuildError)
 {
     const QString value = PickedValue(pick);
     bool written = false;
@@ -184,7 +196,7 @@ bool WritePickedIcon(const PickedIcon& pick, QString* error)
             *error = QStringLiteral("The icon could not be written.");
         return false;
     }
-    Rebuild();
+    Rebuild(rebuildError);
     return true;
 }
 

@@ -12,13 +12,20 @@ enum class Page { StartMenu, Desktop, System, Drives };
 QString SectionOf(Page page);
 int RowCount(Page page);
 
+// The icon-cache rebuild as the customiser runs it: false when nothing was rebuilt, with the
+// message of a failure (a stored icon size that is no number among them) in *error, which stays
+// empty when Windows keeps no icon size to rebuild from.
+bool RebuildIconCache(QString* error);
+
 // Undo is offered for the row (System Icons rows 1 to 3 never have one).
 bool UndoAvailable(Page page, int row);
 // Each returns false and does nothing for a row that names no item (nothing selected yet) or
-// without an undo for it; each ends with the broadcast the page uses.
-bool UndoRow(Page page, int row);
-bool DefaultRow(Page page, int row);
-void RestoreAll(Page page);
+// without an undo for it; each ends with the broadcast the page uses, most with the icon-cache
+// rebuild. A rebuild that fails leaves the change made and puts its message into *rebuildError
+// (empty when it ran, or when Windows keeps no icon size to rebuild from).
+bool UndoRow(Page page, int row, QString* rebuildError = nullptr);
+bool DefaultRow(Page page, int row, QString* rebuildError = nullptr);
+void RestoreAll(Page page, QString* rebuildError = nullptr);
 
 // Modes of the icon picker: what its OK writes and its Default restores.
 enum PickerMode {
@@ -44,8 +51,9 @@ struct PickedIcon {
 // mode 3).
 QString PickedValue(const PickedIcon& pick);
 // Writes the chosen icon to where the item lives, marks the change for Undo and rebuilds the
-// icon cache. False with *error when nothing could be written.
-bool WritePickedIcon(const PickedIcon& pick, QString* error);
+// icon cache. False with *error when nothing could be written; a failed rebuild after the write
+// is told in *rebuildError as above.
+bool WritePickedIcon(const PickedIcon& pick, QString* error, QString* rebuildError = nullptr);
 // The picker's Default: modes 3 and 4 return the item to its default; every mode then tells the
 // shell.
 void PickerDefault(const PickedIcon& pick);

@@ -84,7 +84,7 @@ void BroadcastSettingChange()
     BroadcastMessageTimeout(WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0, SMTO_ABORTIFHUNG, 10000);
 }
 
-bool RebuildIconCache()
+bool RebuildIconCache(QString* error)
 {
     if (!RegistryStore::KeyExists(HKEY_CURRENT_USER, Key()))
         return false;
@@ -92,11 +92,20 @@ bool RebuildIconCache()
     if (stored.isEmpty())
         return false;
     const int size = StrToInt(stored);
-    if (!Write(QStringLiteral("Shell Icon Size"), QString::number(size - 1)))
+    if (!Write(QStringLiteral("Shell Icon Size"), QString::number(size - 1))) {
+        if (error)
+            *error = QStringLiteral("The icon cache could not be rebuilt: the icon size cannot be written.");
         return false;
+    }
     BroadcastSettingChange();
-    if (!RegistryStore::KeyExists(HKEY_CURRENT_USER, Key()) || !Write(QStringLiteral("Shell Icon Size"), stored))
+    if (!RegistryStore::KeyExists(HKEY_CURRENT_USER, Key()) || !Write(QStringLiteral("Shell Icon Size"), stored)) {
+        // Left one less, Windows would draw every large icon a pixel small from now on.
+        if (error)
+            *error = QStringLiteral("The icon cache could not be rebuilt: the icon size is left at %1 instead of %2.")
+                         .arg(size - 1)
+                         .arg(stored);
         return false;
+    }
     BroadcastSettingChange();
     return true;
 }

@@ -30,8 +30,9 @@ void NotifyShellIconChange();
 // WM_SETTINGCHANGE for the non-client metrics, giving up on windows that hang.
 void BroadcastSettingChange();
 // Makes the shell rebuild its icon cache by writing "Shell Icon Size" one less and back. True only
-// when all three steps ran; a stored size that is no number raises the conversion error before
-// anything is written.
-bool RebuildIconCache();
+// when all three steps ran. Without a stored size there is nothing to rebuild from: false, and
+// *error stays empty. A size that cannot be written: false, and *error says so. A stored size
+// that is no number raises the conversion error before anything is written.
+bool RebuildIconCache(QString* error = nullptr);
 
 } // namespace DesktopMetrics

@@ -287,8 +287,8 @@ void Tselecticon::suiButton3Click(TObject*)
     pick.SelectedCell = SelectedCell;
     if (set_window_icon)
         pick.FolderBox = set_window_icon->FolderText();
-    QString error;
-    if (!CustomiserItems::WritePickedIcon(pick, &error)) {
+    QString error, rebuildError;
+    if (!CustomiserItems::WritePickedIcon(pick, &error, &rebuildError)) {
         MessageBox(error, QStringLiteral("Brelnova Studio"), MB_OK | MB_ICONERROR);
         return;
     }
@@ -296,6 +296,8 @@ void Tselecticon::suiButton3Click(TObject*)
         set_window_icon->Edit1Change(nullptr);
     RepaintGrid();
     Close();
+    // The icon is written by now: a failed rebuild is told once the picker has closed.
+    TellRebuildError(rebuildError);
 }
 
 void Tselecticon::suiButton2Click(TObject*)

@@ -369,26 +369,39 @@ void Tset_window_icon::Undo(Page page)
 {
     if (!RowChosen(page))
         return;
-    if (!CustomiserItems::UndoRow(page, SelectedRow(page)))
+    QString rebuildError;
+    if (!CustomiserItems::UndoRow(page, SelectedRow(page), &rebuildError))
         Tell(QStringLiteral("There is no change of this item to undo."));
-    if (TDrawGrid* grid = Grid(page))
-        grid->Repaint();
+    ShowChange(page, rebuildError);
 }
 
 void Tset_window_icon::Default(Page page)
 {
     if (!RowChosen(page))
         return;
-    CustomiserItems::DefaultRow(page, SelectedRow(page));
-    if (TDrawGrid* grid = Grid(page))
-        grid->Repaint();
+    QString rebuildError;
+    CustomiserItems::DefaultRow(page, SelectedRow(page), &rebuildError);
+    ShowChange(page, rebuildError);
 }
 
 void Tset_window_icon::RestoreAll(Page page)
 {
-    CustomiserItems::RestoreAll(page);
+    QString rebuildError;
+    CustomiserItems::RestoreAll(page, &rebuildError);
+    ShowChange(page, rebuildError);
+}
+
+void Tset_window_icon::ShowChange(Page page, const QString& rebuildError)
+{
     if (TDrawGrid* grid = Grid(page))
         grid->Repaint();
+    TellRebuildError(rebuildError);
+}
+
+void TellRebuildError(const QString& error)
+{
+    if (!error.isEmpty())
+        MessageBox(error, kCaption, MB_OK | MB_ICONERROR);
 }
 
 void Tset_window_icon::suiButton9Click(TObject*) { Modify(Page::StartMenu); }
@@ -438,8 +451,13 @@ void Tset_window_icon::suiComboBox2Change(TObject*) { SetControlEnabled(QStringL
 
 void Tset_window_icon::suiButton1Click(TObject*)
 {
-    if (!DesktopMetrics::RebuildIconCache())
+    QString error;
+    if (CustomiserItems::RebuildIconCache(&error))
+        return;
+    if (error.isEmpty())
         Tell(QStringLiteral("Windows keeps no icon size to rebuild the icon cache from."));
+    else
+        TellRebuildError(error);
 }
 
 void Tset_window_icon::suiButton3Click(TObject*) { Close(); }

@@ -111,6 +111,8 @@ private:
     void Undo(CustomiserItems::Page page);
     void Default(CustomiserItems::Page page);
     void RestoreAll(CustomiserItems::Page page);
+    // Repaints the page's list after a change, then tells a failed icon-cache rebuild.
+    void ShowChange(CustomiserItems::Page page, const QString& rebuildError);
     bool RowChosen(CustomiserItems::Page page);
     void ShowPicker(int mode, int number, int row, const QString& file, CustomiserItems::Page page);
     void SetControlEnabled(const QString& name, bool enabled);
@@ -119,3 +121,5 @@ private:
 extern Tset_window_icon* set_window_icon;
 // Creates the customiser on first use, keeps it for the program's life and shows it modally.
 void ShowWindowsIconCustomiser();
+// An error box with the message of a failed icon-cache rebuild; nothing for an empty text.
+void TellRebuildError(const QString& error);

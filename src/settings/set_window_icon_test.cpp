@@ -424,6 +424,45 @@ TEST_F(CustomiserWindow, ALibraryPathOfAnyLengthIsShownAndWrittenWhole)
     EXPECT_EQ(ReadShellValue(19), dll + ",0");
 }
 
+// A stored icon size that is no number makes every icon-cache rebuild fail: each change that
+// rebuilds is still made, and the failure is told after it, in the conversion error's words.
+TEST_F(CustomiserWindow, AFailedIconCacheRebuildIsToldAfterEveryChangeThatRebuilds)
+{
+    settingstest::WriteLibrary(dir.path() + "/ten.icl", 10);
+    RegistryStore::CreateKey(HKEY_CURRENT_USER, DesktopMetrics::kWindowMetricsKey);
+    RegistryStore::SetValue(HKEY_CURRENT_USER, DesktopMetrics::kWindowMetricsKey, "Shell Icon Size", RegistryValue::String("big"));
+    const char* failed = "'big' is not a valid integer value";
+    Tset_window_icon* window = Make();
+    Select(window, "beginicon", 0, 0);
+    Select(window, "suiDrawGrid2", 0, 1);
+    const struct {
+        const char* Button;
+        const char* Told;
+        std::function<bool()> Done;
+    } steps[] = {
+        {"suiButton9", failed, [] { return ReadShellValue(19).endsWith("ten.icl,1") && !selecticon->isVisible(); }}, // Modify, OK
+        {"suiButton40", failed, [] { return ReadShellValue(19).isEmpty(); }},                                        // Undo
+        {"suiButton9", failed, [] { return !ReadShellValue(19).isEmpty(); }},
+        {"suiButton10", failed, [] { return ReadShellValue(19).isEmpty(); }},                                        // Default
+        {"suiButton9", failed, [] { return !ReadShellValue(19).isEmpty(); }},
+        {"suiButton11", failed, [] { return ReadShellValue(19).isEmpty(); }},                                        // Restore all
+        {"suiButton1", failed, [] { return true; }},                                                                 // Rebuild...
+        {"suiButton17", nullptr, [] { return true; }}, // Desktop's Default only tells the shell
+    };
+    for (const auto& step : steps) {
+        QStringList messages;
+        {
+            TDialogAnswererScope answers(PickCell(dir.path() + "/ten.icl", 1, 0, &messages));
+            Click(window, step.Button);
+        }
+        EXPECT_EQ(messages, step.Told ? QStringList{step.Told} : QStringList()) << step.Button;
+        EXPECT_TRUE(step.Done()) << step.Button;
+    }
+    RegistryValue size;
+    ASSERT_TRUE(RegistryStore::GetValue(HKEY_CURRENT_USER, DesktopMetrics::kWindowMetricsKey, "Shell Icon Size", &size));
+    EXPECT_EQ(size.Text(), "big");
+}
+
 // A Windows folder named by "Windir" and laid out as Windows has it: the item tables and the
 // drive root's Modify spell its files "system32", "SYSTEM32", "System32" and "SHELL32.DLL", and
 // every one of them is found, whichever way the folder itself is spelled on the disk.
