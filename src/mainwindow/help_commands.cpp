@@ -22,12 +22,12 @@ void Ticonmain::Help1Click(TObject*)
 
 void Ticonmain::SubscribeNewsletters1Click(TObject*)
 {
-    OpenWebPage(QLatin1String(kNewsletterPage), false);
+    OpenWebPageKeepingAddress(QLatin1String(kNewsletterPage));
 }
 
 void Ticonmain::BRELNOVACommunityForum1Click(TObject*)
 {
-    OpenWebPage(QLatin1String(kForumPage), false);
+    OpenWebPageKeepingAddress(QLatin1String(kForumPage));
 }
 
 void Ticonmain::WebLinkClick(TObject* Sender)

@@ -8,11 +8,13 @@
 
 #include <QDesktopServices>
 #include <QUrl>
+#include <utility>
 
 Tbrelnovaforum* brelnovaforum = nullptr;
 
 namespace {
 QString lastShellOpen;
+bool keepingAddress = false;
 
 TWebWindowOpener& OpenerSlot()
 {
@@ -71,6 +73,22 @@ void OpenWebPage(const QString& url, bool addToList)
     PlaceWebWindow(brelnovaforum);
     brelnovaforum->Show();
     brelnovaforum->WebBrowser1->Navigate(url);
+}
+
+void OpenWebPageKeepingAddress(const QString& url)
+{
+    // Through the opener as every page goes, so that whoever stands in for the window (tests
+    // among them) still gets it; the flag tells the window to leave its address box alone.
+    struct Keeping {
+        bool was = std::exchange(keepingAddress, true);
+        ~Keeping() { keepingAddress = was; }
+    } keeping;
+    OpenWebPage(url, false);
+}
+
+bool WebPageKeepsAddress()
+{
+    return keepingAddress;
 }
 
 void PlaceWebWindow(TForm* window)

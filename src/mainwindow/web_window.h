@@ -41,6 +41,12 @@ const TMakerLink* FindMakerLink(const QString& control);
 // the program's own browser window when it carries one, else the stand-in below.
 void OpenWebPage(const QString& url, bool addToList);
 
+// Opens an address in the web window as OpenWebPage does, but leaves the window's address box,
+// its text and its list, as it is (the Help menu's newsletter and forum pages).
+void OpenWebPageKeepingAddress(const QString& url);
+// True while such a page is being opened: the program's own browser window then only navigates.
+bool WebPageKeepsAddress();
+
 // The program's own browser window, when the program carries one: it takes every web link of
 // the main window (the address, and whether it goes into the address list). Unset, the links
 // go to the stand-in below.

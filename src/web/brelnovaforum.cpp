@@ -238,7 +238,10 @@ Tbrelnovaforum* OpenWebWindow(const QString& url, bool addToList)
         new Tbrelnovaforum;
     PlaceWebWindow(brelnovaforum);
     brelnovaforum->Show();
-    brelnovaforum->ShowAddress(url, addToList);
+    if (WebPageKeepsAddress())
+        brelnovaforum->Navigate(url);
+    else
+        brelnovaforum->ShowAddress(url, addToList);
     return brelnovaforum;
 }
 

@@ -11,6 +11,9 @@
 #include "framework/testing_forms.h"
 #include "import/capture_devices.h"
 #include "import/selectimage.h"
+#include "mainwindow/iconmain.h"
+#include "mainwindow/web_window.h"
+#include "platform/program_paths.h"
 #include "skin/controls/check_box.h"
 #include "skin/form.h"
 #include "skin/title_bar.h"
@@ -22,6 +25,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 #include <QSignalSpy>
@@ -235,6 +240,45 @@ TEST_F(WebWindow, TheSitesButtonListsTheSixSitesAndEachOpensItsPage)
         EXPECT_EQ(w->Address(), server.Base() + QStringLiteral("site%1").arg(i));
         ASSERT_TRUE(Shows(w, QStringLiteral("/site%1").arg(i))) << name.toStdString();
     }
+}
+
+// The Help menu's newsletter and forum pages, and the forum's tool button, open in the web window
+// and leave its address box alone, its text and its list; the support pages put theirs there.
+TEST_F(WebWindow, NewsletterAndForumLeaveTheAddressBoxAsItIs)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QDir(folder.path()).mkpath("data");
+    SetProgramFolder(folder.path());
+    auto* main = new Ticonmain;
+    InstallWebWindows(main);
+    // The maker's pages come from the loopback server, by their paths.
+    const TWebWindowOpener real = WebWindowOpener();
+    SetWebWindowOpener([&](const QString& url, bool addToList) { real(server.Base() + QUrl(url).path().mid(1), addToList); });
+
+    web::Tbrelnovaforum* w = web::OpenWebWindow(server.Base() + "typed", true);
+    ASSERT_TRUE(Shows(w, "/typed"));
+    const QStringList list = w->AddressList();
+    const struct {
+        const char* Control;
+        const char* Path;
+    } pages[] = {{"SubscribeNewsletters1", "/subscribe.html"}, {"BRELNOVACommunityForum1", "/forum/"},
+                 {"SubscribeNewsletters1", "/subscribe.html"}, {"ToolButton24", "/forum/"}};
+    for (const auto& page : pages) {
+        ASSERT_TRUE(ClickComponentByName(main, page.Control)) << page.Control;
+        EXPECT_TRUE(Shows(w, page.Path)) << page.Control;
+        EXPECT_EQ(w->Address().toStdString(), (server.Base() + "typed").toStdString()) << page.Control;
+        EXPECT_EQ(w->AddressList().join(' ').toStdString(), list.join(' ').toStdString()) << page.Control;
+    }
+    ClickComponentByName(main, "FAQPage1");
+    EXPECT_TRUE(Shows(w, "/faq.htm"));
+    EXPECT_EQ(w->Address(), server.Base() + "faq.htm");
+    EXPECT_EQ(w->AddressList(), list + QStringList{server.Base() + "faq.htm"});
+    EXPECT_TRUE(Asked.isEmpty()) << Asked.join('\n').toStdString();
+
+    SetWebWindowOpener(real);
+    FreeEveryForm();
+    SetProgramFolder(QString());
 }
 
 TEST_F(WebWindow, ProgressDotsGrowAndStartAgain)
