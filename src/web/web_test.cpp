@@ -281,6 +281,37 @@ TEST_F(WebWindow, NewsletterAndForumLeaveTheAddressBoxAsItIs)
     SetProgramFolder(QString());
 }
 
+// The engine shown ticked is the one searched with: the first when the window opens, the other
+// once a click has ticked it, also when the window is opened again.
+TEST_F(WebWindow, ImageSearchShowsTickedTheEngineItSearchesWith)
+{
+    ShowImageSearch();
+    ASSERT_NE(seach_internet, nullptr);
+    auto* first = qobject_cast<TsuiRadioButton*>(seach_internet->FindComponent("click1"));
+    auto* second = qobject_cast<TsuiRadioButton*>(seach_internet->FindComponent("click2"));
+    ASSERT_TRUE(first && second);
+    // The round picture at the left of a radio button, as drawn.
+    auto picture = [](QWidget* radio) { return radio->grab().toImage().copy(0, 0, 16, radio->height()); };
+    const QImage ticked = picture(first), unticked = picture(second);
+    EXPECT_NE(ticked, unticked) << "one engine is shown ticked";
+    EXPECT_TRUE(first->Checked());
+    EXPECT_TRUE(seach_internet->SearchAddress().startsWith(server.Base() + "images?q="));
+
+    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(6, second->height() / 2));
+    EXPECT_EQ(picture(second), ticked);
+    EXPECT_EQ(picture(first), unticked);
+    EXPECT_TRUE(seach_internet->SearchAddress().startsWith(server.Base() + "search/images?p="));
+
+    ClickComponent(seach_internet->FindComponent("suiButton2"));
+    ShowImageSearch();
+    EXPECT_EQ(picture(second), ticked);
+    EXPECT_EQ(picture(first), unticked);
+    qobject_cast<TCustomEdit*>(seach_internet->FindComponent("seach"))->SetText("kiwi");
+    ClickComponent(seach_internet->FindComponent("suiButton1"));
+    ASSERT_NE(web::brelnovaforum, nullptr);
+    EXPECT_TRUE(Shows(web::brelnovaforum, "/search/images?p=kiwi&csz=&ei=UTF-8&fr=FP-tab-img-t-158&cop=mss&tab=3&toggle=1"));
+}
+
 TEST_F(WebWindow, ProgressDotsGrowAndStartAgain)
 {
     web::Tbrelnovaforum w;
