@@ -204,17 +204,19 @@ void Tloadimagedorv::OpenPictureFile(const QString& path, int sourceCode)
         bar->Invalidate();
     }
     PictureFile = path;
+    // The name becomes a local path here, once; every reader below is handed that.
+    PictureLocalFile = LocalPath(path);
 
     delete ImagingHost;
     ImagingHost = nullptr;
     if (IsPictureExtension(path))
-        Picture = ReadPicture(LocalPath(path));
+        Picture = ReadPicture(PictureLocalFile);
     else
-        Picture = LoadThroughOutsideControl(path);
+        Picture = LoadThroughOutsideControl(PictureLocalFile);
     if (!Picture.isNull()) {
         SetCaptionOf("Label5", QString::number(Picture.width()) + QStringLiteral(" * ") + QString::number(Picture.height()));
         // A depth without a name leaves the label as it was.
-        if (const QString depth = PictureFileDepthText(LocalPath(path)); !depth.isEmpty())
+        if (const QString depth = PictureFileDepthText(PictureLocalFile); !depth.isEmpty())
             SetCaptionOf("Label6", depth);
     }
     DrawPreview();
@@ -222,7 +224,7 @@ void Tloadimagedorv::OpenPictureFile(const QString& path, int sourceCode)
     suiButton7Click(this);
 }
 
-QImage Tloadimagedorv::LoadThroughOutsideControl(const QString& path)
+QImage Tloadimagedorv::LoadThroughOutsideControl(const QString& localFile)
 {
     auto* box = qobject_cast<TWinControl*>(Part("ScrollBox1"));
     ImagingHost = new ImagingControl(this);
@@ -233,7 +235,7 @@ QImage Tloadimagedorv::LoadThroughOutsideControl(const QString& path)
     ImagingHost->OnESelectionEnd = [this](TObject*) { ImagingHost->SetMousePointer(2); };
     ImagingHost->OnEUnrecognizedFormat = [](TObject*) { ShowMessage(QStringLiteral("Unable to load image (unsupported format)")); };
     try {
-        ImagingHost->LoadFile(LocalPath(path));
+        ImagingHost->LoadFile(localFile);
     } catch (const Exception&) {
         // A file that cannot be opened is reported as one the control cannot read.
         ImagingHost->OnEUnrecognizedFormat(ImagingHost);
@@ -442,7 +444,7 @@ void Tloadimagedorv::suiButton1Click(TObject*)
 
     DeleteExchangeBitmap();
     if (SourceCode == 1) {
-        const QString file = LocalPath(PictureFile);
+        const QString& file = PictureLocalFile;
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         if (!QFile::remove(file))
             QFile::remove(file);
@@ -478,8 +480,9 @@ void Tloadimagedorv::suiButton3Click(TObject*)
     if (image.isNull())
         return;
     const QString target = QStringLiteral("c:\\ttt.bmp");
-    if (!image.save(LocalPath(target), "BMP")) {
-        MessageDlg(QStringLiteral("Unable to write ") + LocalPath(target), mtWarning, MsgDlgButtons({mbOK}));
+    const QString local = LocalPath(target);
+    if (!image.save(local, "BMP")) {
+        MessageDlg(QStringLiteral("Unable to write ") + local, mtWarning, MsgDlgButtons({mbOK}));
         return;
     }
     OpenPictureFile(target, 0);

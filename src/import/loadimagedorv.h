@@ -31,7 +31,9 @@ public:
     ~Tloadimagedorv() override;
 
     // ---- picture mode ----
+    // The picture's name as it was given (Windows-style names too) and the local file it names.
     QString PictureFile;
+    QString PictureLocalFile;
     int SourceCode = 0;
     QImage SelectedPicture;
     QRect SelectionRect;
@@ -114,7 +116,8 @@ private:
     void SetVisible(const char* name, bool visible);
     void SetCaptionOf(const char* name, const QString& text);
     bool Checked(int box) const;
-    QImage LoadThroughOutsideControl(const QString& path);
+    // Shows and reads a picture of a format only the outside control reads, from a local file.
+    QImage LoadThroughOutsideControl(const QString& localFile);
     void DrawPreview();
     void RestorePreview();
     void ShowPreviewImage(const QImage& image);

@@ -290,6 +290,47 @@ TEST_F(ImportPicture, OutsideFormatsComeThroughTheOutsideControl)
     EXPECT_NE(w->ImportedDocument, nullptr);
 }
 
+// A Windows-style name opens the file it maps to (a drive under the per-user drives folder, a
+// relative name in the program folder) through the picture classes, the depth reader and the
+// outside control alike; the window shows the name as it was given.
+TEST_F(ImportPicture, WindowsStyleNamesOpenTheFileTheyName)
+{
+    QImage colour(7, 5, QImage::Format_RGB888);
+    colour.fill(qRgb(10, 120, 230));
+    QDir().mkpath(DriveFolder('c') + "pics");
+    ASSERT_TRUE(colour.save(DriveFolder('c') + "pics/w.bmp", "BMP"));
+    QFile tga(DriveFolder('c') + "pics/w.tga");
+    ASSERT_TRUE(tga.open(QIODevice::WriteOnly));
+    tga.write(imaging_test::EncodeWith(imaging_test::Solid(5, 4, 10, 200, 30, 255), "TGA"));
+    tga.close();
+    ASSERT_TRUE(colour.save(ProgramFolder() + "data/r.png", "PNG"));
+    const struct {
+        const char* Name;
+        QString Local;
+        const char* Size;
+        const char* Depth; // empty: not looked at
+        bool Outside;
+    } cases[] = {
+        {"c:\\pics\\w.bmp", DriveFolder('c') + "pics/w.bmp", "7 * 5", "24 Bit (16.8M)", false},
+        {"c:\\pics\\w.tga", DriveFolder('c') + "pics/w.tga", "5 * 4", "", true},
+        {"data\\r.png", ProgramFolder() + "data/r.png", "7 * 5", "24 Bit (16.8M)", false},
+    };
+    for (const auto& c : cases) {
+        Messages.clear();
+        Tloadimagedorv* w = Open(c.Name);
+        EXPECT_EQ(w->PictureFile, c.Name);
+        EXPECT_EQ(w->PictureLocalFile, c.Local) << c.Name;
+        EXPECT_EQ(w->ImagingHost != nullptr, c.Outside) << c.Name;
+        EXPECT_EQ(w->FindComponent("Label5")->property("Caption").toString(), c.Size) << c.Name;
+        if (*c.Depth)
+            EXPECT_EQ(w->FindComponent("Label6")->property("Caption").toString(), c.Depth) << c.Name;
+        EXPECT_TRUE(Messages.isEmpty()) << c.Name << ": " << Messages.join('\n').toStdString();
+        auto* bar = qobject_cast<TsuiStatusBar*>(w->FindComponent("suiStatusBar1"));
+        if (!c.Outside)
+            EXPECT_EQ(bar->Panels()->Items(1)->Text(), c.Name);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Library mode
 
