@@ -84,6 +84,9 @@ void ShowDocumentState(TEditorState& s, Tnewiconview* doc)
     SwitchColorPanel(doc->FormatTable.Kind(f), false);
     s.SetLabelText(QStringLiteral("projectcaption"), doc->Caption());
     s.SetLabelText(QStringLiteral("openstatus"), KeptImagesStatus(*doc));
+    // The pointer's cell and a drag's size were read in the document that was in front before.
+    s.SetLabelText(QStringLiteral("beginxy"), QStringLiteral("0,0"));
+    s.SetLabelText(QStringLiteral("whsize"), QStringLiteral("0,0"));
     s.SetLabelText(QStringLiteral("bigbig"), QString::number(doc->Zoom * 100) + QStringLiteral(" %"));
     s.SetLabelText(QStringLiteral("formaticon"), doc->FormatTable.Width(f) + QStringLiteral(" * ") +
                                                      doc->FormatTable.Height(f) + QStringLiteral(" - ") +

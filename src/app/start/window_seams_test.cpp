@@ -387,8 +387,14 @@ TEST_F(StartedWithKeptImages, TheStatusLineSpeaksOfTheDocumentInFront)
     EXPECT_EQ(Label("openstatus"), "");
     iconmain->icon1Click(nullptr);
     EXPECT_EQ(Label("openstatus"), kept);
+    // The cell under the pointer and the size of a drag belong to the document they were read
+    // in: another in front starts again from 0,0.
+    iconmain->SetLabelText(QStringLiteral("beginxy"), QStringLiteral("4,46"));
+    iconmain->SetLabelText(QStringLiteral("whsize"), QStringLiteral("10,16"));
     ClickTitleBar(other);
     EXPECT_EQ(Label("openstatus"), "");
+    EXPECT_EQ(Label("beginxy"), "0,0");
+    EXPECT_EQ(Label("whsize"), "0,0");
     ClickTitleBar(doc);
     EXPECT_EQ(Label("openstatus"), kept);
 
