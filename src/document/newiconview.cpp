@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
+#include <QResizeEvent>
 #include <algorithm>
 #include <vector>
 
@@ -288,6 +289,10 @@ void Tnewiconview::FormShow(TObject*)
         theme->SetThemeFile(s->MainThemeFile());
     if (auto* manager = qobject_cast<TsuiThemeManager*>(FindComponent(QStringLiteral("suiThemeManager1"))))
         manager->SetUIStyle(TsuiUIStyle(s->MainUIStyle()));
+    // The sizes the frame gives the window while it comes up are no resize of the user's: the
+    // zoom the project opened with stays.
+    shownSettled_ = false;
+    QMetaObject::invokeMethod(this, [this] { shownSettled_ = true; }, Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -774,6 +779,14 @@ void Tnewiconview::FormPaint(TObject*)
     if (redraw)
         RedrawAtZoom();
     refitting_ = false;
+}
+
+void Tnewiconview::resizeEvent(QResizeEvent* e)
+{
+    TForm::resizeEvent(e);
+    // The controls inside have followed the new size by now: the refit reads the scroll box's.
+    if (shownSettled_)
+        FormPaint(this);
 }
 
 void Tnewiconview::ShowHoverCell(int x, int y)

@@ -236,6 +236,9 @@ protected:
     QString DocumentName() const override { return objectName(); }
     // The drawn title follows the window's caption, whoever sets it.
     void TextChanged() override;
+    // A size the window takes without a command (maximised, restored, its edge dragged) refits
+    // the zoom as a size set through SetBounds does.
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void BindComponents();
@@ -258,6 +261,7 @@ private:
     void SizeToMainWindow();
     int DocumentNumber() const;
     bool refitting_ = false;
+    bool shownSettled_ = false;
     TMenuItem* MenuItem(const QString& name) const;
     void FinishFormatAdd();
     // The remove commands (the Delete button, the menu item, the popup's Remove) for format f.

@@ -75,3 +75,40 @@ TEST_F(ZoomRepaint, AColourPickRepaintsTheCanvasAtTheZoomItFits)
     EXPECT_NE(icon->Zoom, before);
     ExpectCanvasAtZoom(icon);
 }
+
+// A document window that changes size by its own means, the maximise button of its title bar,
+// the main window's restore button beside the menu and a drag of its frame's edge, fits its zoom
+// to the size it now has, centres the canvas in it and shows the whole picture at that zoom, as
+// Tile does.
+TEST_F(ZoomRepaint, AResizedDocumentWindowFitsItsZoomToItsNewSize)
+{
+    Tnewiconview* icon = NewProject("iconsize48", "iconcolor24");
+    ASSERT_TRUE(icon);
+    Paint(icon);
+    QWidget* frame = icon->MdiFrame();
+    ASSERT_TRUE(frame);
+    LetEventsRun();
+    const struct {
+        const char* how;
+        std::function<void()> resize;
+    } ways[] = {
+        {"maximise", [icon] { icon->SetWindowState(wsMaximized); }},
+        {"restore", [] { ClickComponentByName(iconmain, "mno"); }},
+        {"drag", [frame] { frame->resize(frame->width() + 200, frame->height() + 150); }},
+        {"drag smaller", [frame] { frame->resize(frame->width() - 300, frame->height() - 250); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        const QSize before = icon->ScrollBox2->size();
+        way.resize();
+        LetEventsRun();
+        const int sw = icon->ScrollBox2->Width(), sh = icon->ScrollBox2->Height();
+        ASSERT_NE(QSize(sw, sh), before);
+        const int w = icon->CurrentWidth, h = icon->CurrentHeight;
+        const int fit = std::max(1, sh / h < sw / w ? (sh - 4) / h : (sw - 4) / w);
+        EXPECT_EQ(icon->Zoom, fit);
+        EXPECT_EQ(icon->iconview->geometry(), QRect((sw - fit * w) / 2, (sh - fit * h) / 2, fit * w, fit * h));
+        EXPECT_EQ(iconmain->FindComponent("bigbig")->property("Caption").toString(), QString::number(fit * 100) + " %");
+        ExpectCanvasAtZoom(icon);
+    }
+}
