@@ -2,7 +2,6 @@
 
 #include "document/scratch_folder.h"
 #include "framework/common_dialogs.h"
-#include "framework/dialogs.h"
 #include "mainwindow/iconmain.h"
 
 #include <QDir>
@@ -54,15 +53,4 @@ void RememberUserFolder(TOpenDialog& dialog)
         return;
     dialog.SetInitialDir(chosen.absolutePath());
     LastUserFolder() = chosen.absolutePath();
-}
-
-bool MaySaveTo(const QString& target)
-{
-    if (!InScratchFolder(target))
-        return true;
-    MessageDlg(QStringLiteral("\"%1\" is in the program's scratch folder, which is emptied when the program closes. "
-                              "Please choose another folder.")
-                   .arg(QDir::toNativeSeparators(target)),
-               mtWarning, MsgDlgButtons({mbOK}));
-    return false;
 }

@@ -4,7 +4,6 @@
 // files are the program's own hand-overs and go when the program closes.
 
 class TOpenDialog;
-class QString;
 
 // Before the dialog shows: a name or folder in the scratch folder is dropped, and a dialog with no
 // folder of the user's opens in the folder the user chose last in a builder's dialog, else in the
@@ -13,6 +12,3 @@ void OfferUserFolder(TOpenDialog& dialog);
 // After the user confirmed the dialog: its folder, and the builders' last folder, become the
 // chosen file's (unless that is the scratch folder).
 void RememberUserFolder(TOpenDialog& dialog);
-// A target the user chose for a save in the scratch folder is refused with a message: true when
-// it may be written.
-bool MaySaveTo(const QString& target);

@@ -4,6 +4,7 @@
 #include "document/newiconview.h"
 #include "document/picture_export.h"
 #include "document/picture_view.h"
+#include "document/scratch_folder.h"
 #include "framework/common_dialogs.h"
 #include "framework/image.h"
 
@@ -62,7 +63,8 @@ void Tmyiconshow::Saveimage1Click(TObject*)
     options.FlattenForControl = false;
     options.GifWhiteTransparent = false;
     options.TiffSaveFlag = false;
-    if (!ConfirmReplaceFile(WithExportExtension(dialog->FileName(), extension)))
+    const QString target = WithExportExtension(dialog->FileName(), extension);
+    if (!MaySaveTo(target) || !ConfirmReplaceFile(target))
         return;
     WritePictureFile(SnapshotImage, extension, dialog->FileName(), options, this);
 }

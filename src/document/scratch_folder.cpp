@@ -1,5 +1,6 @@
 #include "document/scratch_folder.h"
 
+#include "framework/dialogs.h"
 #include "platform/program_paths.h"
 
 #include <QCoreApplication>
@@ -168,4 +169,19 @@ QStringList EmptyScratchFolder()
             failed << file;
     }
     return failed;
+}
+
+QString ScratchSaveRefusal(const QString& target)
+{
+    return QStringLiteral("\"%1\" is in the program's scratch folder, which is emptied when the program closes. "
+                          "Please choose another folder.")
+        .arg(QDir::toNativeSeparators(target));
+}
+
+bool MaySaveTo(const QString& target)
+{
+    if (!InScratchFolder(target))
+        return true;
+    MessageDlg(ScratchSaveRefusal(target), mtWarning, MsgDlgButtons({mbOK}));
+    return false;
 }

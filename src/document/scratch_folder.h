@@ -25,3 +25,8 @@ void RemoveStaleScratchFolders();
 // Deletes every file in this instance's scratch folder and its subfolders, leaving the folders.
 // Returns the files that could not be deleted.
 QStringList EmptyScratchFolder();
+// The message that refuses a save to target in the scratch folder.
+QString ScratchSaveRefusal(const QString& target);
+// A target the user chose for a save is refused with a message when it lies in the scratch
+// folder, whose files go when the program closes: true when it may be written.
+bool MaySaveTo(const QString& target);

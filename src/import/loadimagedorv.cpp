@@ -764,7 +764,7 @@ void Tloadimagedorv::SaveGroup()
     if (!dialog->Execute())
         return;
     const QString name = WithExtension(dialog->FileName(), QStringLiteral(".ico"));
-    if (ConfirmReplaceFile(name))
+    if (MaySaveTo(name) && ConfirmReplaceFile(name))
         icon->SaveToFile(name);
 }
 
@@ -783,7 +783,7 @@ void Tloadimagedorv::SaveImage()
     if (!dialog->Execute())
         return;
     const QString name = WithExtension(dialog->FileName(), QStringLiteral(".ico"));
-    if (ConfirmReplaceFile(name))
+    if (MaySaveTo(name) && ConfirmReplaceFile(name))
         CurrentGroup->SaveImageToFile(name, uint16_t(ItemImage(SelectedFormatItem - 1)));
 }
 
@@ -844,7 +844,7 @@ void Tloadimagedorv::ExportLibrary(bool appendExtension)
     if (!dialog->Execute())
         return;
     const QString name = appendExtension ? WithExtension(dialog->FileName(), QStringLiteral(".icl")) : dialog->FileName();
-    if (!ConfirmReplaceFile(name))
+    if (!MaySaveTo(name) || !ConfirmReplaceFile(name))
         return;
     try {
         Library->SaveToFile(name);

@@ -3,6 +3,7 @@
 #include "document/animation_builders.h"
 #include "document/command_dialog.h"
 #include "document/gif_options.h"
+#include "document/scratch_folder.h"
 #include "framework/application.h"
 #include "framework/combo_box.h"
 #include "framework/common_dialogs.h"
@@ -105,11 +106,12 @@ void StartWith(TOpenDialog* dialog, const QString& proposed)
     dialog->SetInitialDir(QDir(documents).exists() ? documents : QDir::homePath());
 }
 
-// The folder of the file chosen is where the dialog starts next time without a name.
+// The folder of the file chosen is where the dialog starts next time without a name; never the
+// scratch folder, where no save is let write.
 void RememberFolder(TOpenDialog* dialog)
 {
     const QFileInfo chosen(dialog->FileName());
-    if (chosen.isAbsolute())
+    if (chosen.isAbsolute() && !InScratchFolder(chosen.absoluteFilePath()))
         dialog->SetInitialDir(chosen.absolutePath());
 }
 

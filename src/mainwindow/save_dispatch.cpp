@@ -76,7 +76,7 @@ QString ProposedName(const TFileHost& host, bool save, int& entry)
 {
     entry = 0;
     const QString file = DocumentFile(host);
-    if (file.isEmpty())
+    if (file.isEmpty() || InScratchFolder(file))
         return QString();
     const QFileInfo info(file);
     const QString bare = info.dir().filePath(info.completeBaseName());
@@ -87,6 +87,17 @@ QString ProposedName(const TFileHost& host, bool save, int& entry)
         return file;
     entry = 1;
     return bare + QStringLiteral(".ico");
+}
+
+// Before the file the user chose is written: never into the scratch folder, whose files go when
+// the program closes, and over a file that exists only when the user wants it replaced.
+bool MayWriteChosen(TFileHost& host, const QString& target)
+{
+    if (InScratchFolder(target)) {
+        host.ShowMessage(ScratchSaveRefusal(target), TMessageIcon::Warning);
+        return false;
+    }
+    return host.ConfirmReplace(target);
 }
 
 // Runs a document command that writes a file; says so when there is none to run it.
@@ -150,7 +161,7 @@ QString SaveThroughDialog(TFileHost& host, bool save)
     entry = EntryOfName(name, entry);
     // Asked here, with the name that will be written: the dialog cannot know the extension its
     // entry adds.
-    if (!host.ConfirmReplace(TargetOfEntry(name, entry))) {
+    if (!MayWriteChosen(host, TargetOfEntry(name, entry))) {
         host.State.SaveNotDone = true;
         return QString();
     }
@@ -200,14 +211,15 @@ QString SaveCommand(TFileHost& host)
 {
     const QString path = host.RecentComboText().trimmed();
     host.State.CurrentFilePath = path;
-    const bool writesBack = EndsWith(path, ".ico") || EndsWith(path, ".cur");
+    // A path in the scratch folder is no file of the user's: Save asks for one.
+    const bool writesBack = (EndsWith(path, ".ico") || EndsWith(path, ".cur")) && !InScratchFolder(path);
     if (writesBack && !IsDocumentsOwnFile(host, path) && !host.ConfirmReplace(path)) {
         host.State.SaveNotDone = true;
         return QString();
     }
-    if (EndsWith(path, ".ico"))
+    if (writesBack && EndsWith(path, ".ico"))
         return RunWriter(host, QStringLiteral("BitBtn21"), path, kNoProject) ? path : QString();
-    if (EndsWith(path, ".cur"))
+    if (writesBack && EndsWith(path, ".cur"))
         return RunWriter(host, QStringLiteral("BitBtn22"), path, kNoProject) ? path : QString();
     // No path, or one that names no file Save can write (typed into the combo): ask.
     return SaveThroughDialog(host, true);
@@ -233,7 +245,7 @@ void ExportPngCommand(TFileHost& host)
     QString name = ProposedName(host, false, entry);
     if (!host.ExecutePngDialog(name) || name.trimmed().isEmpty())
         return;
-    if (!host.ConfirmReplace(WithExportExtension(name, QStringLiteral("png"))))
+    if (!MayWriteChosen(host, WithExportExtension(name, QStringLiteral("png"))))
         return;
     host.SaveFileName = name;
     RunWriter(host, QStringLiteral("Button1"), QStringLiteral("png"), kNoExport);
