@@ -159,15 +159,52 @@ void RemoveStaleScratchFolders()
     }
 }
 
+namespace {
+
+// Whether an instance other than this one still holds its claim in root. A claim left by an
+// instance that has gone is taken and let go on the way, which removes its lock file.
+bool OtherInstanceRuns(const QString& root)
+{
+    const QString mine = InstanceName() + kLockSuffix;
+    const QDir dir(root);
+    for (const QFileInfo& entry : dir.entryInfoList({QLatin1Char('*') + kLockSuffix}, QDir::Files | QDir::Hidden)) {
+        if (entry.fileName() == mine)
+            continue;
+        auto lock = NewLock(entry.filePath());
+        if (!lock->tryLock(0))
+            return true;
+        lock->unlock();
+    }
+    return false;
+}
+
+void DeleteNoting(const QString& file, QStringList& failed)
+{
+    if (!QFile::remove(file))
+        failed << file;
+}
+
+} // namespace
+
 QStringList EmptyScratchFolder()
 {
     QStringList failed;
-    QDirIterator it(ScratchFolder(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        if (!QFile::remove(file))
-            failed << file;
+    const QString root = RootFolder();
+    const QString folder = root + InstanceName();
+    if (QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink()) {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            DeleteNoting(it.next(), failed);
+        // The folders were made for this run's files: they go with them, but for those still
+        // holding a file that could not be deleted.
+        RemoveScratchSubfolder(folder);
     }
+    // The test cursor and the print picture are written beside the instances' folders; one
+    // instance still running may read them again.
+    if (QDir(root).exists() && !OtherInstanceRuns(root))
+        for (const QFileInfo& entry : QDir(root).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            if (!entry.fileName().endsWith(kLockSuffix))
+                DeleteNoting(entry.filePath(), failed);
     return failed;
 }
 

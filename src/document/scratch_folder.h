@@ -22,8 +22,10 @@ bool InScratchFolder(const QString& path);
 void RemoveScratchSubfolder(const QString& path);
 // Removes the subfolders of instances that no longer run (at start-up).
 void RemoveStaleScratchFolders();
-// Deletes every file in this instance's scratch folder and its subfolders, leaving the folders.
-// Returns the files that could not be deleted.
+// At shutdown: deletes every file in this instance's scratch folder and its subfolders, then the
+// folder itself with whatever is left in it; when no other instance runs, the files the program
+// keeps loose in "UndoTemp" (the test cursor, the print picture) go too. Returns the files that
+// could not be deleted.
 QStringList EmptyScratchFolder();
 // The message that refuses a save to target in the scratch folder.
 QString ScratchSaveRefusal(const QString& target);

@@ -76,11 +76,50 @@ TEST(ScratchFolder, StaleFoldersGoAndLiveOnesStay)
     EXPECT_TRUE(QFile::exists(ScratchPath("iconview1/1_1.png")));
     EXPECT_TRUE(QFile::exists(root + "newicon/keep.txt"));
 
-    // Emptying takes this instance's files only and leaves its folders.
+    // Emptying takes this instance's folder only; the files beside the folders stay while
+    // another instance runs.
+    const QString mine = ScratchFolder();
+    Touch(root + "sethot.cur");
     EXPECT_TRUE(EmptyScratchFolder().isEmpty());
-    EXPECT_FALSE(QFile::exists(ScratchPath("iconview1/1_1.png")));
-    EXPECT_TRUE(QDir(ScratchFolder() + "iconview1").exists());
+    EXPECT_FALSE(QDir(mine).exists());
     EXPECT_TRUE(QFile::exists(root + "77777/iconview1/1_1.png"));
+    EXPECT_TRUE(QFile::exists(root + "sethot.cur"));
+    SetProgramFolder(QString());
+}
+
+// At shutdown the instance's folder goes whole, with its subfolders, hidden files and links (never
+// what a link points to); the last instance to close takes the files beside the folders (the
+// test cursor, the print picture) too, and only the claims of running instances stay.
+TEST(ScratchFolder, ClosingRemovesTheInstancesFolderAndLastlyTheLooseFiles)
+{
+    QTemporaryDir dir, outside;
+    SetProgramFolder(dir.path());
+    const QString root = dir.path() + "/UndoTemp/";
+    const QString mine = ScratchFolder();
+    Touch(ScratchPath("iconview1/1_1.png"));
+    Touch(ScratchPath("newicon/.hidden"));
+    Touch(ScratchPath("gif.bmp"));
+    QFile::setPermissions(ScratchPath("gif.bmp"), QFile::ReadOwner);
+    QDir(mine).mkpath("empty/deeper");
+    Touch(outside.path() + "/keep/precious.txt");
+    ASSERT_TRUE(QFile::link(outside.path() + "/keep", ScratchPath("iconview1/link")));
+    Touch(root + "sethot.cur");
+    Touch(root + "print.bmp");
+    const QString dead = QString::number(DeadPid());
+    {
+        QFile lock(root + dead + ".lock");
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write((dead + "\n" + QCoreApplication::applicationName() + "\n" + QSysInfo::machineHostName() + "\n").toUtf8());
+    }
+
+    EXPECT_TRUE(EmptyScratchFolder().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(mine));
+    EXPECT_TRUE(QFile::exists(outside.path() + "/keep/precious.txt"));
+    EXPECT_FALSE(QFile::exists(root + "sethot.cur"));
+    EXPECT_FALSE(QFile::exists(root + "print.bmp"));
+    EXPECT_FALSE(QFile::exists(root + dead + ".lock"));
+    EXPECT_TRUE(QFile::exists(root + QString::number(QCoreApplication::applicationPid()) + ".lock"));
+    EXPECT_TRUE(QDir(root).exists());
     SetProgramFolder(QString());
 }
 

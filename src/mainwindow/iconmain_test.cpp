@@ -249,6 +249,7 @@ TEST_F(MainWindow, ClosingAsksForEveryProjectAndEmptiesOnlyThisInstancesScratchF
             return true;
         });
         iconmain->Exit1Click(nullptr);
+        const bool folderStays = QFileInfo::exists(root + QString::number(QCoreApplication::applicationPid()));
         // The template never asks; the project does, once.
         EXPECT_EQ(questions, QStringList({"Save changes to the Brelnova Studio \"Project 1\"before closing ?"}))
             << c.Answer;
@@ -258,7 +259,7 @@ TEST_F(MainWindow, ClosingAsksForEveryProjectAndEmptiesOnlyThisInstancesScratchF
         EXPECT_EQ(Application->Terminated(), c.Closes) << c.Answer;
         EXPECT_EQ(QFile::exists(ScratchPath("iconview1/1_1.png")), !c.Closes) << c.Answer;
         EXPECT_EQ(QFile::exists(ScratchPath("gif.bmp")), !c.Closes) << c.Answer;
-        EXPECT_TRUE(QDir(ScratchPath("iconview1")).exists());
+        EXPECT_EQ(folderStays, !c.Closes) << c.Answer;
         EXPECT_TRUE(QFile::exists(root + "77777/iconview1/1_1.png"));
         other.unlock();
         TearDown();

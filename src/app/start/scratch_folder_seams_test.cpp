@@ -1,6 +1,6 @@
 // The scratch folder as a user meets it: a save aimed into it is refused with a word and the user
 // chooses again, before anything is written, so nothing the user saves goes with the clean-up at
-// exit.
+// exit; and the clean-up leaves nothing of the run behind.
 
 #include "app/start/testing_window_seams.h"
 
@@ -55,6 +55,10 @@ protected:
         EXPECT_EQ(boxes[0], ScratchSaveRefusal(target));
         EXPECT_FALSE(QFileInfo::exists(target));
         boxes.clear();
+    }
+    QString InstanceFolder() const
+    {
+        return dir.filePath("UndoTemp/" + QString::number(QCoreApplication::applicationPid()));
     }
 };
 
@@ -126,4 +130,23 @@ TEST_F(ScratchFolderSeams, TheImportWindowsExportRefusesTheScratchFolder)
     ASSERT_TRUE(ClickComponentByName(window, "ICL1"));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
     EXPECT_GT(QFileInfo(mine).size(), 0);
+}
+
+// After the program closes, nothing of the run stays in "UndoTemp": not this instance's folder
+// with the document's undo folder in it, nor the test cursor the hot-spot command wrote beside it.
+TEST_F(ScratchFolderSeams, ClosingLeavesNothingOfTheRunInTheScratchFolder)
+{
+    ASSERT_TRUE(ClickComponentByName(doc, "BitBtn42")); // Clear, which keeps the first undo state
+    ASSERT_TRUE(ClickComponentByName(iconmain, "SetHotSpotforCursors1"));
+    const QString cursor = iconmain->HotSpotCursorPath();
+    ASSERT_TRUE(QFileInfo::exists(cursor));
+    ASSERT_TRUE(QFileInfo(InstanceFolder() + "/iconview1").isDir());
+
+    answers = {mrNo};
+    ASSERT_TRUE(ClickComponentByName(iconmain, "Exit1"));
+    ASSERT_TRUE(Application->Terminated());
+    EXPECT_FALSE(QFileInfo::exists(InstanceFolder()));
+    EXPECT_FALSE(QFileInfo::exists(cursor));
+    EXPECT_TRUE(QFileInfo(dir.filePath("UndoTemp")).isDir());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
