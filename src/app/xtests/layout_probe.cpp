@@ -7,12 +7,17 @@
 #include "framework/dialogs.h"
 #include "framework/forms.h"
 #include "framework/grids.h"
+#include "framework/menus.h"
 #include "framework/testing_forms.h"
+#include "framework/testing_user_input.h"
 #include "mainwindow/iconmain.h"
 #include "platform/program_paths.h"
+#include "skin/controls/page_control.h"
+#include "skin/form_menu_bar.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
+#include <QMenu>
 #include <QWidget>
 
 InProcessProgram::InProcessProgram(const QStringList& arguments)
@@ -87,4 +92,47 @@ QPoint CellOf(QObject* form, const char* grid, int col, int row)
     auto* g = qobject_cast<TCustomGrid*>(Component(form, grid));
     const TRect r = g ? g->CellRect(col, row) : TRect();
     return r.Width() > 0 ? InWindow(g, QRect(r.Left, r.Top, r.Width(), r.Height())) : QPoint(-1, -1);
+}
+
+QList<QPoint> TabClicks(QObject* form, const char* pageControl, int index)
+{
+    auto* pages = qobject_cast<TsuiPageControl*>(Component(form, pageControl));
+    if (!pages)
+        return {};
+    TsuiTabControlTopPanel* strip = pages->Strip();
+    QList<QPoint> clicks;
+    const auto click = [&](const TRect& r) {
+        const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        clicks << strip->mapTo(strip->window(), at);
+        ClickAt(strip, at);
+    };
+    for (int i = 0; i < 8 && strip->TabRect(index).Width() <= 0 && strip->ScrollButtonsShown(); ++i)
+        click(strip->RightScrollButtonRect());
+    if (strip->TabRect(index).Width() <= 0)
+        return {};
+    click(strip->TabRect(index));
+    return clicks;
+}
+
+MenuPlace MenuItemPlace(QObject* form, const char* item)
+{
+    MenuPlace place;
+    auto* bar = form->findChild<TsuiFormMenuBar*>();
+    auto* f = qobject_cast<TForm*>(form);
+    auto* menuItem = f ? qobject_cast<TMenuItem*>(f->FindComponent(QLatin1String(item))) : nullptr;
+    if (!bar || !menuItem)
+        return place;
+    // The item's menu is the one of the bar's buttons whose item holds it.
+    for (int i = 0; i < bar->ButtonCount(); ++i) {
+        if (!menuItem->Parent() || menuItem->Parent() != bar->ButtonItem(i))
+            continue;
+        place.Button = InWindow(bar, bar->ButtonRect(i));
+        bar->OpenButton(i);
+        QMenu* menu = bar->OpenMenu();
+        if (menu) {
+            place.Item = menu->actionGeometry(menuItem->Action()).center();
+            menu->hide();
+        }
+    }
+    return place;
 }

@@ -6,6 +6,7 @@
 // where a control of that layout lies. A scenario so clicks a control by its name, and follows
 // the layout when it changes.
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QStringList>
@@ -47,3 +48,15 @@ QPoint CentreInWindow(QWidget* widget);
 QPoint CentreOf(QObject* form, const char* component);
 // The centre of a cell of a named grid, in the pixels of its window ((-1, -1) when not shown).
 QPoint CellOf(QObject* form, const char* grid, int col, int row);
+// The clicks that choose page index of a skinned page control: on the strip's right scroll button
+// as often as it takes to bring the tab into view, then on the tab, in the pixels of its window.
+// They are made here too, so that the form stands as the real one will after them.
+QList<QPoint> TabClicks(QObject* form, const char* pageControl, int index);
+
+// Where a named item of a form's skinned menu bar lies: its menu's button on the bar, in the
+// pixels of the form's window, and the item in the pixels of the menu that drops down.
+struct MenuPlace {
+    QPoint Button{-1, -1};
+    QPoint Item{-1, -1};
+};
+MenuPlace MenuItemPlace(QObject* form, const char* item);

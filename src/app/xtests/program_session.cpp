@@ -78,3 +78,9 @@ QString ProgramSession::Log() const
     QFile log(Path(QStringLiteral("program.log")));
     return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
 }
+
+QByteArray ProgramSession::Registry() const
+{
+    QFile registry(Path(QStringLiteral("home/.config/brelnova-studio/registry.txt")));
+    return registry.open(QIODevice::ReadOnly) ? registry.readAll() : QByteArray();
+}

@@ -37,6 +37,8 @@ public:
     void Stop() { program_.Stop(); }
     // What the program wrote to its output.
     QString Log() const;
+    // The program's registry as it stands in its file (empty before the first value is written).
+    QByteArray Registry() const;
 
 private:
     QTemporaryDir dir_;

@@ -15,8 +15,6 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <algorithm>
-
 namespace {
 
 using SaveTarget = UserSession;
@@ -74,20 +72,10 @@ TEST_F(SaveTarget, AHistoryEntryChosenAfterAKeyIsNotWrittenOverUnasked)
     Click(main, box);
     x.Key("End");
     x.Type("x");
-    const std::vector<XWindowInfo> before = x.Popups();
-    Click(main, arrow);
-    XWindowInfo list;
-    ASSERT_TRUE(WaitFor([&] {
-        for (const XWindowInfo& p : x.Popups())
-            if (std::none_of(before.begin(), before.end(), [&](const XWindowInfo& b) { return b.Id == p.Id; }))
-                list = p;
-        return list.Id != 0;
-    })) << "the list of the box did not drop down";
+    const XWindowInfo list = DroppedBy([&] { Click(main, arrow); });
+    ASSERT_TRUE(list.Id) << "the list of the box did not drop down";
     Click(list, entryOfB);
-    ASSERT_TRUE(WaitFor([&] {
-        const std::vector<XWindowInfo> now = x.Popups();
-        return std::none_of(now.begin(), now.end(), [&](const XWindowInfo& p) { return p.Id == list.Id; });
-    })) << "the list stayed down";
+    ASSERT_TRUE(WentUp(list)) << "the list stayed down";
 
     Click(main, save);
     const XWindowInfo question = InFront("Confirm");

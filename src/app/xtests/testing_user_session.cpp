@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QImage>
 
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -128,4 +129,51 @@ bool UserSession::Gone(const XWindowInfo& window, const std::string& after)
     if (!gone)
         ADD_FAILURE() << "\"" << window.Title << "\" stayed on screen after " << after;
     return gone;
+}
+
+bool UserSession::BackInFront(const XWindowInfo& window)
+{
+    const bool back = WaitFor([&] { return x.ActiveWindow() == window.Id; });
+    if (!back)
+        ADD_FAILURE() << "\"" << window.Title << "\" did not come back to the front; shown: " << ShownTitles();
+    return back;
+}
+
+bool UserSession::MainWindowAnswers(const XWindowInfo& main)
+{
+    if (!BackInFront(main))
+        return false;
+    x.Key("ctrl+n");
+    const XWindowInfo create = InFront("Create a New Icon");
+    if (!create.Id)
+        return false;
+    x.Key("Escape");
+    return Gone(create, "Escape");
+}
+
+XWindowInfo UserSession::DroppedBy(const std::function<void()>& action)
+{
+    const std::vector<XWindowInfo> before = x.Popups();
+    action();
+    XWindowInfo dropped;
+    const bool came = WaitFor([&] {
+        for (const XWindowInfo& p : x.Popups())
+            if (std::none_of(before.begin(), before.end(), [&](const XWindowInfo& b) { return b.Id == p.Id; }))
+                dropped = p;
+        return dropped.Id != 0;
+    });
+    if (!came)
+        ADD_FAILURE() << "nothing dropped down";
+    return dropped;
+}
+
+bool UserSession::WentUp(const XWindowInfo& dropped)
+{
+    const bool up = WaitFor([&] {
+        const std::vector<XWindowInfo> now = x.Popups();
+        return std::none_of(now.begin(), now.end(), [&](const XWindowInfo& p) { return p.Id == dropped.Id; });
+    });
+    if (!up)
+        ADD_FAILURE() << "what dropped down stayed";
+    return up;
 }

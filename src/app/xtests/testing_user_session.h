@@ -43,6 +43,17 @@ protected:
     XWindowInfo InFront(const std::string& title);
     // Waits until the window is no longer shown (a failure recorded when it stays).
     bool Gone(const XWindowInfo& window, const std::string& after);
+    // Waits until window is the active one again, as it is before a key meant for it is pressed
+    // (a failure recorded when it does not come back).
+    bool BackInFront(const XWindowInfo& window);
+    // Whether the main window, back in front, answers a key: Ctrl+N opens "Create a New Icon" and
+    // Escape closes it. A window still open modally, or opened again, would hold the key.
+    bool MainWindowAnswers(const XWindowInfo& main);
+    // Runs action (a click that drops a list or a menu down) and waits for the window it drops
+    // down, past the window manager (Id 0, and a failure recorded, when none comes).
+    XWindowInfo DroppedBy(const std::function<void()>& action);
+    // Waits until the window dropped down has gone up again.
+    bool WentUp(const XWindowInfo& dropped);
     // The shown window whose title begins with title (Id 0: none).
     XWindowInfo Shown(const std::string& title) const;
     // The titles of the shown windows, for failure messages.
