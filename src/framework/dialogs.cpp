@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -57,16 +58,24 @@ void SetStaysOnTop(QWidget* window, bool on)
         native->setFlags(flags);
 }
 
+// A window of the program shown in the stay-on-top layer. Hints, tool tips, popups and in-place
+// editors come and go with the control they serve, and are none.
+bool ShownOnTop(const QWidget* w)
+{
+    if (!w->isVisible() || !(w->windowFlags() & Qt::WindowStaysOnTopHint))
+        return false;
+    const Qt::WindowType type = w->windowType();
+    return (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) && !(w->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+}
+
+const char* const kJoinedLayer = "joinedStayOnTopLayer";
+
 } // namespace
 
 TModalAboveScope::TModalAboveScope(const QWidget* dialog)
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w == dialog || !w->isVisible() || !(w->windowFlags() & Qt::WindowStaysOnTopHint))
-            continue;
-        // Hints, tool tips, popups and in-place editors come and go with the control they serve.
-        const Qt::WindowType type = w->windowType();
-        if ((type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) || (w->windowFlags() & Qt::WindowDoesNotAcceptFocus))
+        if (w == dialog || !ShownOnTop(w))
             continue;
         SetStaysOnTop(w, false);
         lowered_.emplace_back(w);
@@ -78,6 +87,25 @@ TModalAboveScope::~TModalAboveScope()
     for (const QPointer<QWidget>& w : lowered_)
         if (w)
             SetStaysOnTop(w, true);
+}
+
+void JoinStayOnTopLayer(QWidget* window)
+{
+    if (!window->isWindow() || (window->windowFlags() & Qt::WindowStaysOnTopHint))
+        return;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (std::none_of(windows.begin(), windows.end(), [window](QWidget* w) { return w != window && ShownOnTop(w); }))
+        return;
+    SetStaysOnTop(window, true);
+    window->setProperty(kJoinedLayer, true);
+}
+
+void LeaveStayOnTopLayer(QWidget* window)
+{
+    if (!window->property(kJoinedLayer).toBool())
+        return;
+    window->setProperty(kJoinedLayer, QVariant());
+    SetStaysOnTop(window, false);
 }
 
 TDialogAnswererScope::TDialogAnswererScope(TDialogAnswerer answerer) : previous_(Answerer())

@@ -270,6 +270,8 @@ void TForm::SetVisible(bool v)
         QWidget* w = mdiFrame_ ? static_cast<QWidget*>(mdiFrame_) : this;
         if (mdiFrame_)
             QWidget::setVisible(true);
+        else if (!isVisible() && this != Application->MainForm())
+            JoinStayOnTopLayer(this);
         switch (windowState_) {
         case wsMinimized: w->showMinimized(); break;
         case wsMaximized: w->showMaximized(); break;
@@ -586,8 +588,10 @@ void TForm::showEvent(QShowEvent* e)
 void TForm::hideEvent(QHideEvent* e)
 {
     TWinControl::hideEvent(e);
-    if (!e->spontaneous())
+    if (!e->spontaneous()) {
+        LeaveStayOnTopLayer(this);
         DoHide();
+    }
 }
 
 bool TForm::ReadDefinitionProperty(const QString& name, const TDefValue& value, TDefinitionReader& reader)

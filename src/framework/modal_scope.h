@@ -21,3 +21,9 @@ public:
 private:
     std::vector<QPointer<QWidget>> lowered_;
 };
+
+// A window that is not modal, shown while a stay-on-top window of the program shows, joins their
+// layer until it is hidden again, so that it does not open hidden under one (a form calls these
+// as it shows and hides).
+void JoinStayOnTopLayer(QWidget* window);
+void LeaveStayOnTopLayer(QWidget* window);

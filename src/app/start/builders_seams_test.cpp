@@ -18,6 +18,7 @@
 #include "imaging/icons/ani_file.h"
 #include "mainwindow/configuration_file.h"
 #include "platform/gdip.h"
+#include "settings/setfile.h"
 #include "skin/controls/spin_edit.h"
 #include "testsupport/testdata.h"
 
@@ -477,4 +478,44 @@ TEST_F(BuildersSeams, NoBuilderDialogOpensInTheScratchFolderAndNothingIsSavedThe
     EXPECT_FALSE(QFile::exists(saveFile));
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions[0].contains("scratch folder")) << questions[0].toStdString();
+}
+
+// The windows the main window opens while the animated cursor builder stays on top show above it:
+// File Associations, which does not block, comes up in the builder's layer and leaves it when it
+// is closed; Editing Options, Resize and Create a New Icon are modal, and no window stays on top
+// of them while they show.
+TEST_F(BuildersSeams, WindowsOpenedBesideTheCursorBuilderShowAboveIt)
+{
+    ASSERT_TRUE(ClickComponentByName(iconmain, "AnimationCursorBuilder1"));
+    ASSERT_TRUE(editani && editani->isVisible() && (editani->windowFlags() & Qt::WindowStaysOnTopHint));
+
+    ASSERT_TRUE(ClickComponentByName(iconmain, "FileAssociations1"));
+    ASSERT_TRUE(setfile && setfile->isVisible());
+    EXPECT_TRUE(setfile->windowFlags() & Qt::WindowStaysOnTopHint);
+    ASSERT_TRUE(ClickComponentByName(setfile, "suiButton2"));
+    EXPECT_FALSE(setfile->isVisible());
+    EXPECT_FALSE(setfile->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(editani->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    QStringList modal;
+    TDialogAnswererScope person([&](TDialogRequest& r) {
+        if (r.Kind != TDialogRequest::dkForm)
+            return false;
+        modal << static_cast<QWidget*>(r.Dialog)->metaObject()->className();
+        underAWindowOnTop.push_back(AWindowStaysOnTop());
+        r.Result = mrCancel;
+        return true;
+    });
+    for (const char* item : {"EditingOptions1", "Resize1", "New1"})
+        ASSERT_TRUE(ClickComponentByName(iconmain, item)) << item;
+    EXPECT_EQ(modal, QStringList({"Tsetwindow", "Tsetsize", "Tcreateico"}));
+    EXPECT_EQ(underAWindowOnTop, std::vector<bool>(3, false));
+    EXPECT_TRUE(editani->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    // With the builder closed, File Associations opens in the ordinary layer.
+    editani->Hide();
+    EXPECT_FALSE(iconmain->windowFlags() & Qt::WindowStaysOnTopHint);
+    ASSERT_TRUE(ClickComponentByName(iconmain, "FileAssociations1"));
+    EXPECT_TRUE(setfile->isVisible());
+    EXPECT_FALSE(setfile->windowFlags() & Qt::WindowStaysOnTopHint);
 }
