@@ -472,7 +472,7 @@ void PlaceRows(const uint8_t* line, size_t count, int width, int height, int bpp
                 written = PackRow(line + at, n, bpp, dst);
             }
         }
-        if (clearRest)
+        if (clearRest && written < size_t(stride))
             std::memset(dst + written, 0, size_t(stride) - written);
     }
 }
