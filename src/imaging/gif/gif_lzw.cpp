@@ -220,6 +220,10 @@ private:
     DecodeTables* tables_;
 };
 
+// The bytes that must follow a block's length for its copy in whole chunks: the block and the
+// chunk that runs past its end.
+constexpr size_t kJoinSlack = 255 + 16;
+
 // Joins the sub-blocks of a frame's data (after its minimum-code-size byte) into codes, followed
 // by 16 zero bytes. Returns the count of code bytes; after is where the data ends: past its
 // terminating empty sub-block, or at the end of the bytes when a block runs past them or the
@@ -232,7 +236,14 @@ size_t JoinSubBlocks(const uint8_t* p, const uint8_t* end, uint8_t* codes, const
         if (length == 0)
             break;
         const size_t take = std::min(length, size_t(end - p));
-        std::memcpy(codes + n, p, take);
+        if (size_t(end - p) >= kJoinSlack) {
+            // A block is at most 255 bytes: copied in whole chunks, the last running past it into
+            // bytes that the next block (or the zeros after the codes) writes over.
+            for (size_t i = 0; i < take; i += 16)
+                std::memcpy(codes + n + i, p + i, 16);
+        } else {
+            std::memcpy(codes + n, p, take);
+        }
         n += take;
         p += take;
     }
@@ -463,6 +474,10 @@ void PlaceRows(const uint8_t* line, size_t count, int width, int height, int bpp
             continue;
         const int n = at < count ? int(std::min<size_t>(size_t(width), count - at)) : 0;
         uint8_t* dst = pixels + row * stride;
+        // A row's padding is less than four bytes: cleared before the pixels, which write over
+        // what of it is theirs.
+        if (clearRest)
+            std::memset(dst + stride - 4, 0, 4);
         size_t written = 0;
         if (n > 0) {
             if (bpp == 8) {
@@ -472,8 +487,8 @@ void PlaceRows(const uint8_t* line, size_t count, int width, int height, int bpp
                 written = PackRow(line + at, n, bpp, dst);
             }
         }
-        if (clearRest && written < size_t(stride))
-            std::memset(dst + written, 0, size_t(stride) - written);
+        if (clearRest && written + 4 < size_t(stride))
+            std::memset(dst + written, 0, size_t(stride) - 4 - written);
     }
 }
 
