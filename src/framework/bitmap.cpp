@@ -466,7 +466,7 @@ void TBitmap::SetTransparentMode(TTransparentMode value)
         SetTransparentColor(TransparentColor());
 }
 
-uint8_t* TBitmap::ScanLine(int row)
+uint8_t* TBitmap::CheckedScanLine(int row)
 {
     FlushCanvas();
     if (row < 0 || row >= height_)
@@ -474,7 +474,7 @@ uint8_t* TBitmap::ScanLine(int row)
     return data_.data() + size_t(row) * stride_;
 }
 
-const uint8_t* TBitmap::ScanLine(int row) const
+const uint8_t* TBitmap::CheckedScanLine(int row) const
 {
     if (row < 0 || row >= height_)
         throw EInvalidGraphicOperation(QStringLiteral("Scan line index out of range"));

@@ -78,9 +78,20 @@ public:
     TTransparentMode TransparentMode() const { return transparentMode_; }
     void SetTransparentMode(TTransparentMode value);
 
-    // Row y of the pixels, top row 0; BytesPerLine bytes long.
-    uint8_t* ScanLine(int row);
-    const uint8_t* ScanLine(int row) const;
+    // Row y of the pixels, top row 0; BytesPerLine bytes long. A row outside the bitmap raises.
+    uint8_t* ScanLine(int row)
+    {
+        // Rows are asked for one after another, so the common case stays inline.
+        if (!canvas_ && unsigned(row) < unsigned(height_))
+            return data_.data() + size_t(row) * size_t(stride_);
+        return CheckedScanLine(row);
+    }
+    const uint8_t* ScanLine(int row) const
+    {
+        if (unsigned(row) < unsigned(height_))
+            return data_.data() + size_t(row) * size_t(stride_);
+        return CheckedScanLine(row);
+    }
     int BytesPerLine() const { return stride_; }
 
     TBitmapHandleType HandleType() const { return handleType_; }
@@ -113,6 +124,8 @@ private:
 
     void Allocate(int width, int height, TPixelFormat format, bool clear = true);
     void FlushCanvas();
+    uint8_t* CheckedScanLine(int row);
+    const uint8_t* CheckedScanLine(int row) const;
     QImage SourceImage();
     void ReadDIB(const uint8_t* data, size_t size, int64_t bitsOffset);
     void WriteDIB(QByteArray& out, bool fileHeader);
