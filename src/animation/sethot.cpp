@@ -38,7 +38,7 @@ Tsethot::Tsethot(QWidget* owner) : TForm(owner)
         if (auto* link = qobject_cast<TsuiURLLabel*>(FindComponent(QLatin1String(name)))) {
             const QString url = link->URL();
             link->SetURL(QString());
-            link->OnClick = [url](TObject*) { OpenWebPage(url, false); };
+            link->OnClick = [url](TObject*) { OpenWebPage(url, TAddressBox::Show); };
         }
     }
 }

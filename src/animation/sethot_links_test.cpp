@@ -18,7 +18,7 @@ TEST_F(HotSpotLinks, OpenInTheProgramsWebWindow)
     QTextBrowser desktop;
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &desktop, "setSource");
     QStringList web;
-    SetWebWindowOpener([&web](const QString& url, bool addToList) { web << url + (addToList ? " listed" : ""); });
+    SetWebWindowOpener([&web](const QString& url, TAddressBox box) { web << url + (box == TAddressBox::ShowAndList ? " listed" : ""); });
 
     Tsethot* dialog = HotSpotDialog();
     dialog->Show();

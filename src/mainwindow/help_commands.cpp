@@ -22,19 +22,19 @@ void Ticonmain::Help1Click(TObject*)
 
 void Ticonmain::SubscribeNewsletters1Click(TObject*)
 {
-    OpenWebPageKeepingAddress(QLatin1String(kNewsletterPage));
+    OpenWebPage(QLatin1String(kNewsletterPage), TAddressBox::Leave);
 }
 
 void Ticonmain::BRELNOVACommunityForum1Click(TObject*)
 {
-    OpenWebPageKeepingAddress(QLatin1String(kForumPage));
+    OpenWebPage(QLatin1String(kForumPage), TAddressBox::Leave);
 }
 
 void Ticonmain::WebLinkClick(TObject* Sender)
 {
     auto* item = dynamic_cast<QObject*>(Sender);
     if (const TMakerLink* link = item ? FindMakerLink(item->objectName()) : nullptr)
-        OpenWebPage(link->Address, link->AddToList);
+        OpenWebPage(link->Address, link->AddToList ? TAddressBox::ShowAndList : TAddressBox::Show);
 }
 
 void Ticonmain::OtherProducts1Click(TObject*)

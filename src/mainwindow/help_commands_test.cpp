@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         MainWindowWithDocument::SetUp();
-        SetWebWindowOpener([this](const QString& url, bool addToList) { opened << Opened{url, addToList}; });
+        SetWebWindowOpener([this](const QString& url, TAddressBox box) { opened << Opened{url, box == TAddressBox::ShowAndList}; });
     }
     void TearDown() override
     {

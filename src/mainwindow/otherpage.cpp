@@ -40,7 +40,7 @@ namespace {
 void OpenProductPage(const char* helpItem)
 {
     if (const TMakerLink* link = FindMakerLink(QLatin1String(helpItem)))
-        OpenWebPage(link->Address, false);
+        OpenWebPage(link->Address, TAddressBox::Show);
 }
 
 } // namespace

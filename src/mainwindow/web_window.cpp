@@ -8,13 +8,11 @@
 
 #include <QDesktopServices>
 #include <QUrl>
-#include <utility>
 
 Tbrelnovaforum* brelnovaforum = nullptr;
 
 namespace {
 QString lastShellOpen;
-bool keepingAddress = false;
 
 TWebWindowOpener& OpenerSlot()
 {
@@ -62,10 +60,10 @@ const TMakerLink* FindMakerLink(const QString& control)
     return nullptr;
 }
 
-void OpenWebPage(const QString& url, bool addToList)
+void OpenWebPage(const QString& url, TAddressBox box)
 {
     if (WebWindowOpener()) {
-        WebWindowOpener()(url, addToList);
+        WebWindowOpener()(url, box);
         return;
     }
     if (!brelnovaforum)
@@ -73,22 +71,6 @@ void OpenWebPage(const QString& url, bool addToList)
     PlaceWebWindow(brelnovaforum);
     brelnovaforum->Show();
     brelnovaforum->WebBrowser1->Navigate(url);
-}
-
-void OpenWebPageKeepingAddress(const QString& url)
-{
-    // Through the opener as every page goes, so that whoever stands in for the window (tests
-    // among them) still gets it; the flag tells the window to leave its address box alone.
-    struct Keeping {
-        bool was = std::exchange(keepingAddress, true);
-        ~Keeping() { keepingAddress = was; }
-    } keeping;
-    OpenWebPage(url, false);
-}
-
-bool WebPageKeepsAddress()
-{
-    return keepingAddress;
 }
 
 void PlaceWebWindow(TForm* window)

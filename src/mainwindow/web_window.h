@@ -37,20 +37,19 @@ QList<TMakerLink>& MakerLinks();
 // The link of the control of that name (any letter case), or null.
 const TMakerLink* FindMakerLink(const QString& control);
 
-// Opens an address in the web window over the document area (into its address list when asked):
-// the program's own browser window when it carries one, else the stand-in below.
-void OpenWebPage(const QString& url, bool addToList);
+// What the web window does with an address it is sent to: shows it in its address box, shows it
+// and adds it to the box's list, or leaves the box, its text and its list, as they are (the Help
+// menu's newsletter and forum pages).
+enum class TAddressBox { Show, ShowAndList, Leave };
 
-// Opens an address in the web window as OpenWebPage does, but leaves the window's address box,
-// its text and its list, as it is (the Help menu's newsletter and forum pages).
-void OpenWebPageKeepingAddress(const QString& url);
-// True while such a page is being opened: the program's own browser window then only navigates.
-bool WebPageKeepsAddress();
+// Opens an address in the web window over the document area: the program's own browser window
+// when it carries one, else the stand-in below.
+void OpenWebPage(const QString& url, TAddressBox box);
 
 // The program's own browser window, when the program carries one: it takes every web link of
-// the main window (the address, and whether it goes into the address list). Unset, the links
-// go to the stand-in below.
-using TWebWindowOpener = std::function<void(const QString& url, bool addToList)>;
+// the main window (the address, and what its address box does with it). Unset, the links go to
+// the stand-in below.
+using TWebWindowOpener = std::function<void(const QString& url, TAddressBox box)>;
 void SetWebWindowOpener(TWebWindowOpener opener);
 const TWebWindowOpener& WebWindowOpener();
 

@@ -230,7 +230,7 @@ void Tbrelnovaforum::WebBrowser1ProgressChange(int progress, int maximum)
     ++ProgressDots;
 }
 
-Tbrelnovaforum* OpenWebWindow(const QString& url, bool addToList)
+Tbrelnovaforum* OpenWebWindow(const QString& url, TAddressBox box)
 {
     if (!AcceptAddress(url))
         return brelnovaforum;
@@ -238,10 +238,10 @@ Tbrelnovaforum* OpenWebWindow(const QString& url, bool addToList)
         new Tbrelnovaforum;
     PlaceWebWindow(brelnovaforum);
     brelnovaforum->Show();
-    if (WebPageKeepsAddress())
+    if (box == TAddressBox::Leave)
         brelnovaforum->Navigate(url);
     else
-        brelnovaforum->ShowAddress(url, addToList);
+        brelnovaforum->ShowAddress(url, box == TAddressBox::ShowAndList);
     return brelnovaforum;
 }
 
@@ -249,7 +249,7 @@ Tbrelnovaforum* OpenWebWindow(const QString& url, bool addToList)
 
 void InstallWebWindows(Ticonmain* main)
 {
-    SetWebWindowOpener([](const QString& url, bool addToList) { web::OpenWebWindow(url, addToList); });
+    SetWebWindowOpener([](const QString& url, TAddressBox box) { web::OpenWebWindow(url, box); });
     if (!main)
         return;
     if (auto* item = qobject_cast<TMenuItem*>(main->FindComponent(QStringLiteral("OntheInternet1"))))

@@ -9,6 +9,8 @@
 
 #include "framework/forms.h"
 
+enum class TAddressBox;
+
 class QWebEngineView;
 
 namespace web {
@@ -64,7 +66,7 @@ extern Tbrelnovaforum* brelnovaforum;
 // panel, gives it the main window's skin, shows it, puts the address in (into the list when
 // asked) and navigates. An address the window cannot show is refused with a message before
 // anything opens or changes.
-Tbrelnovaforum* OpenWebWindow(const QString& url, bool addToList);
+Tbrelnovaforum* OpenWebWindow(const QString& url, TAddressBox box);
 
 } // namespace web
 

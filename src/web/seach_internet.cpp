@@ -6,6 +6,7 @@
 #include "framework/edit.h"
 #include "import/loadimagedorv.h"
 #include "skin/controls/check_box.h"
+#include "mainwindow/web_window.h"
 #include "web/brelnovaforum.h"
 #include "web/web_addresses.h"
 
@@ -71,7 +72,7 @@ void Tseach_internet::suiButton1Click(TObject*)
                    MB_OK | MB_ICONINFORMATION);
         return;
     }
-    web::OpenWebWindow(SearchAddress(), true);
+    web::OpenWebWindow(SearchAddress(), TAddressBox::ShowAndList);
 }
 
 void Tseach_internet::suiButton2Click(TObject*)

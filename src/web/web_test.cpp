@@ -142,7 +142,7 @@ protected:
 TEST_F(WebWindow, NavigatesBackForwardRefreshesStopsAndReportsAFailedLoad)
 {
     // The window is made and sent off by the call; its first page arrives afterwards.
-    web::Tbrelnovaforum* w = web::OpenWebWindow(server.Base() + "one", false);
+    web::Tbrelnovaforum* w = web::OpenWebWindow(server.Base() + "one", TAddressBox::Show);
     ASSERT_TRUE(Shows(w, "/one"));
     EXPECT_TRUE(WaitUntil([w] { return w->LastLoadOk; }));
     EXPECT_EQ(w->Address(), server.Base() + "one");
@@ -192,18 +192,18 @@ TEST_F(WebWindow, NavigatesBackForwardRefreshesStopsAndReportsAFailedLoad)
 TEST_F(WebWindow, AnAddressItCannotShowIsRefusedAndChangesNothing)
 {
     // Before the window exists: a message, and no window.
-    EXPECT_EQ(web::OpenWebWindow(QStringLiteral("mailto:someone@example.com"), true), nullptr);
+    EXPECT_EQ(web::OpenWebWindow(QStringLiteral("mailto:someone@example.com"), TAddressBox::ShowAndList), nullptr);
     EXPECT_EQ(web::brelnovaforum, nullptr);
     ASSERT_EQ(Asked.size(), 1);
     EXPECT_TRUE(Asked[0].contains("cannot open \"mailto:someone@example.com\"")) << Asked[0].toStdString();
 
-    web::Tbrelnovaforum* w = web::OpenWebWindow(server.Base() + "good", true);
+    web::Tbrelnovaforum* w = web::OpenWebWindow(server.Base() + "good", TAddressBox::ShowAndList);
     ASSERT_TRUE(Shows(w, "/good"));
     const QStringList list = w->AddressList();
     const int loads = w->LoadsFinished;
     for (const QString& bad : {QStringLiteral("  "), QStringLiteral("http://"), QStringLiteral("javascript:alert(1)")}) {
         Asked.clear();
-        EXPECT_EQ(web::OpenWebWindow(bad, true), w);
+        EXPECT_EQ(web::OpenWebWindow(bad, TAddressBox::ShowAndList), w);
         EXPECT_EQ(Asked.size(), 1) << bad.toStdString();
         EXPECT_EQ(w->AddressList(), list) << bad.toStdString();
         EXPECT_EQ(w->Address(), server.Base() + "good") << bad.toStdString();
@@ -227,7 +227,7 @@ TEST_F(WebWindow, TheSitesButtonListsTheSixSitesAndEachOpensItsPage)
 {
     for (int i = 0; i < WebAddresses().Sites.size(); ++i)
         WebAddresses().Sites[i] = server.Base() + QStringLiteral("site%1").arg(i + 1);
-    web::Tbrelnovaforum* w = web::OpenWebWindow(server.Base() + "start", false);
+    web::Tbrelnovaforum* w = web::OpenWebWindow(server.Base() + "start", TAddressBox::Show);
     EXPECT_EQ(CommandsWithoutHandler(w), QStringList());
     ClickComponent(w->FindComponent("ToolButton5"));
     auto* menu = qobject_cast<TPopupMenu*>(w->FindComponent("suiPopupMenu2"));
@@ -254,9 +254,9 @@ TEST_F(WebWindow, NewsletterAndForumLeaveTheAddressBoxAsItIs)
     InstallWebWindows(main);
     // The maker's pages come from the loopback server, by their paths.
     const TWebWindowOpener real = WebWindowOpener();
-    SetWebWindowOpener([&](const QString& url, bool addToList) { real(server.Base() + QUrl(url).path().mid(1), addToList); });
+    SetWebWindowOpener([&](const QString& url, TAddressBox box) { real(server.Base() + QUrl(url).path().mid(1), box); });
 
-    web::Tbrelnovaforum* w = web::OpenWebWindow(server.Base() + "typed", true);
+    web::Tbrelnovaforum* w = web::OpenWebWindow(server.Base() + "typed", TAddressBox::ShowAndList);
     ASSERT_TRUE(Shows(w, "/typed"));
     const QStringList list = w->AddressList();
     const struct {
@@ -423,7 +423,7 @@ public:
 TEST_F(WebWindow, TheCaptureButtonStartsTheCaptureTool)
 {
     Tselectimage::SetDevices(std::make_unique<QuietScreen>(), std::make_unique<QuietKey>());
-    web::Tbrelnovaforum* w = web::OpenWebWindow(server.Base() + "page", false);
+    web::Tbrelnovaforum* w = web::OpenWebWindow(server.Base() + "page", TAddressBox::Show);
     ClickComponent(w->FindComponent("ToolButton6"));
     ASSERT_NE(selectimage, nullptr);
     EXPECT_TRUE(selectimage->isVisible());

@@ -40,10 +40,10 @@ protected:
         closed.close();
         realOpener = WebWindowOpener();
         ASSERT_TRUE(realOpener);
-        SetWebWindowOpener([this, local](const QString& url, bool addToList) {
+        SetWebWindowOpener([this, local](const QString& url, TAddressBox box) {
             opened << url;
             const QUrl u(url);
-            realOpener(local + u.path() + QStringLiteral("?site=") + u.host(), addToList);
+            realOpener(local + u.path() + QStringLiteral("?site=") + u.host(), box);
         });
     }
     void TearDown() override
