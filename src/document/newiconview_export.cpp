@@ -59,8 +59,12 @@ QImage Tnewiconview::CurrentPicture() const
     return picture ? *picture : QImage();
 }
 
+// Every road out of the document takes the picture the canvas shows: what floats over the format
+// lands first, as it does for a save.
+
 void Tnewiconview::Button1Click(TObject*)
 {
+    CommitFloatingPixels();
     TEditorState* s = State();
     TPictureWriteOptions options;
     options.Quality = JpegOptionsDialog().Quality();
@@ -72,11 +76,13 @@ void Tnewiconview::BitBtn25Click(TObject*)
     // The main window makes the snapshot window and shows it before it asks for the sheet.
     if (!myiconshow)
         return;
+    CommitFloatingPixels();
     myiconshow->ShowSheet(RenderSnapshotSheet(*this, Caption()));
 }
 
 void Tnewiconview::BitBtn29Click(TObject*)
 {
+    CommitFloatingPixels();
     Ticonsee& view = IconSee();
     view.ShowPicture(CurrentPicture());
     view.ShowModal();
@@ -90,6 +96,7 @@ void Tnewiconview::Ps1Click(TObject*)
         Tell(QStringLiteral("Photoshop is not installed, so the image cannot be sent to it."));
         return;
     }
+    CommitFloatingPixels();
     const QString handOff =
         ScratchPath(objectName() + QStringLiteral("_ps") + QString::number(PhotoshopSendCount) + QStringLiteral(".png"));
     WritePictureFile(CurrentPicture(), QStringLiteral("png"), handOff, TPictureWriteOptions{}, this);
@@ -99,6 +106,7 @@ void Tnewiconview::Ps1Click(TObject*)
 
 void Tnewiconview::PrintClick(TObject*)
 {
+    CommitFloatingPixels();
     if (!State()->ShowPrintPage(CurrentPicture(), Caption()))
         Tell(QStringLiteral("There is no print page to show the image on."));
 }

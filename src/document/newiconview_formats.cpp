@@ -237,6 +237,8 @@ void Tnewiconview::BitBtn18Click(TObject*)
         MessageDlg(refusal, mtWarning, MsgDlgButtons({mbOK}));
         return;
     }
+    // The new format is made from the picture shown, what floats over it included.
+    CommitFloatingPixels();
     SourceFormat = CurrentFormat();
     AddingStandardFormat = false;
     AppendFormat(*this, true, choice.FormatWidth, choice.FormatHeight, choice.FormatKind);
@@ -258,6 +260,7 @@ void Tnewiconview::Create3232WinXPImageFormat1Click(TObject*)
         MessageDlg(refusal, mtWarning, MsgDlgButtons({mbOK}));
         return;
     }
+    CommitFloatingPixels();
     SourceFormat = CurrentFormat();
     AppendFormat(*this, false);
     SyncFormatListItems();
@@ -396,18 +399,23 @@ void Tnewiconview::BitBtn22Click(TObject*)
     s->SaveNotDone = false;
 }
 
+// A new project or animation frame starts from the picture the canvas shows, what floats over it
+// included, as a save writes it.
 void Tnewiconview::NewGifProjectFromThisImage1Click(TObject*)
 {
+    CommitFloatingPixels();
     NewGifProjectFromCurrentFormat(*this);
 }
 
 void Tnewiconview::NewGifProjectFromThisImage2Click(TObject*)
 {
+    CommitFloatingPixels();
     NewAniProjectFromCurrentFormat(*this);
 }
 
 void Tnewiconview::NewIconProjectFromThisImage1Click(TObject*)
 {
+    CommitFloatingPixels();
     TEditorState* s = State();
     const QList<QWidget*> widgets = QApplication::allWidgets();
     auto exists = [&](int n) {

@@ -638,5 +638,7 @@ void Tnewiconview::Selectall1Click(TObject*)
 
 void Tnewiconview::Copy1Click(TObject*)
 {
+    // The whole picture as shown, what floats over it included.
+    CommitFloatingPixels();
     ReplaceImage(State()->SelectionBuffer, CloneImage(CurrentImage()));
 }

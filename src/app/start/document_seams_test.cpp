@@ -39,7 +39,6 @@ protected:
         ASSERT_TRUE(ClickComponentByName(document, "addimageSHOW1"));
         EXPECT_TRUE(shown);
     }
-    static QImage Canvas(Tnewiconview* document) { return document->iconview->grab().toImage(); }
     static bool WithinOneStep(const QImage& a, const QImage& b)
     {
         if (a.size() != b.size())
@@ -51,21 +50,6 @@ protected:
                     return false;
             }
         return true;
-    }
-    // A press, a move and a release of the left button on the document's selection overlay, at
-    // the middle of the cells given.
-    static void DragOverlay(Tnewiconview* document, int fromX, int fromY, int toX, int toY)
-    {
-        QWidget* overlay = document->PaintBox1;
-        const int z = document->Zoom;
-        const QPoint from(fromX * z + z / 2, fromY * z + z / 2), to(toX * z + z / 2, toY * z + z / 2);
-        const auto send = [overlay](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-            QMouseEvent e(type, at, overlay->mapToGlobal(at), button, held, Qt::NoModifier);
-            QApplication::sendEvent(overlay, &e);
-        };
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     }
 };
 

@@ -11,13 +11,16 @@
 #include "framework/common_dialogs.h"
 #include "framework/dialogs.h"
 #include "framework/ini_file.h"
+#include "imaging/bitmap/image32.h"
 #include "platform/gdip.h"
 #include "settings/setwindow.h"
 #include "skin/controls/message_dialog.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QSet>
 #include <functional>
 
@@ -149,5 +152,22 @@ protected:
     {
         const QImage image = iconmain->Picture(QLatin1String(picture));
         return image.isNull() ? 0 : image.pixel(image.width() / 2, image.height() / 2);
+    }
+    // What the document's canvas shows, as a person sees it.
+    static QImage Canvas(Tnewiconview* document) { return document->iconview->grab().toImage(); }
+    // A press, a move and a release of the left button on the document's selection overlay, at
+    // the middle of the cells given.
+    static void DragOverlay(Tnewiconview* document, int fromX, int fromY, int toX, int toY)
+    {
+        QWidget* overlay = document->PaintBox1;
+        const int z = document->Zoom;
+        const QPoint from(fromX * z + z / 2, fromY * z + z / 2), to(toX * z + z / 2, toY * z + z / 2);
+        const auto send = [overlay](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent e(type, at, overlay->mapToGlobal(at), button, held, Qt::NoModifier);
+            QApplication::sendEvent(overlay, &e);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     }
 };

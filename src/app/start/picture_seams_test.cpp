@@ -1,0 +1,345 @@
+// The picture of a document as it leaves the document and as the canvas shows it: what floats
+// over the canvas (a text, a paste, a moved selection) goes with the picture wherever it is
+// handed, a format without an alpha channel shows what its file will hold, a dialog cancelled
+// leaves the undo history as it found it, and the document's tile follows what lands.
+
+#include "app/start/testing_window_seams.h"
+
+#include "animation/animator_form.h"
+#include "animation/editani.h"
+#include "document/copyimageokok.h"
+#include "document/document_files.h"
+#include "document/iconset.h"
+#include "document/picture_view.h"
+#include "document/replace_colors.h"
+#include "document/usericonset.h"
+#include "framework/bitmap.h"
+#include "framework/image.h"
+#include "imaging/bitmap/image32.h"
+#include "imaging/gif/gif_image.h"
+#include "imaging/icons/ani_file.h"
+#include "mainwindow/list_form.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <functional>
+
+namespace {
+
+// One picture laid over another as the eye sees it (non-premultiplied source over).
+QRgb Over(QRgb top, QRgb under)
+{
+    const int ta = qAlpha(top), ua = qAlpha(under);
+    const int a = ta + ua * (255 - ta) / 255;
+    if (a == 0)
+        return 0;
+    auto channel = [&](int t, int u) { return (t * ta + u * ua * (255 - ta) / 255) / a; };
+    return qRgba(channel(qRed(top), qRed(under)), channel(qGreen(top), qGreen(under)),
+                 channel(qBlue(top), qBlue(under)), a);
+}
+
+QImage Composed(QImage under, const QImage& top, QPoint at)
+{
+    under = under.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < top.height(); ++y)
+        for (int x = 0; x < top.width(); ++x) {
+            const int ux = x + at.x(), uy = y + at.y();
+            if (ux >= 0 && uy >= 0 && ux < under.width() && uy < under.height())
+                under.setPixel(ux, uy, Over(top.pixel(x, y), under.pixel(ux, uy)));
+        }
+    return under;
+}
+
+QImage OverWhite(const QImage& picture)
+{
+    QImage white(picture.size(), QImage::Format_ARGB32);
+    white.fill(0xFFFFFFFFu);
+    return Composed(white, picture, QPoint(0, 0));
+}
+
+// The number of pixels whose channels differ by more than the tolerance (every pixel when the
+// sizes differ).
+int Differing(const QImage& a, const QImage& b, int tolerance)
+{
+    if (a.size() != b.size())
+        return std::max(1, a.width() * a.height());
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qAlpha(p) - qAlpha(q)) > tolerance || std::abs(qRed(p) - qRed(q)) > tolerance ||
+                std::abs(qGreen(p) - qGreen(q)) > tolerance || std::abs(qBlue(p) - qBlue(q)) > tolerance)
+                ++n;
+        }
+    return n;
+}
+
+class PictureSeams : public WindowSeams {
+protected:
+    QString saveFile;          // what a save dialog chooses
+    QImage printed;            // the picture the print page showed
+    std::function<void(TForm*)> inDialog; // what the person does in a modal dialog of the document
+    std::unique_ptr<TDialogAnswererScope> person;
+
+    void SetUp() override
+    {
+        WindowSeams::SetUp();
+        person = std::make_unique<TDialogAnswererScope>([this](TDialogRequest& r) {
+            if (r.Kind == TDialogRequest::dkSave) {
+                static_cast<TOpenDialog*>(r.Dialog)->SetFileName(saveFile);
+                r.Result = 1;
+                return true;
+            }
+            if (auto* page = qobject_cast<TListForm*>(r.Dialog)) {
+                printed = PictureOfImage(qobject_cast<TImage*>(page->FindComponent("QRImage1")));
+                r.Result = mrOk;
+                return true;
+            }
+            if (r.Kind == TDialogRequest::dkForm && inDialog && r.Dialog) {
+                auto* form = qobject_cast<TForm*>(r.Dialog);
+                form->setWindowModality(Qt::ApplicationModal);
+                form->Show();
+                inDialog(form);
+                form->Hide();
+                form->setWindowModality(Qt::NonModal);
+                r.Result = mrOk;
+                return true;
+            }
+            r.Result = r.Kind == TDialogRequest::dkMessageDlg ? mrYes : IDOK;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        person.reset();
+        WindowSeams::TearDown();
+    }
+
+    // The current format: transparent with an opaque block at cells 2..9.
+    static void Prepare(Tnewiconview* d)
+    {
+        QImage* picture = GdipImageData(d->CurrentImage());
+        picture->fill(0);
+        for (int y = 2; y < 10; ++y)
+            for (int x = 2; x < 10; ++x)
+                picture->setPixel(x, y, qRgba(30, 120, 200, 255));
+        d->RebuildView();
+        d->UpdateThumbnails();
+    }
+    // The overlay's first paint puts pasted and text pixels at the canvas's corner.
+    static void LetOverlayPlace(Tnewiconview* d)
+    {
+        LetEventsRun();
+        Canvas(d);
+        LetEventsRun();
+    }
+    // The canvas without the marquee.
+    static QImage CanvasShown(Tnewiconview* d)
+    {
+        const bool overlay = d->PaintBox1->isVisible();
+        d->PaintBox1->Hide();
+        const QImage shown = Canvas(d);
+        d->PaintBox1->setVisible(overlay);
+        return shown;
+    }
+    // Text typed with the Text tool at the opacity given, placed with OK and left floating.
+    static void FloatText(Tnewiconview* d, const QString& opacity = QStringLiteral("255"))
+    {
+        ASSERT_TRUE(ClickComponentByName(iconmain, "Text1"));
+        ASSERT_TRUE(iconset);
+        iconset->Timer1Timer(nullptr);
+        iconset->FindComponent(QStringLiteral("Edit1"))->setProperty("Text", "Ab");
+        iconset->FindComponent(QStringLiteral("ap1"))->setProperty("Text", opacity);
+        iconset->FindComponent(QStringLiteral("ap2"))->setProperty("Text", opacity);
+        iconset->Edit1Change(nullptr);
+        ASSERT_TRUE(ClickComponentByName(iconset, "suiButton1"));
+        LetOverlayPlace(d);
+    }
+    // Edit > Paste, 1:1, of what the editor's clipboard holds.
+    static void Paste(Tnewiconview* d)
+    {
+        ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton10"));
+        ASSERT_TRUE(copyimageokok);
+        ASSERT_TRUE(ClickComponentByName(copyimageokok, "suiButton1"));
+        LetOverlayPlace(d);
+    }
+    // The block's corner copied with the Selection tool and pasted at the canvas's corner.
+    static void FloatPaste(Tnewiconview* d)
+    {
+        ASSERT_TRUE(ClickComponentByName(iconmain, "Selection1"));
+        DragOverlay(d, 1, 1, 4, 4);
+        ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton9"));
+        Paste(d);
+    }
+    // The block's corner selected and dragged away, still held.
+    static void FloatMovedSelection(Tnewiconview* d)
+    {
+        ASSERT_TRUE(ClickComponentByName(iconmain, "Selection1"));
+        DragOverlay(d, 1, 1, 4, 4);
+        DragOverlay(d, 2, 2, 20, 24);
+    }
+    // The format with what floats over it, where the canvas shows it.
+    static QImage Shown(Tnewiconview* d)
+    {
+        return Composed(Picture(d), *GdipImageData(iconmain->FloatingImage),
+                        QPoint(d->FloatingCells.Left, d->FloatingCells.Top));
+    }
+    // The last frame of a GIF file, as the program's reader decodes it.
+    static QImage LastGifFrame(const QString& path)
+    {
+        TGIFImage gif;
+        gif.LoadFromFile(path);
+        if (gif.GetCount() < 1)
+            return QImage();
+        return gif.GetFrame(gif.GetCount() - 1)->GetBitmap()->ToImage().convertToFormat(QImage::Format_ARGB32);
+    }
+    // The last frame of an animated cursor file, a 32-bit icon of w x h.
+    static QImage LastAniFrame(const QString& path, int w, int h)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QImage();
+        const TAniCursor ani = ReadAniCursor(file.readAll());
+        QImage frame(w, h, QImage::Format_ARGB32);
+        if (ani.Frames.empty() || !CopyXPIconPixels(ani.Frames.back(), w, h, frame))
+            return QImage();
+        return frame;
+    }
+    // The history of the current format as Undo and Redo reach it.
+    struct THistory {
+        int States = 0, Undone = 0;
+        bool UndoEnabled = false, RedoEnabled = false;
+        friend bool operator==(const THistory&, const THistory&) = default;
+    };
+    static THistory History(Tnewiconview* d)
+    {
+        const int f = d->CurrentFormat();
+        return {d->FormatTable.UndoStateCount(f), d->UndoneCount[size_t(f)],
+                iconmain->FindComponent(QStringLiteral("ToolButton5"))->property("Enabled").toBool(),
+                iconmain->FindComponent(QStringLiteral("ToolButton6"))->property("Enabled").toBool()};
+    }
+    // The pictures Undo steps back through from the one shown, oldest last, and Redo forward
+    // again; the picture shown at the end is the one at the start.
+    static std::vector<QImage> UndoPictures(Tnewiconview* d)
+    {
+        std::vector<QImage> pictures;
+        int undone = 0;
+        while (iconmain->FindComponent(QStringLiteral("ToolButton5"))->property("Enabled").toBool()) {
+            ClickComponentByName(iconmain, "ToolButton5");
+            pictures.push_back(Picture(d));
+            ++undone;
+        }
+        for (; undone > 0; --undone)
+            ClickComponentByName(iconmain, "ToolButton6");
+        return pictures;
+    }
+};
+
+} // namespace
+
+// Text typed with the Text tool and left floating, handed to the GIF builder and saved there: the
+// GIF holds the text over white, as the canvas showed it (no white square), and the document
+// keeps the text where it was shown, as its own Save does.
+TEST_F(PictureSeams, TheGifBuilderSavesTheFloatingTextTheCanvasShowed)
+{
+    Prepare(doc);
+    FloatText(doc);
+    ASSERT_TRUE(doc->HasFloatingPixels());
+    const QImage shown = Shown(doc), canvas = CanvasShown(doc);
+    ASSERT_NE(shown, Picture(doc));
+
+    ASSERT_TRUE(ClickComponentByName(iconmain, "NewGIFProjectFromCurrentImage1"));
+    ASSERT_TRUE(AnimatorForm && AnimatorForm->Image()->GetCount() == 1);
+    saveFile = dir.filePath("text.gif");
+    ASSERT_TRUE(ClickComponentByName(AnimatorForm, "saveasbtn"));
+    const QImage gif = LastGifFrame(saveFile);
+    ASSERT_EQ(gif.size(), shown.size());
+    EXPECT_EQ(Differing(gif, OverWhite(shown), 16), 0);
+    // The text stays on the canvas where it was, now part of the picture.
+    EXPECT_FALSE(doc->HasFloatingPixels());
+    EXPECT_EQ(Differing(Picture(doc), shown, 2), 0);
+    EXPECT_EQ(Differing(CanvasShown(doc), canvas, 2), 0);
+}
+
+// Every road by which the current picture leaves the document takes what floats over it: a
+// text, a paste and a moved selection, each handed to the GIF and animated cursor builders, a new
+// icon project, the PNG export, the popup's Copy and the print page.
+TEST_F(PictureSeams, EveryRoadOutTakesWhatFloatsWithThePicture)
+{
+    const struct {
+        const char* Name;
+        std::function<void(Tnewiconview*)> Float;
+    } floats[] = {
+        {"text", [](Tnewiconview* d) { FloatText(d); }},
+        {"paste", [](Tnewiconview* d) { FloatPaste(d); }},
+        {"moved selection", [](Tnewiconview* d) { FloatMovedSelection(d); }},
+    };
+    int saved = 0;
+    const struct {
+        const char* Name;
+        std::function<QImage()> HandOver; // the picture that left
+        bool OnWhite;                     // transparency shown as white
+    } roads[] = {
+        {"New GIF Project From Current Image",
+         [&] {
+             ClickComponentByName(iconmain, "NewGIFProjectFromCurrentImage1");
+             saveFile = dir.filePath(QStringLiteral("road%1.gif").arg(++saved));
+             ClickComponentByName(AnimatorForm, "saveasbtn");
+             return LastGifFrame(saveFile);
+         },
+         true},
+        {"New ANI Project From Current Image",
+         [&] {
+             ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1");
+             // The first save asks for the file; the later ones write it again.
+             saveFile = dir.filePath("road.ani");
+             ClickComponentByName(editani, "SaveBtn");
+             return LastAniFrame(saveFile, 48, 48);
+         },
+         false},
+        {"New Icon Project From Current Image",
+         [&] {
+             ClickComponentByName(doc, "NewIconProjectFromThisImage1");
+             Tnewiconview* project = Document(iconmain->ActiveDocumentNumber);
+             const QImage picture = project ? Picture(project) : QImage();
+             CloseAnsweringNo(project);
+             ClickTitleBar(doc);
+             LetEventsRun();
+             return picture;
+         },
+         false},
+        {"Export > PNG",
+         [&] {
+             saveFile = dir.filePath(QStringLiteral("road%1.png").arg(++saved));
+             ClickComponentByName(iconmain, "Png1");
+             return QImage(saveFile).convertToFormat(QImage::Format_ARGB32);
+         },
+         false},
+        {"the popup's Copy",
+         [&] {
+             ClickComponentByName(doc, "Copy1");
+             return GdipImageData(iconmain->SelectionBuffer)->copy();
+         },
+         false},
+        {"Print with Preview",
+         [&] {
+             printed = QImage();
+             ClickComponentByName(iconmain, "PrintwithPreview1");
+             return printed.convertToFormat(QImage::Format_ARGB32);
+         },
+         true},
+    };
+    for (const auto& road : roads)
+        for (const auto& floating : floats) {
+            SCOPED_TRACE(std::string(road.Name) + ", " + floating.Name);
+            ASSERT_EQ(iconmain->ActiveDocumentName, "iconview1");
+            Prepare(doc);
+            floating.Float(doc);
+            ASSERT_TRUE(doc->HasFloatingPixels());
+            const QImage shown = Shown(doc);
+            const QImage left = road.HandOver();
+            EXPECT_EQ(Differing(left, road.OnWhite ? OverWhite(shown) : shown, road.OnWhite ? 16 : 2), 0);
+            EXPECT_FALSE(doc->HasFloatingPixels());
+        }
+}
