@@ -1003,6 +1003,9 @@ bool Tnewiconview::DropFloatingIntoFormat()
         RepaintCanvas(canvas);
     }
     RepaintFormatList();
+    // However the drop came (a click, a tool change, a save), the tile and the preview show it.
+    if (floating)
+        UpdateThumbnails();
     MoveStarted = false;
     sel = Rect(0, 0, 0, 0);
     ReplaceImage(s->FloatingImage, NewTransparentBitmap(CurrentWidth, CurrentHeight));

@@ -343,3 +343,24 @@ TEST_F(PictureSeams, EveryRoadOutTakesWhatFloatsWithThePicture)
             EXPECT_FALSE(doc->HasFloatingPixels());
         }
 }
+
+// A paste that a tool change drops lands in the document's tile and the preview at once.
+TEST_F(PictureSeams, APasteDroppedByAToolChangeShowsInTheTile)
+{
+    const QRgb red = qRgb(220, 20, 20);
+    Tnewiconview* second = ProjectFromActiveDocument();
+    ASSERT_TRUE(second);
+    Fill(second, red);
+    ASSERT_TRUE(ClickComponentByName(second, "Copy1"));
+    ClickTitleBar(doc);
+    LetEventsRun();
+    ASSERT_EQ(iconmain->ActiveDocumentName, "iconview1");
+    ASSERT_NE(CentreOf("icon1"), red);
+
+    Paste(doc);
+    ASSERT_TRUE(doc->HasFloatingPixels());
+    ASSERT_TRUE(ClickComponentByName(iconmain, "Pencil1"));
+    ASSERT_FALSE(doc->HasFloatingPixels());
+    EXPECT_EQ(CentreOf("icon1"), red);
+    EXPECT_EQ(CentreOf("iconshow"), red);
+}
