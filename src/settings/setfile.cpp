@@ -29,17 +29,23 @@ constexpr TFileType kTypes[15] = {
 
 const QString kNone = QStringLiteral("Currently Associated with : None");
 
-// Programs keep their own file types. The custom text is judged as Update registers it, without
-// its dots and blanks, whatever its letter case: ".exe", "E.XE" and " exe " are all "exe".
-bool NamesProgramType(const QString& typed)
+// The extension Update registers for the custom text: the text without its dots and blanks.
+QString CustomExtension(const QString& typed)
 {
     QString extension;
     for (QChar c : typed)
         if (c != QLatin1Char('.') && !c.isSpace())
-            extension += c.toLower();
+            extension += c;
+    return extension;
+}
+
+// Programs keep their own file types, however the custom text spells them: ".exe", "E.XE" and
+// " e x e " are all "exe".
+bool NamesProgramType(const QString& typed)
+{
     static const QStringList refused = {QStringLiteral("exe"), QStringLiteral("ocx"), QStringLiteral("com"),
                                         QStringLiteral("dll")};
-    return refused.contains(extension);
+    return refused.contains(CustomExtension(typed).toLower());
 }
 
 } // namespace
@@ -125,12 +131,23 @@ void Tsetfile::HoverRow(int n)
         ShowCurrentAssociation(QLatin1String(kTypes[n - 1].Extension));
         return;
     }
-    // The custom box shows what its typed extension opens with, once there is one.
-    const QString custom = CustomText();
-    if (custom.isEmpty())
+    // The custom box shows what its typed extension opens with, once it names one that Update
+    // would register. Only read: hovering over a typed name leaves no key of it behind.
+    const QString extension = CustomExtension(CustomText());
+    if (extension.isEmpty() || NamesProgramType(extension)) {
         SetNote(note_);
-    else
-        ShowCurrentAssociation(QLatin1Char('.') + QString(custom).remove(QLatin1Char('.')));
+        return;
+    }
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CLASSES_ROOT);
+    QString command;
+    if (reg.OpenKeyReadOnly(QStringLiteral("\\.") + extension)) {
+        const QString progId = reg.ReadString(QString()).trimmed();
+        reg.CloseKey();
+        if (!progId.isEmpty() && reg.OpenKeyReadOnly(QLatin1Char('\\') + progId + QStringLiteral("\\shell\\open\\command")))
+            command = reg.ReadString(QString()).trimmed();
+    }
+    SetNote(command.isEmpty() ? kNone : QStringLiteral("Currently Associated with : ") + command);
 }
 
 bool Tsetfile::Ticked(int n) const
@@ -199,8 +216,10 @@ QString Tsetfile::Refusal() const
     if (!Ticked(16))
         return {};
     const QString custom = CustomText();
-    if (QString(custom).remove(QLatin1Char('.')).isEmpty())
+    if (CustomExtension(custom).isEmpty())
         return QStringLiteral("Type the extension of the custom file type after \"Custom ( *.\".");
+    if (NamesProgramType(custom))
+        return QStringLiteral("\"%1\" is a program's file type: programs keep their own.").arg(custom);
     // The extension names a registry key and a file ending: no separators, blanks or wildcards.
     static const QString forbidden = QStringLiteral("\\/:*?\"<>| ");
     for (QChar c : custom)
@@ -212,15 +231,6 @@ QString Tsetfile::Refusal() const
 void Tsetfile::suiButton2Click(TObject*)
 {
     Close();
-}
-
-void Tsetfile::nameokChange(TObject*)
-{
-    auto* edit = qobject_cast<TControl*>(FindComponent(QStringLiteral("nameok")));
-    if (!edit)
-        return;
-    if (NamesProgramType(edit->Text()))
-        edit->SetText(QString());
 }
 
 void Tsetfile::suiTabSheet1MouseMove(TObject*, TShiftState, int, int)

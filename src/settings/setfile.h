@@ -28,7 +28,6 @@ public:
     Q_INVOKABLE void FormShow(TObject* Sender);
     Q_INVOKABLE void suiButton1Click(TObject* Sender);
     Q_INVOKABLE void suiButton2Click(TObject* Sender);
-    Q_INVOKABLE void nameokChange(TObject* Sender);
     Q_INVOKABLE void suiTabSheet1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
 #define SETFILE_HOVER(n) \
     Q_INVOKABLE void ok##n##MouseMove(TObject*, TShiftState, int, int) { HoverRow(n); }

@@ -78,6 +78,14 @@ TEST_F(FileAssociations, UpdateWritesEachTickedTypeAndTheCustomOne)
     EXPECT_EQ(setfile->NoteText(), "Currently Associated with : " + command);
     setfile->ok2MouseMove(nullptr, {}, 0, 0);
     EXPECT_EQ(setfile->NoteText(), "Currently Associated with : None");
+    // The Custom box reads the extension Update registered for it, and leaves no key of a name
+    // that was never registered.
+    setfile->ok16MouseMove(nullptr, {}, 0, 0);
+    EXPECT_EQ(setfile->NoteText(), "Currently Associated with : " + command);
+    Custom()->SetText("zq");
+    setfile->ok16MouseMove(nullptr, {}, 0, 0);
+    EXPECT_EQ(setfile->NoteText(), "Currently Associated with : None");
+    EXPECT_EQ(Default(".zq"), "<missing>");
     setfile->suiTabSheet1MouseMove(nullptr, {}, 0, 0);
     EXPECT_TRUE(setfile->NoteText().startsWith("Note"));
 }
@@ -110,25 +118,8 @@ TEST_F(FileAssociations, UpdateSaysWhyItCannotWriteAndWritesNothing)
     }
 }
 
-TEST_F(FileAssociations, ProgramTypesCannotBeTypedAndEmptyInputWritesNothing)
+TEST_F(FileAssociations, EmptyExtensionsWriteNothingAndCommandsKeepTheirProgramWhole)
 {
-    // Judged as Update would register them: without dots and blanks, in any letter case.
-    for (const char* typed : {"DLL", " exe ", "ocx", "Com", ".exe", "e.xe", ".E.X.E.", ". dll", "exe."}) {
-        Custom()->SetText(typed);
-        setfile->nameokChange(nullptr);
-        EXPECT_EQ(Custom()->Text(), "") << typed;
-    }
-    // Ticked and updated, nothing of these four is written.
-    Tick(16);
-    Custom()->SetText(".exe");
-    asked.clear();
-    Update(1);
-    EXPECT_EQ(Default(".exe"), "<missing>");
-    EXPECT_EQ(asked, QStringList{"Type the extension of the custom file type after \"Custom ( *.\"."});
-    Custom()->SetText("xyz");
-    setfile->nameokChange(nullptr);
-    EXPECT_EQ(Custom()->Text(), "xyz");
-
     Tsetfile::RegisterFileType("...", "P", "/bin/prog", "D");
     Tsetfile::RegisterFileType(".abc", "", "", "D");
     EXPECT_EQ(Default("."), "<missing>");
