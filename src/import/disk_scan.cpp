@@ -83,8 +83,6 @@ struct TWalk {
             const char* entryName = entry->d_name;
             if (entryName[0] == '.' && (entryName[1] == 0 || (entryName[1] == '.' && entryName[2] == 0)))
                 continue;
-            if (!NameMatches(entryName))
-                continue;
             unsigned char type = entry->d_type;
             struct stat st {};
             bool haveStat = false;
@@ -102,7 +100,8 @@ struct TWalk {
                 Scan(fd, entryName, path + entryName);
                 continue;
             }
-            if (type != DT_REG)
+            // The name selects files; every folder is entered, whatever it is called.
+            if (type != DT_REG || !NameMatches(entryName))
                 continue;
             const std::string ext = KindExtension(entryName);
             if (ext.empty())

@@ -1,7 +1,7 @@
 #pragma once
 
-// The disk search's walk: a folder tree scanned for files of one kind, optionally only where the
-// names hold a fragment. It runs on a worker thread and touches nothing but the file system and
+// The disk search's walk: a folder tree scanned for files of one kind, optionally only those
+// whose names hold a fragment. It runs on a worker thread and touches nothing but the file system and
 // the sink it is given.
 
 #include <QString>
@@ -31,10 +31,10 @@ using TSearchSink = std::function<void(const TSearchResult& result, const QStrin
 // a long stretch of folders without a match goes by.
 using TFolderHook = std::function<void()>;
 
-// Scans root and the folders under it. With a fragment, only names that hold it (letter case
-// ignored; "*" and "?" match as wildcards) are taken, files and folders alike, so a folder whose
-// name lacks the fragment is not entered. Symbolic links are never followed, the walk stays on
-// the root's file system, and a folder that cannot be listed is passed over. The stop flag is
-// read before every entry. Returns the number of files reported.
+// Scans root and every folder under it. With a fragment, only files whose names hold it (letter
+// case ignored; "*" and "?" match as wildcards) are taken; folders are entered whatever their
+// names. Symbolic links are never followed, the walk stays on the root's file system, and a
+// folder that cannot be listed is passed over. The stop flag is read before every entry. Returns
+// the number of files reported.
 int64_t ScanFolder(const QString& root, const QString& fragment, TSearchKind kind, const std::atomic<bool>& stop,
                    const TSearchSink& sink, const TFolderHook& entered = {});

@@ -244,6 +244,9 @@ void Tsearchimage::suiButton2Click(TObject*)
     if (auto* list = Part<TListView>(this, "ListView"))
         list->Items()->Clear();
     ShowView(false, vsReport);
+    // A search that finds nothing shows no folder of the one before.
+    if (TStatusPanel* p = Panel(this, 1))
+        p->SetText(QString());
     if (TStatusPanel* p = Panel(this, 3))
         p->SetText(QStringLiteral("0"));
     StartWorker(kind, root, fragment);

@@ -91,10 +91,11 @@ TEST_F(SearchTree, EachKindFindsItsFilesAndNeverFollowsLinks)
     EXPECT_EQ(all.size(), 10);
 }
 
-TEST_F(SearchTree, AFragmentLimitsFilesAndTheFoldersEntered)
+TEST_F(SearchTree, AFragmentSelectsFilesInEveryFolder)
 {
-    // "img" lacks the fragment, so its logo is not reached; "logos" holds it.
-    EXPECT_EQ(Found(TSearchKind::Pictures, "LOGO"), QStringList({"logo.png", "logos/logo.png"}));
+    // "img" lacks the fragment, and its logo is found all the same.
+    EXPECT_EQ(Found(TSearchKind::Pictures, "LOGO"), QStringList({"img/logo.png", "logo.png", "logos/logo.png"}));
+    EXPECT_EQ(Found(TSearchKind::Icons, "lib"), QStringList({"a/b/c/lib.icl"}));
     // Letters the walk's pattern matcher would read as its own are taken literally.
     EXPECT_TRUE(Found(TSearchKind::Pictures, "[").isEmpty());
     EXPECT_EQ(Found(TSearchKind::Icons, "P.I?O"), QStringList({"app.ico"}));
@@ -162,7 +163,7 @@ TEST_F(SearchTree, ResultsOpenShowFullScreenAndFillTheLargeIconGrid)
     SetText(w, "find", "logo");
     ClickComponent(w->FindComponent("suiButton2"));
     w->WaitForWorker();
-    ASSERT_EQ(w->ResultCount, 2);
+    ASSERT_EQ(w->ResultCount, 3);
 
     // Commands without a selection say why they do nothing.
     for (const char* name : {"ToolButton13", "ToolButton14", "N2", "N6", "N17"}) {
