@@ -85,6 +85,11 @@ void MarkChanged(const QString& section, int row, const QString& previousValue)
     ini.WriteString(section, MarkKey(row), QStringLiteral("true"));
 }
 
+void MarkUndone(const QString& section, int row)
+{
+    TIniFile(FileName()).WriteString(section, MarkKey(row), QStringLiteral("false"));
+}
+
 QString RecordedValue(const QString& section, int row)
 {
     TIniFile ini(FileName());

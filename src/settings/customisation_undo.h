@@ -25,6 +25,10 @@ bool SnapshotDesktopIcons(QString* error = nullptr);
 // back what they had, never an erased item.
 void MarkChanged(const QString& section, int row, const QString& previousValue);
 
+// Marks row r of a section as given back its recorded value: unchanged again, with that value
+// kept for a later change.
+void MarkUndone(const QString& section, int row);
+
 // Undo is offered for a row that has a recorded value and a change mark.
 bool UndoAvailable(const QString& section, int row);
 // The recorded value ("true": the item had no value of its own), "no" when nothing is recorded.

@@ -58,7 +58,11 @@ TEST_F(SettingsWorld, UndoReturnsEveryKindOfItemToWhatItHadBeforeItsFirstChange)
     EXPECT_EQ(CustomisationUndo::RecordedValue(".begin_file", 1), "true");
     EXPECT_FALSE(RegistryStore::ValueNames(HKEY_LOCAL_MACHINE, kShellIconsKey).contains("19"));
     EXPECT_FALSE(RegistryStore::ValueNames(HKEY_LOCAL_MACHINE, kShellIconsKey).contains("8"));
-    // The marks stay: Undo stays offered and gives the same result again.
+    // Given back, an item has nothing more to undo until it changes again, and then it still
+    // goes back to what it had first.
+    EXPECT_FALSE(UndoAvailable(Page::StartMenu, 9));
+    EXPECT_FALSE(UndoRow(Page::StartMenu, 9));
+    ASSERT_TRUE(WritePickedIcon(Pick(ModeStartMenu, Page::StartMenu, 9, 27, "a.icl", 4), &error));
     EXPECT_TRUE(UndoRow(Page::StartMenu, 9));
     EXPECT_EQ(ReadShellValue(27), "old.dll,4");
 

@@ -98,6 +98,7 @@ bool UndoRow(Page page, int row, QString* rebuildError)
         else
             WriteShellValue(number, recorded);
     }
+    CustomisationUndo::MarkUndone(SectionOf(page), row);
     Rebuild(rebuildError);
     return true;
 }

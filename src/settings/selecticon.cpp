@@ -24,6 +24,7 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 using IconLocations::LocalIconFile;
 
@@ -40,6 +41,8 @@ Tselecticon* SelectIconWindow()
 
 namespace {
 
+constexpr TGridRect kNoCell{-1, -1, -1, -1};
+
 bool IsKind(const QString& kind, const char* lower) { return kind == QLatin1String(lower) || kind == QString::fromLatin1(lower).toUpper(); }
 
 } // namespace
@@ -51,6 +54,14 @@ Tselecticon::Tselecticon(QWidget* owner) : TForm(owner)
     if (auto* grid = qobject_cast<TDrawGrid*>(FindComponent(QStringLiteral("suiDrawGrid1")))) {
         grid->SetTopRow(0);
         grid->SetLeftCol(0);
+        // The grid moves among the icons with the arrows and leaves Return to OK, as a double
+        // click does.
+        grid->OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) {
+            if (key == VK_RETURN && !(shift & (ssAlt | ssCtrl))) {
+                key = 0;
+                DialogKey(VK_RETURN);
+            }
+        };
     }
 }
 
@@ -145,10 +156,27 @@ void Tselecticon::LoadFile(const QString& text)
 
 void Tselecticon::RepaintGrid()
 {
-    if (auto* grid = qobject_cast<TDrawGrid*>(FindComponent(QStringLiteral("suiDrawGrid1")))) {
-        grid->SetColCount(std::max(1, Columns()));
-        grid->Repaint();
+    auto* grid = qobject_cast<TDrawGrid*>(FindComponent(QStringLiteral("suiDrawGrid1")));
+    if (!grid)
+        return;
+    const int columns = std::max(1, Columns());
+    const QScopedValueRollback placing(placing_, true);
+    grid->SetColCount(columns);
+    // The highlighted cell is one that can be chosen: the chosen icon, else the icon under the
+    // highlight, else the first one. A file without icons has no highlighted cell.
+    const int count = IconCount();
+    if (count == 0) {
+        grid->SetSelection(kNoCell);
+    } else {
+        int k = grid->Row() * columns + grid->Col() + 1;
+        if (SelectedCell >= 1 && SelectedCell <= count)
+            k = SelectedCell;
+        else if (k > count)
+            k = 1;
+        grid->SetCol((k - 1) % columns);
+        grid->SetRow((k - 1) / columns);
     }
+    grid->Repaint();
 }
 
 HICON Tselecticon::CellIcon(int k) const
@@ -191,8 +219,10 @@ void Tselecticon::suiDrawGrid1DrawCell(TObject* Sender, int ACol, int ARow, TRec
     if (!grid)
         return;
     const int columns = Columns();
-    if (columns > 0 && grid->ColCount() != columns)
+    if (columns > 0 && grid->ColCount() != columns) {
+        const QScopedValueRollback placing(placing_, true);
         grid->SetColCount(columns);
+    }
     const int k = ARow * columns + ACol + 1;
     QPainter* p = grid->Canvas()->Handle();
     if (!p || !QFileInfo(LocalIconFile(FileText().trimmed())).isFile())
@@ -210,18 +240,25 @@ void Tselecticon::suiDrawGrid1DrawCell(TObject* Sender, int ACol, int ARow, TRec
     DestroyIcon(icon);
 }
 
-void Tselecticon::suiDrawGrid1SelectCell(TObject* Sender, int ACol, int ARow, bool&)
+void Tselecticon::suiDrawGrid1SelectCell(TObject* Sender, int ACol, int ARow, bool& CanSelect)
 {
+    // The grid following the file shown chooses nothing.
+    if (placing_)
+        return;
     // Only a cell that shows an icon is a choice; a blank one, or one whose icon cannot be read,
-    // leaves nothing chosen.
+    // is not taken, and the choice made before stays.
     const int k = ARow * Columns() + ACol + 1;
-    if (HICON icon = CellIcon(k)) {
-        SelectedCell = k;
-        ShowInImage(QStringLiteral("Image3"), icon);
-        DestroyIcon(icon);
-    } else {
-        ClearChoice();
+    HICON icon = CellIcon(k);
+    if (!icon) {
+        CanSelect = false;
+        // A click on the current cell has the grid highlight it before asking.
+        if (auto* grid = dynamic_cast<TDrawGrid*>(Sender); grid && IconCount() == 0)
+            grid->SetSelection(kNoCell);
+        return;
     }
+    SelectedCell = k;
+    ShowInImage(QStringLiteral("Image3"), icon);
+    DestroyIcon(icon);
     if (auto* grid = dynamic_cast<TDrawGrid*>(Sender))
         grid->Repaint();
 }
@@ -253,6 +290,8 @@ void Tselecticon::ShowCurrentIcon(HICON icon)
 {
     if (icon)
         ShowInImage(QStringLiteral("iconshow"), icon);
+    else if (auto* image = qobject_cast<TImage*>(FindComponent(QStringLiteral("iconshow"))))
+        image->Picture()->Assign(nullptr);
 }
 
 void Tselecticon::suiButton1Click(TObject*)

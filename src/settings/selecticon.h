@@ -37,7 +37,7 @@ public:
     QString FileText() const;
     // The icon of cell k (from 1); null when there is none. The caller destroys it.
     HICON CellIcon(int k) const;
-    // Puts an icon into the current-icon box.
+    // Puts an icon into the current-icon box; null empties it.
     void ShowCurrentIcon(HICON icon);
 
     Q_INVOKABLE void FormCreate(TObject* Sender);
@@ -54,6 +54,8 @@ private:
     // The file last loaded, and the text the choice belongs to.
     QString loadedText_;
     QString namedText_;
+    // While set, the grid's current cell moves without choosing.
+    bool placing_ = false;
     void LoadFile(const QString& text);
     // Nothing chosen, and no chosen icon shown.
     void ClearChoice();

@@ -372,6 +372,8 @@ void Tset_window_icon::Undo(Page page)
     QString rebuildError;
     if (!CustomiserItems::UndoRow(page, SelectedRow(page), &rebuildError))
         Tell(QStringLiteral("There is no change of this item to undo."));
+    // The item is back as it was: there is nothing more to undo until it changes again.
+    SetUndoButton(page);
     ShowChange(page, rebuildError);
 }
 
@@ -519,6 +521,12 @@ void Tset_window_icon::suiButton7Click(TObject*)
         Tell(QStringLiteral("Please name a folder or a drive first."));
         return;
     }
+    // The picker's current icon is the one of the folder or drive root, not of the list row drawn
+    // last.
+    HICON current = ExtractSourceIcon(LoadFolderItemIcon(FolderText(), &FolderIconFile));
+    SelectIconWindow()->ShowCurrentIcon(current);
+    if (current)
+        DestroyIcon(current);
     if (IsDriveRoot(item)) {
         const QString windir = GetWindowsDirPlain();
         ShowPicker(CustomiserItems::ModeDriveRoot, 0, 0, windir.isEmpty() ? QString() : windir + QStringLiteral("\\system32\\SHELL32.DLL"),
