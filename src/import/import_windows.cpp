@@ -79,6 +79,9 @@ Tloadimagedorv* OpenImportWindow(const QString& path, int sourceCode)
         window->SetFormStyle(fsMDIChild);
     // Placed once shown: only then does the frame around a child window have its final size.
     window->Show();
+    // A maximised document in front would have the work area maximise the new window too,
+    // leaving it without its title bar at a size it was not made for.
+    window->SetWindowState(wsNormal);
     window->SetBounds(50, 50, 682, 461);
     window->OpenPictureFile(path, sourceCode);
     return window;
