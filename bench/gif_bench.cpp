@@ -1,6 +1,6 @@
 // The GIF codec beside giflib (decoding and encoding the same animation, and decoding to RGBA
-// pictures of every size and the real files of testdata) and the colour reduction beside
-// ImageMagick's quantiser (time and mean squared error on one photo-like picture).
+// pictures of every size, icon-sized files and the real files of testdata) and the colour
+// reduction beside ImageMagick's quantiser (time and mean squared error on one photo-like picture).
 #include "framework/bitmap.h"
 #include "framework/streams.h"
 #include "imaging/gif/color_reduction.h"
@@ -151,10 +151,10 @@ BENCHMARK(BM_DecodeGiflib)->Unit(benchmark::kMillisecond);
 constexpr int kSquareFrames = 20;
 
 // Smooth bands with noise over 256 colours, moving from frame to frame.
-QByteArray SquareAnimation(int side)
+QByteArray SquareAnimation(int side, int frames = kSquareFrames)
 {
-    static std::map<int, QByteArray> made;
-    auto found = made.find(side);
+    static std::map<std::pair<int, int>, QByteArray> made;
+    auto found = made.find({side, frames});
     if (found != made.end())
         return found->second;
     std::mt19937 rng(3);
@@ -162,7 +162,7 @@ QByteArray SquareAnimation(int side)
     for (int i = 0; i < 256; ++i)
         palette[size_t(i)] = qRgb(i, (i * 7) & 255, 255 - i);
     TGIFImage gif;
-    for (int f = 0; f < kSquareFrames; ++f) {
+    for (int f = 0; f < frames; ++f) {
         TBitmap b(side, side, pf8bit);
         b.SetPalette(palette);
         for (int y = 0; y < side; ++y) {
@@ -180,7 +180,7 @@ QByteArray SquareAnimation(int side)
     gif.EncodeAllFrames();
     TMemoryStream s;
     gif.WriteGif(&s, false);
-    return made[side] = s.Bytes();
+    return made[{side, frames}] = s.Bytes();
 }
 
 // BRELNOVA_TESTDATA, else the testdata folder found upwards from the program or the current
@@ -355,6 +355,25 @@ void BM_DecodeRgbaBrelnovaFreshMemory(benchmark::State& state)
 BENCHMARK(BM_DecodeRgbaBrelnova)->RangeMultiplier(2)->Range(64, 2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeRgbaBrelnovaFreshMemory)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeRgbaGiflib)->RangeMultiplier(2)->Range(64, 2048)->Unit(benchmark::kMillisecond);
+
+// Icon-sized files, as the program opens them most (the import window, the search results, the
+// builders' frames): one frame of 16, 32 and 48 pixels and sixty frames of 32. Much of their time
+// is the fixed cost of a file and of a frame, so it is shown per file.
+void BM_DecodeSmallFileBrelnova(benchmark::State& state)
+{
+    RunRgba(state, SquareAnimation(int(state.range(0)), int(state.range(1))), DecodeRgbaBrelnova);
+}
+void BM_DecodeSmallFileGiflib(benchmark::State& state)
+{
+    RunRgba(state, SquareAnimation(int(state.range(0)), int(state.range(1))), DecodeRgbaGiflib);
+}
+void SmallFiles(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"side", "frames"})->Args({16, 1})->Args({32, 1})->Args({48, 1})->Args({32, 60});
+    b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_DecodeSmallFileBrelnova)->Apply(SmallFiles);
+BENCHMARK(BM_DecodeSmallFileGiflib)->Apply(SmallFiles);
 
 void BM_DecodeFileBrelnova(benchmark::State& state)
 {

@@ -283,6 +283,26 @@ void TBitmap::SetSizeForOverwrite(int width, int height)
     Notify();
 }
 
+void TBitmap::SetIndexedForOverwrite(int width, int height, TPixelFormat format, TPaletteEntries&& palette)
+{
+    const int bits = BitsOfPixelFormat(format);
+    if (!Empty() || bits > 8) {
+        SetPixelFormat(format);
+        SetPalette(palette);
+        SetSizeForOverwrite(width, height);
+        return;
+    }
+    FlushCanvas();
+    importantColors_ = 0;
+    format_ = format;
+    bits_ = bits;
+    palette_ = std::move(palette);
+    palette_.resize(size_t(1) << bits, 0);
+    for (QRgb& c : palette_)
+        c &= 0xFFFFFF;
+    SetSizeForOverwrite(width, height);
+}
+
 uint32_t TBitmap::PixelArgb(int x, int y) const
 {
     const uint8_t* row = data_.data() + size_t(y) * stride_;

@@ -106,6 +106,10 @@ public:
     // Sizes an empty bitmap for pixels that the caller then writes whole, every byte of every
     // row: unlike SetSize, it neither clears nor whitens them first.
     void SetSizeForOverwrite(int width, int height);
+    // Makes an empty bitmap one of 1, 4 or 8 bits with the colour table given (0x00RRGGBB
+    // entries; missing ones are black), sized as SetSizeForOverwrite for pixels that the caller
+    // then writes whole. The table is taken over rather than copied.
+    void SetIndexedForOverwrite(int width, int height, TPixelFormat format, TPaletteEntries&& palette);
     // Nothing to release on this platform.
     void Dormant() {}
     void FreeImage() {}

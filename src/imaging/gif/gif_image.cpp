@@ -13,6 +13,9 @@
 #include "imaging/gif/graphic_utils.h"
 
 #include <QtEndian>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -62,6 +65,11 @@ void GreyTable(TGIFColorTable& table)
         const uint8_t y = GreyOf(table.Colors[i][0], table.Colors[i][1], table.Colors[i][2]);
         table.Colors[i][0] = table.Colors[i][1] = table.Colors[i][2] = y;
     }
+}
+
+size_t UsedTableBytes(int count)
+{
+    return size_t(std::clamp(count, 0, 256)) * 3;
 }
 
 QByteArray SaveBitmapBytes(TBitmap* bitmap)
@@ -125,6 +133,51 @@ private:
     std::multimap<size_t, std::vector<uint8_t>> kept_;
     size_t bytes_ = 0;
 };
+
+// Colour table entries (red, green, blue) as palette entries (0x00RRGGBB), count of them.
+void TableToPalette(const uint8_t* rgb, int count, uint32_t* out)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four entries at a time, where the processor can shuffle bytes: the sixteen bytes read hold four
+// entries and a spare byte, so reading stops four entries before the end of a full table.
+__attribute__((target("ssse3"))) void TableToPaletteShuffled(const uint8_t* rgb, int count, uint32_t* out)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    const int wide = std::min(count, 252);
+    int i = 0;
+    for (; i + 4 <= wide; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgb + 3 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_shuffle_epi8(v, order));
+    }
+    TableToPalette(rgb + 3 * i, count - i, out + i);
+}
+
+const bool kCanShuffle = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+}();
+#endif
+
+// The colour table as the palette of a decoded frame of depth bits: 2^depth entries, grey
+// (0x808080) after the table's last one.
+TPaletteEntries ColorTablePalette(const TGIFColorTable& table, int depth)
+{
+    const int size = 1 << depth;
+    const int colors = std::min(size, table.Count);
+    TPaletteEntries palette(size_t(size), 0x808080);
+#if defined(__x86_64__) || defined(__i386__)
+    if (kCanShuffle) {
+        TableToPaletteShuffled(table.Colors[0], colors, palette.data());
+        return palette;
+    }
+#endif
+    TableToPalette(table.Colors[0], colors, palette.data());
+    return palette;
+}
 
 } // namespace
 
@@ -214,9 +267,11 @@ namespace {
 
 bool ReadColorTable(GifReader& in, TGIFColorTable& table, int bits)
 {
-    table = TGIFColorTable();
+    const size_t used = size_t(3) << bits;
+    if (table.Count > (1 << bits))
+        std::memset(table.Colors[0] + used, 0, UsedTableBytes(table.Count) - used);
     table.Count = 1 << bits;
-    return in.Read(table.Colors, size_t(table.Count) * 3);
+    return in.Read(table.Colors, used);
 }
 
 void WriteLines(TStream* out, const TStrings& lines)
@@ -244,6 +299,21 @@ const char* const kLoopIds[] = {"NETSCAPE2.0", "ANIMEXTS1.0"};
 } // namespace
 
 // ---- Colour tables --------------------------------------------------------------------------
+
+void TGIFColorTable::AssignFrom(const TGIFColorTable& other)
+{
+    const size_t theirs = UsedTableBytes(other.Count), ours = UsedTableBytes(Count);
+    std::memcpy(Colors[0], other.Colors[0], theirs);
+    if (ours > theirs)
+        std::memset(Colors[0] + theirs, 0, ours - theirs);
+    Count = other.Count;
+}
+
+void TGIFColorTable::Clear()
+{
+    std::memset(Colors[0], 0, UsedTableBytes(Count));
+    Count = 0;
+}
 
 int FindTableColor(const TGIFColorTable& table, TColor color)
 {
@@ -295,11 +365,22 @@ QString GifVersionName(int version)
 
 // ---- TGIFItem, TExtension ---------------------------------------------------------------------
 
+TGIFData::TGIFData() = default;
+
 TGIFData::TGIFData(const TGIFData& other)
     : AspectRatio(other.AspectRatio), BitsPerPixel(other.BitsPerPixel), ColorResBits(other.ColorResBits),
       ColorMap(other.ColorMap)
 {
     Comment.Assign(const_cast<TStringList*>(&other.Comment));
+}
+
+void TGIFData::Reset()
+{
+    Comment.Clear();
+    AspectRatio = 0;
+    BitsPerPixel = 0;
+    ColorResBits = 0;
+    ColorMap.Clear();
 }
 
 TGIFItem::TGIFItem() = default;
@@ -566,7 +647,7 @@ bool TGIFFrame::ReadFrame(GifReader& in)
     data_->Height = height;
     data_->PackedFields = packed;
     if (!localColors_)
-        data_->ColorMap = owner_->header_->ColorMap;
+        data_->ColorMap.AssignFrom(owner_->header_->ColorMap);
     if (data_->ColorMap.Count == 0) {
         // No table at all: the frame decodes with a grey ramp from black to white over as many
         // entries as its minimum code size gives (8 bits for a size outside 1..8), so an 8-bit
@@ -656,7 +737,7 @@ std::unique_ptr<TBitmap> TGIFFrame::DecodeToBitmap()
     // The bitmap a BMP image of the frame would load as: the frame's depth, its colour table with
     // grey (0x808080) after the table's last entry, index 0 wherever the data gives no pixel.
     auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetPixelFormat(depth == 1 ? pf1bit : depth == 4 ? pf4bit : pf8bit);
+    const TPixelFormat format = depth == 1 ? pf1bit : depth == 4 ? pf4bit : pf8bit;
     const size_t size = size_t(GifRowStride(width, depth)) * size_t(height);
     if (FrameMemory* memory = FrameMemory::ThisThread())
         bitmap->GivePixelMemory(memory->Take(size));
@@ -664,22 +745,16 @@ std::unique_ptr<TBitmap> TGIFFrame::DecodeToBitmap()
     // memory need not be cleared first.
     const bool whole = HasData();
     if (whole) {
-        bitmap->SetSizeForOverwrite(width, height);
+        bitmap->SetIndexedForOverwrite(width, height, format, ColorTablePalette(data_->ColorMap, depth));
     } else {
         // Sizing fills the bitmap white; with white as the first entry that fill is index 0
         // everywhere.
         static const TPaletteEntries white{0xFFFFFF};
+        bitmap->SetPixelFormat(format);
         bitmap->SetPalette(white);
         bitmap->SetSize(width, height);
+        bitmap->SetPalette(ColorTablePalette(data_->ColorMap, depth));
     }
-    // The tables handed over are kept per thread, so no frame allocates its own.
-    thread_local TPaletteEntries palette;
-    palette.assign(size_t(1) << depth, 0x808080);
-    const int colors = std::min(1 << depth, data_->ColorMap.Count);
-    const auto* rgb = data_->ColorMap.Colors;
-    for (int i = 0; i < colors; ++i)
-        palette[size_t(i)] = 0xFF000000u | uint32_t(rgb[i][0]) << 16 | uint32_t(rgb[i][1]) << 8 | rgb[i][2];
-    bitmap->SetPalette(palette);
     DecodeRows(bitmap->ScanLine(0), size, depth, true, whole);
     return bitmap;
 }
@@ -937,7 +1012,11 @@ TGIFImage::~TGIFImage() = default;
 
 void TGIFImage::ResetImage()
 {
-    header_ = std::make_shared<TGIFData>();
+    // A header that no other image shares is emptied where it is.
+    if (header_ && header_.use_count() == 1)
+        header_->Reset();
+    else
+        header_ = std::make_shared<TGIFData>();
     items_.clear();
     corrupted_ = false;
     FrameIndex = -1;

@@ -31,11 +31,16 @@ inline constexpr int64_t GifMaxFramePixels = int64_t(1) << 26;
 inline constexpr TColor GifNoColor = 0x1FFFFFFF; // the framework's clNone
 
 // A GIF colour table: count 0 (none) or a power of two up to 256, entries red, green, blue.
+// Entries past Count are 0.
 struct TGIFColorTable {
     int Count = 0;
     uint8_t Colors[256][3] = {};
 
     TColor Color(int index) const { return Colors[index][0] | (Colors[index][1] << 8) | (Colors[index][2] << 16); }
+    // Takes another table's entries, touching only those that either table uses.
+    void AssignFrom(const TGIFColorTable& other);
+    // No entries.
+    void Clear();
 };
 
 // Index of the first entry equal to color (system colours resolved first); -1 for clNone or no
@@ -53,8 +58,10 @@ void UnregisterGifFormat();
 
 // The image header, shared by images copied from one another.
 struct TGIFData {
-    TGIFData() = default;
+    TGIFData();
     TGIFData(const TGIFData& other);
+    // Back to the header of an image without frames.
+    void Reset();
     TStringList Comment;
     uint8_t AspectRatio = 0;
     int BitsPerPixel = 0;

@@ -446,6 +446,37 @@ TEST(GifImage, CopyRules)
     EXPECT_THROW(gif.SetWidth(3), EInvalidGraphicOperation);
 }
 
+// An image that is read again holds the new file alone: nothing of the header, table, comment or
+// frames it held before, whether that header was its own or shared with a copy, which keeps what
+// it had.
+TEST(GifImage, ReadingAgainLeavesNothingOfTheFileBefore)
+{
+    const QByteArray big = ReadGifTestData("gif/suite/animation-multi-image.gif");
+    const QByteArray small = HandMade(ImageBlock());
+    TGIFImage fresh;
+    Read(fresh, small);
+    const QByteArray expected = Write(fresh);
+
+    TStringList comment(QStringList{"said before"});
+    TGIFImage own;
+    Read(own, big);
+    own.SetComment(&comment);
+    Read(own, small);
+    EXPECT_EQ(Write(own), expected);
+    EXPECT_EQ(Pixels(own.GetFrame(0)->GetBitmap()), Pixels(fresh.GetFrame(0)->GetBitmap()));
+    EXPECT_EQ(own.GetFrame(0)->GetBitmap()->Palette(), fresh.GetFrame(0)->GetBitmap()->Palette());
+
+    TGIFImage shared;
+    Read(shared, big);
+    shared.SetComment(&comment);
+    TGIFImage copy;
+    copy.Assign(&shared);
+    const QByteArray copyBefore = Write(copy);
+    Read(shared, small);
+    EXPECT_EQ(Write(shared), expected);
+    EXPECT_EQ(Write(copy), copyBefore);
+}
+
 TEST(GifImage, GreyFramesChangeTheSharedTable)
 {
     TGIFImage gif;
