@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QPixmap>
+#include <optional>
 
 namespace {
 
@@ -211,16 +212,19 @@ void RunDrawingEngine(Tnewiconview& doc, TDrawingEngine engine, const QString& m
     engine(t, marker);
 }
 
-GpImage* PaletteReducedCopy(Tnewiconview& doc, GpImage* image)
+GpImage* KindReducedCopy(Tnewiconview& doc, GpImage* image)
 {
     const QImage* format = GdipImageData(image);
     // The format's own table: the one its file brought, else its kind's fixed one.
     const TPaletteEntries& palette = doc.ActiveFormatPalette();
-    if (palette.empty() || !format || PaletteBitsOfKind(doc.CurrentKind) == 0)
+    const bool mapped = PaletteBitsOfKind(doc.CurrentKind) != 0;
+    if (!format || !KindWithoutAlpha(doc.CurrentKind) || (mapped && palette.empty()))
         return nullptr;
     // Computed pixel by pixel: the pixel is blended over white exactly, then mapped to the
     // nearest colour of the table.
-    TColorMapper mapper(palette);
+    std::optional<TColorMapper> mapper;
+    if (mapped)
+        mapper.emplace(palette);
     const int w = format->width(), h = format->height();
     QImage reduced(w, h, QImage::Format_ARGB32);
     reduced.fill(0);
@@ -230,19 +234,25 @@ GpImage* PaletteReducedCopy(Tnewiconview& doc, GpImage* image)
         for (int x = 0; x < w; ++x) {
             const QRgb c = src[x];
             const int a = qAlpha(c);
+            // A 24-bit format keeps what it can hold as it is, the colours of transparent
+            // pixels too.
+            if (!mapped && (a == 0 || a == 255)) {
+                dst[x] = c;
+                continue;
+            }
             if (a < 130)
                 continue;
             auto overWhite = [a](int v) { return (v * a + 255 * (255 - a) + 127) / 255; };
             const QRgb blended = qRgb(overWhite(qRed(c)), overWhite(qGreen(c)), overWhite(qBlue(c)));
-            dst[x] = 0xFF000000u | (palette[size_t(mapper.IndexOf(blended))] & 0x00FFFFFFu);
+            dst[x] = mapped ? 0xFF000000u | (palette[size_t(mapper->IndexOf(blended))] & 0x00FFFFFFu) : blended;
         }
     }
     return GdipImageFromQImage(reduced);
 }
 
-void ReducePaletteFormat(Tnewiconview& doc)
+void ReduceFormatToKind(Tnewiconview& doc)
 {
-    if (GpImage* reduced = PaletteReducedCopy(doc, doc.CurrentImage()))
+    if (GpImage* reduced = KindReducedCopy(doc, doc.CurrentImage()))
         doc.SetFormatImage(doc.CurrentFormat(), reduced);
 }
 
@@ -419,7 +429,7 @@ void CanvasMouseUp(Tnewiconview& doc, TMouseButton button, TShiftState shift, in
     }
     if (DrawingTool(tool))
         RunCommit(doc, tool);
-    ReducePaletteFormat(doc);
+    ReduceFormatToKind(doc);
 
     doc.ListClicked = false;
     Redraw(doc, doc.iconviewbg);

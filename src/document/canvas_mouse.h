@@ -37,14 +37,15 @@ TDrawingTarget DrawingTargetOf(Tnewiconview& doc);
 // the engine is missing.
 void RunDrawingEngine(Tnewiconview& doc, TDrawingEngine engine, const QString& marker);
 
-// Reduces the current format of a "256", "16" or "Mono" document to its colour table (the one
-// its file brought, else its kind's fixed one): pixels of alpha 130 or more become opaque with
-// the table's colour nearest to the pixel blended over white (the lower index on a tie), the
-// others transparent. Other kinds are left alone.
-void ReducePaletteFormat(Tnewiconview& doc);
+// Reduces the current format of a kind without an alpha channel to what its file holds: pixels of
+// alpha 130 or more become opaque, blended over white, the others transparent; a "256", "16" or
+// "Mono" format then takes the colour of its table (the one its file brought, else its kind's
+// fixed one) nearest to the pixel (the lower index on a tie). Opaque and fully transparent pixels
+// of a "16.8M" format stay as they are; "XP" formats are left alone.
+void ReduceFormatToKind(Tnewiconview& doc);
 // The same reduction of any picture for the document's current format: a new bitmap, or null
-// when the format is of no palette kind.
-GpImage* PaletteReducedCopy(Tnewiconview& doc, GpImage* image);
+// when the format has an alpha channel.
+GpImage* KindReducedCopy(Tnewiconview& doc, GpImage* image);
 
 // The colour picker: the pixel of the current format at the image cell goes into the colour
 // panel and the primary colour.

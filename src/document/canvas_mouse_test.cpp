@@ -246,7 +246,7 @@ TEST_F(CanvasMouse, ReleaseRecordsOneUndoStepAndAReleaseWithoutPressNone)
     EXPECT_FALSE(state.Preview.isNull()) << "the thumbnails follow";
 }
 
-TEST_F(CanvasMouse, PaletteFormatsAreReducedAtTheRelease)
+TEST_F(CanvasMouse, FormatsWithoutAlphaAreReducedAtTheRelease)
 {
     struct Case {
         QString kind;
@@ -261,7 +261,9 @@ TEST_F(CanvasMouse, PaletteFormatsAreReducedAtTheRelease)
         {"Mono", 0xC8FF0000, 0xFF000000},
         {"Mono", 0xFFC0C0C0, 0xFFFFFFFF},
         {"XP", 0x81123456, 0x81123456},  // never reduced
-        {"16.8M", 0x81123456, 0x81123456},
+        {"16.8M", 0x81123456, 0x00000000}, // what its file holds: transparent below 130,
+        {"16.8M", 0xC8FF0000, 0xFFFF3737}, // opaque over white from 130 on,
+        {"16.8M", 0xFF123456, 0xFF123456}, // and opaque as it was
     };
     for (const Case& c : cases) {
         NewProject(c.kind);

@@ -37,6 +37,11 @@ int PaletteBitsOfKind(const QString& kind)
     return 0;
 }
 
+bool KindWithoutAlpha(const QString& kind)
+{
+    return kind == QLatin1String("16.8M") || PaletteBitsOfKind(kind) != 0;
+}
+
 void SetUndoControls(bool enabled)
 {
     if (TEditorState* s = EditorState()) {

@@ -190,6 +190,8 @@ private:
 
 // Bits per pixel of a palette kind: 8 for "256", 4 for "16", 1 for "Mono", 0 for any other text.
 int PaletteBitsOfKind(const QString& kind);
+// Whether a kind's pixels are only opaque or transparent in its file: "16.8M" and the palette kinds.
+bool KindWithoutAlpha(const QString& kind);
 
 // The document's undo and redo controls on the main window.
 void SetUndoControls(bool enabled);

@@ -73,6 +73,18 @@ void DrawThumbnail(GpBitmap* target, GpBitmap* format, bool smooth, int w, int h
     GdipDeleteGraphics(g);
 }
 
+// A picture drawn over a canvas at the canvas's size: nearest neighbour, half-pixel offset, so
+// that image pixels show as sharp blocks.
+void DrawScaledOver(TImage32* target, GpImage* picture)
+{
+    GpGraphics* g = nullptr;
+    GdipCreateFromHDC(target->Bitmap()->DC(), &g);
+    GdipSetInterpolationMode(g, InterpolationModeNearestNeighbor);
+    GdipSetPixelOffsetMode(g, PixelOffsetModeHalf);
+    GdipDrawImageRectI(g, picture, 0, 0, target->Width(), target->Height());
+    GdipDeleteGraphics(g);
+}
+
 // A grid colour of the editing options (0xAARRGGBB, as every window keeps it), drawn opaque.
 TColor32 GridColor(uint32_t value)
 {
@@ -409,12 +421,7 @@ void Tnewiconview::FillCheckerboard(TImage32* target, int width, int height)
 
 void Tnewiconview::DrawFormatOver(TImage32* target)
 {
-    GpGraphics* g = nullptr;
-    GdipCreateFromHDC(target->Bitmap()->DC(), &g);
-    GdipSetInterpolationMode(g, InterpolationModeNearestNeighbor);
-    GdipSetPixelOffsetMode(g, PixelOffsetModeHalf);
-    GdipDrawImageRectI(g, CurrentImage(), 0, 0, target->Width(), target->Height());
-    GdipDeleteGraphics(g);
+    DrawScaledOver(target, CurrentImage());
 }
 
 void Tnewiconview::RepaintFormatList()
@@ -831,23 +838,40 @@ void Tnewiconview::DrawCanvasesWithFloatingPixels()
     TEditorState* s = State();
     FitSelectionToZoom();
     const TRect sel = SelectionRect();
+    GpImage* floating = s->FloatingImage;
+    // On a format without an alpha channel what floats shows as it will land: composited into
+    // the format and reduced to what the kind holds, not blended translucently over it.
+    GpImage* landed = nullptr;
+    if (floating && HasFloatingPixels() && KindWithoutAlpha(CurrentKind) && Zoom >= 1) {
+        if (GpBitmap* copy = CloneImage(CurrentImage())) {
+            const TRect cells = SelectionCells(sel, Zoom);
+            CompositeInto(copy, floating, cells.Left, cells.Top);
+            landed = KindReducedCopy(*this, copy);
+            GdipDisposeImage(copy);
+        }
+    }
     {
         TCanvasUpdate update(iconviewbg);
         FillCheckerboard(iconviewbg);
-        DrawFormatOver(iconviewbg);
-        if (GpImage* floating = s->FloatingImage) {
-            UINT fw = 0, fh = 0;
-            GdipGetImageWidth(floating, &fw);
-            GdipGetImageHeight(floating, &fh);
-            GpGraphics* g = nullptr;
-            GdipCreateFromHDC(iconviewbg->Bitmap()->DC(), &g);
-            GdipSetInterpolationMode(g, InterpolationModeNearestNeighbor);
-            GdipSetPixelOffsetMode(g, PixelOffsetModeHalf);
-            GdipDrawImageRectI(g, floating, Zoom * (sel.Left / Zoom), Zoom * (sel.Top / Zoom), int(fw) * Zoom,
-                               int(fh) * Zoom);
-            GdipDeleteGraphics(g);
+        if (landed) {
+            DrawScaledOver(iconviewbg, landed);
+        } else {
+            DrawFormatOver(iconviewbg);
+            if (floating) {
+                UINT fw = 0, fh = 0;
+                GdipGetImageWidth(floating, &fw);
+                GdipGetImageHeight(floating, &fh);
+                GpGraphics* g = nullptr;
+                GdipCreateFromHDC(iconviewbg->Bitmap()->DC(), &g);
+                GdipSetInterpolationMode(g, InterpolationModeNearestNeighbor);
+                GdipSetPixelOffsetMode(g, PixelOffsetModeHalf);
+                GdipDrawImageRectI(g, floating, Zoom * (sel.Left / Zoom), Zoom * (sel.Top / Zoom), int(fw) * Zoom,
+                                   int(fh) * Zoom);
+                GdipDeleteGraphics(g);
+            }
         }
     }
+    GdipDisposeImage(landed);
     RepaintCanvas(iconviewbg);
     CopyBackdropToCanvas();
     iconviewbg->SetTop(600);
@@ -950,7 +974,7 @@ void Tnewiconview::LoadUndoState(const QString& pathOrMarker)
             GdipDrawImageI(g, capture, 0, 0);
             GdipDeleteGraphics(g);
             GdipDisposeImage(capture);
-            ReducePaletteFormat(*this);
+            ReduceFormatToKind(*this);
         }
         CaptureWindow().CloseWindow();
     }
@@ -1017,10 +1041,11 @@ bool Tnewiconview::DropFloatingIntoFormat()
 void Tnewiconview::LandFloatingPixels(const TRect& cells)
 {
     CompositeInto(CurrentImage(), State()->FloatingImage, cells.Left, cells.Top);
-    if (PaletteBitsOfKind(CurrentKind) == 0)
+    if (!KindWithoutAlpha(CurrentKind))
         return;
-    // A palette format holds its table's colours from the moment pixels land in it.
-    ReducePaletteFormat(*this);
+    // A format without an alpha channel holds what its file will hold from the moment pixels
+    // land in it (a palette format its table's colours).
+    ReduceFormatToKind(*this);
     for (TImage32* canvas : {iconviewbg, iconview}) {
         {
             TCanvasUpdate update(canvas);

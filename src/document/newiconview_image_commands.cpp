@@ -100,9 +100,10 @@ void Tnewiconview::BitBtn9Click(TObject*)
     GpImage* result = nullptr;
     GdipCloneImage(CurrentImage(), &result);
     ApplyMasterOpacity(OpacityBase, result, s->TrackBarPosition(QStringLiteral("layer_a")));
-    // A palette format holds no partly transparent pixel: what the fade leaves is reduced to the
-    // table at once, so that the canvas, the saved file and the next stroke agree.
-    if (GpImage* reduced = PaletteReducedCopy(*this, result)) {
+    // A format without an alpha channel holds no partly transparent pixel: what the fade leaves is
+    // reduced at once (a palette format's to its table), so that the canvas, the saved file and
+    // the next stroke agree.
+    if (GpImage* reduced = KindReducedCopy(*this, result)) {
         GdipDisposeImage(result);
         result = reduced;
     }
@@ -283,8 +284,9 @@ void Tnewiconview::BitBtn43Click(TObject*)
         }
         BeginCommandStep();
         SetFormatImage(CurrentFormat(), replaced);
-        // A new colour outside a palette format's table becomes the table's nearest one.
-        ReducePaletteFormat(*this);
+        // A new colour outside a palette format's table becomes the table's nearest one; a partly
+        // transparent one on a format without alpha becomes what its file will hold.
+        ReduceFormatToKind(*this);
     } else if (d.ApplyState == 2) {
         GpImage* saved = nullptr;
         if (d.BackupOwner == tag)
@@ -343,8 +345,9 @@ void Tnewiconview::Button8Click(TObject*)
 
 void Tnewiconview::PlacedOnFormat()
 {
-    // A palette format holds its table's colours from the moment a picture lands in it.
-    ReducePaletteFormat(*this);
+    // A format without an alpha channel holds what its file will hold from the moment a picture
+    // lands in it (a palette format its table's colours): a rotation's soft edges too.
+    ReduceFormatToKind(*this);
     SortFormatsKeepingCurrent();
     UpdateThumbnails();
     MyListBox1Click(this);

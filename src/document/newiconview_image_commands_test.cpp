@@ -715,7 +715,7 @@ TEST_F(DocumentImageCommands, PicturesPlacedOnAPaletteFormatTakeItsTableAtOnce)
         state.ActiveDocumentName = doc->objectName();
         Pixels(doc) = picture;
         // The picture as a palette format holds it: on the table from the start.
-        ReducePaletteFormat(*doc);
+        ReduceFormatToKind(*doc);
         c.place(doc);
         EXPECT_TRUE(onTable(doc)) << c.kind;
     }

@@ -7,9 +7,9 @@
 void FitResultToFormatPalette(TForm* document)
 {
     auto* doc = qobject_cast<Tnewiconview*>(document);
-    if (!doc || PaletteBitsOfKind(doc->CurrentKind) == 0)
+    if (!doc || !KindWithoutAlpha(doc->CurrentKind))
         return;
-    ReducePaletteFormat(*doc);
+    ReduceFormatToKind(*doc);
     doc->RebuildView();
     doc->UpdateThumbnails();
 }

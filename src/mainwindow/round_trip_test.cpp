@@ -136,7 +136,7 @@ TEST_F(FileRoadsTest, AStrokeOnAPaletteEntryChangesOnlyTheStrokedPixels)
     EXPECT_EQ(doc->ActiveFormatPalette(), own);
     const QRgb painted = 0xFF3A6B21;
     GdipImageData(doc->CurrentImage())->setPixel(40, 50, painted);
-    ReducePaletteFormat(*doc);
+    ReduceFormatToKind(*doc);
     const QRgb expected = 0xFF000000u | own[size_t(NearestColorIndex(own, painted & 0xFFFFFF))];
     EXPECT_EQ(GdipImageData(doc->CurrentImage())->pixel(40, 50), expected);
 

@@ -75,6 +75,48 @@ int Differing(const QImage& a, const QImage& b, int tolerance)
     return n;
 }
 
+// The one image of an .ico file as its file holds it: 32-bit images with their alpha, the others
+// opaque where the mask is clear and transparent where it is set.
+QImage IconFileImage(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    const QByteArray bytes = file.readAll();
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
+    auto le16 = [p](qsizetype at) { return int(p[at] | p[at + 1] << 8); };
+    auto le32 = [p](qsizetype at) { return int(p[at] | p[at + 1] << 8 | p[at + 2] << 16 | uint32_t(p[at + 3]) << 24); };
+    if (bytes.size() < 62 || le16(4) != 1)
+        return QImage();
+    const int at = le32(18);
+    if (at < 22 || bytes.size() < at + 40)
+        return QImage();
+    const int w = le32(at + 4), h = le32(at + 8) / 2, bits = le16(at + 14);
+    const int colours = bits <= 8 ? (le32(at + 32) != 0 ? le32(at + 32) : 1 << bits) : 0;
+    const qsizetype table = at + 40, pixels = table + 4 * colours;
+    const qsizetype row = (qsizetype(w) * bits + 31) / 32 * 4, maskRow = (w + 31) / 32 * 4;
+    const qsizetype mask = pixels + row * h;
+    if (w < 1 || h < 1 || bytes.size() < mask + maskRow * h)
+        return QImage();
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* line = p + pixels + (h - 1 - y) * row;
+            const bool clear = (p[mask + (h - 1 - y) * maskRow + x / 8] >> (7 - x % 8)) & 1;
+            QRgb colour;
+            if (bits >= 24) {
+                const uint8_t* px = line + x * bits / 8;
+                colour = qRgba(px[2], px[1], px[0], bits == 32 ? px[3] : 255);
+            } else {
+                const int index = (line[x * bits / 8] >> (8 - bits - x * bits % 8)) & ((1 << bits) - 1);
+                const uint8_t* e = p + table + 4 * index;
+                colour = qRgb(e[2], e[1], e[0]);
+            }
+            image.setPixel(x, y, (bits == 32 ? qAlpha(colour) == 0 : clear) ? 0u : colour);
+        }
+    return image;
+}
+
 class PictureSeams : public WindowSeams {
 protected:
     QString saveFile;          // what a save dialog chooses
@@ -363,4 +405,63 @@ TEST_F(PictureSeams, APasteDroppedByAToolChangeShowsInTheTile)
     ASSERT_FALSE(doc->HasFloatingPixels());
     EXPECT_EQ(CentreOf("icon1"), red);
     EXPECT_EQ(CentreOf("iconshow"), red);
+}
+
+// On a format without an alpha channel, what floats shows as it will land, and what lands is what
+// the saved file holds: text of opacity 110 and a paste of an "XP" picture with soft edges, on a
+// "16.8M" and a "256" format, show the same on the canvas before and after the drop, and the
+// format's pixels are those of its icon file.
+TEST_F(PictureSeams, AFormatWithoutAlphaShowsWhatItsFileWillHold)
+{
+    // The "XP" picture: a colour fading in from transparent on the left.
+    QImage* soft = GdipImageData(doc->CurrentImage());
+    for (int y = 0; y < soft->height(); ++y)
+        for (int x = 0; x < soft->width(); ++x)
+            soft->setPixel(x, y, qRgba(200 - 3 * y, 40 + 4 * x, 90, std::min(255, 6 * x)));
+    doc->RebuildView();
+    const struct {
+        const char* Name;
+        std::function<void(Tnewiconview*)> Float;
+    } floats[] = {
+        {"text of opacity 110", [](Tnewiconview* d) { FloatText(d, QStringLiteral("110")); }},
+        {"paste from an XP format",
+         [this](Tnewiconview* d) {
+             ClickTitleBar(doc);
+             LetEventsRun();
+             ASSERT_TRUE(ClickComponentByName(iconmain, "Selectall1"));
+             ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton9"));
+             ClickTitleBar(d);
+             LetEventsRun();
+             Paste(d);
+         }},
+    };
+    int saved = 0;
+    for (const char* kind : {"iconcolor24", "iconcolor256"})
+        for (const auto& floating : floats) {
+            SCOPED_TRACE(std::string(kind) + ", " + floating.Name);
+            Tnewiconview* project = NewProject("iconsize32", kind);
+            ASSERT_TRUE(project);
+            // Its start-up timer run, as it has long run before a person types a text.
+            project->Timer2Timer(dynamic_cast<TObject*>(project->FindComponent(QStringLiteral("Timer2"))));
+            Prepare(project);
+            floating.Float(project);
+            ASSERT_EQ(iconmain->ActiveDocumentName, project->objectName());
+            ASSERT_TRUE(project->HasFloatingPixels());
+            const QImage floatingShown = CanvasShown(project);
+
+            ASSERT_TRUE(ClickComponentByName(iconmain, "Pencil1"));
+            ASSERT_FALSE(project->HasFloatingPixels());
+            EXPECT_EQ(Differing(CanvasShown(project), floatingShown, 1), 0);
+
+            saveFile = dir.filePath(QStringLiteral("kind%1.ico").arg(++saved));
+            ASSERT_TRUE(ClickComponentByName(iconmain, "Saveas1"));
+            const QImage file = IconFileImage(saveFile);
+            QImage held = Picture(project);
+            for (int y = 0; y < held.height(); ++y)
+                for (int x = 0; x < held.width(); ++x)
+                    if (qAlpha(held.pixel(x, y)) == 0)
+                        held.setPixel(x, y, 0);
+            EXPECT_EQ(Differing(file, held, 0), 0);
+            CloseAnsweringNo(project);
+        }
 }
