@@ -24,6 +24,7 @@
 #include "platform/program_paths.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFocusEvent>
 #include <QImage>
 #include <QLineEdit>
@@ -288,6 +289,29 @@ TEST_F(CommandDialogs, CancelPutsBackThePictureFromBeforeTheShiftsOfThisShowing)
     d.suiButton5Click(nullptr);
     EXPECT_EQ(Pixels(doc), shifted);
     EXPECT_EQ(shifted.pixel(2, 4), kRed);
+}
+
+// A quarter turn of a format whose sides differ, made while the dialog works on the picture and
+// cancelled: the format takes its own size and picture back, and its history is as it was.
+TEST_F(CommandDialogs, CancelGivesAFormatTurnedInTheDialogItsSizeBack)
+{
+    Tnewiconview* doc = NewProject(1, 8, 4, 0);
+    Pixels(doc).setPixel(1, 2, kRed);
+    const QImage start = Pixels(doc);
+    const int states = doc->FormatTable.UndoStateCount(doc->CurrentFormat());
+    doc->BeginDialogStep();
+    ASSERT_TRUE(ClickComponentByName(doc, "BitBtn12"));
+    ASSERT_EQ(doc->CurrentWidth, 4);
+    ASSERT_EQ(doc->CurrentHeight, 8);
+    Tusericonset& d = UserIconSet();
+    d.Show();
+    d.suiButton5Click(nullptr);
+    EXPECT_FALSE(doc->InDialogStep());
+    EXPECT_EQ(doc->CurrentWidth, 8);
+    EXPECT_EQ(doc->CurrentHeight, 4);
+    EXPECT_EQ(Pixels(doc), start);
+    EXPECT_EQ(doc->FormatTable.UndoStateCount(doc->CurrentFormat()), states);
+    EXPECT_FALSE(QFile::exists(doc->StateFilePath(doc->CurrentFormat(), 1)));
 }
 
 TEST_F(CommandDialogs, ReplaceColoursTakesTheDrawingColoursWhenShownAndKeepsAChosenOne)

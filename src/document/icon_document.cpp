@@ -316,9 +316,10 @@ void TIconDocument::RenewNewestState()
 void TIconDocument::BeginCommandStep()
 {
     if (stepGroupDepth_ > 0) {
-        if (stepGroupBegun_)
-            return;
+        if (!stepGroupBegun_)
+            EnsureBaseState();
         stepGroupBegun_ = true;
+        return;
     }
     EnsureBaseState();
     DropRedoTail();
@@ -342,6 +343,13 @@ void TIconDocument::EndStepGroup()
         return;
     if (stepGroupBegun_)
         RecordStep();
+    stepGroupBegun_ = false;
+}
+
+void TIconDocument::AbandonStepGroup()
+{
+    if (stepGroupDepth_ < 1 || --stepGroupDepth_ > 0)
+        return;
     stepGroupBegun_ = false;
 }
 

@@ -124,11 +124,14 @@ public:
     void RenewNewestState();
     // A command that changes the current format is one step: Begin before the change (the
     // picture shown becomes a state Undo reaches, the base state when none is saved yet), End
-    // after it. Between BeginStepGroup and EndStepGroup the commands make one step together.
+    // after it. Between BeginStepGroup and EndStepGroup the commands make one step together; the
+    // undone states are forgotten only when that step is recorded, so a group abandoned (closed
+    // without its step) leaves them to Redo.
     void BeginCommandStep();
     void EndCommandStep();
     void BeginStepGroup();
     void EndStepGroup();
+    void AbandonStepGroup();
     // One step back or forward: counters, the main window's undo and redo controls, and the state
     // loaded into the current format. Undo does nothing without a state before the one shown;
     // Redo returns false (and does nothing) while no step of the current format is undone.

@@ -178,6 +178,7 @@ Tnewiconview::Tnewiconview(QWidget* owner) : TForm(owner)
 Tnewiconview::~Tnewiconview()
 {
     FreeGridLayer();
+    GdipDisposeImage(dialogStart_);
 }
 
 bool Tnewiconview::IsTemplate() const

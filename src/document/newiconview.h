@@ -171,6 +171,16 @@ public:
     Q_INVOKABLE void Button6Click(TObject* Sender);
     Q_INVOKABLE void Button7Click(TObject* Sender);
     Q_INVOKABLE void Button8Click(TObject* Sender);
+    // ---- a dialog that works on the picture while it is shown (newiconview_image_commands.cpp) ----
+    // What the dialog changes of the current format is one step, recorded when it closes with its
+    // changes kept; a dialog that closes with the picture as it began it leaves the undo history
+    // exactly as it was, undone steps included.
+    void BeginDialogStep();
+    void EndDialogStep();
+    // Cancel: the picture the dialog began with comes back (a quarter turn's size too) and the
+    // history is as it was.
+    void CancelDialogStep();
+    bool InDialogStep() const { return dialogStart_ != nullptr; }
     // ---- export, snapshot and hand-offs (newiconview_export.cpp) ----
     // Raised by each hand-off to Photoshop; numbers the hand-off files.
     int PhotoshopSendCount = 0;
@@ -280,6 +290,9 @@ private:
     // newest state.
     int opacityStepDrag_ = 0, opacityStepFormat_ = 0, opacityStepState_ = 0;
     void ShiftFormat(int dx, int dy);
+    // The picture a dialog began with (owned), and whether the base undo state was saved then.
+    GpImage* dialogStart_ = nullptr;
+    bool dialogBaseSaved_ = false;
     bool ReplaceFormatFrom(GpImage* source);
     void RebuildWithThumbnails();
     // The selection's pieces (newiconview_selection.cpp).

@@ -17,6 +17,7 @@
 #include "framework/sysutils.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 
 namespace {
@@ -234,6 +235,50 @@ void Tnewiconview::BitBtn36Click(TObject*)
     FormPaint(this);
     RebuildWithThumbnails();
     EndCommandStep();
+}
+
+// ---------------------------------------------------------------------------------------------
+// A dialog working on the picture
+
+void Tnewiconview::BeginDialogStep()
+{
+    if (dialogStart_ || !CurrentImage())
+        return;
+    dialogStart_ = CloneImage(CurrentImage());
+    dialogBaseSaved_ = QFile::exists(StateFilePath(CurrentFormat(), 1));
+    BeginStepGroup();
+}
+
+void Tnewiconview::EndDialogStep()
+{
+    if (!dialogStart_)
+        return;
+    const bool unchanged = SamePixels(CurrentImage(), dialogStart_);
+    ReplaceImage(dialogStart_, nullptr);
+    if (!unchanged) {
+        EndStepGroup();
+        return;
+    }
+    AbandonStepGroup();
+    // The base state that the dialog's first change saved goes with it.
+    if (!dialogBaseSaved_)
+        QFile::remove(StateFilePath(CurrentFormat(), 1));
+}
+
+void Tnewiconview::CancelDialogStep()
+{
+    if (!dialogStart_)
+        return;
+    const TSize size = ImageSize(dialogStart_);
+    // A quarter turn gave a format whose sides differ the turned size: it takes its own back.
+    if (size.cx == CurrentHeight && size.cy == CurrentWidth && CurrentWidth != CurrentHeight && !TurnedSizeTaken())
+        TakeTurnedSize();
+    if (size.cx == CurrentWidth && size.cy == CurrentHeight && !SamePixels(CurrentImage(), dialogStart_)) {
+        SetFormatImage(CurrentFormat(), CloneImage(dialogStart_));
+        FormPaint(this);
+        RebuildWithThumbnails();
+    }
+    EndDialogStep();
 }
 
 // ---------------------------------------------------------------------------------------------

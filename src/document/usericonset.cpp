@@ -122,7 +122,13 @@ void Tusericonset::suiButton5Click(TObject*)
 {
     if (TEditorState* s = EditorState())
         s->NudgeCount = 0;
-    if (PreNudgeImage && (Checked("suiRadioButton1") || Checked("suiRadioButton2")))
+    // Shown by the main window, the dialog takes back everything of its showing, quarter turns
+    // too, and leaves no step behind; otherwise the shifts are put back.
+    Tnewiconview* doc = ActiveDocument();
+    if (doc && doc->InDialogStep())
+        doc->CancelDialogStep();
+    else if (PreNudgeImage && (Checked("suiRadioButton1") || Checked("suiRadioButton2")))
         ClickActiveDocument(QStringLiteral("BitBtn36"));
+    DiscardPreNudgeImage();
     Close();
 }

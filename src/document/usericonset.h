@@ -2,7 +2,7 @@
 
 // The rotate and shift dialog: one-pixel shifts of the current format, quarter turns that apply
 // as soon as an angle is chosen, and a rotation by any angle on OK. Cancel puts back the picture
-// from before the shifts of this showing.
+// from before this showing.
 
 #include "document/command_dialog_fields.h"
 #include "framework/forms.h"

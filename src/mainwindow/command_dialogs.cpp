@@ -6,6 +6,7 @@
 #include "document/createico.h"
 #include "document/fontopen.h"
 #include "document/iconset.h"
+#include "document/newiconview.h"
 #include "document/replace_colors.h"
 #include "document/setsize.h"
 #include "document/usericonset.h"
@@ -13,6 +14,30 @@
 #include "mainwindow/command_routing.h"
 #include "mainwindow/document_windows.h"
 #include "mainwindow/iconmain.h"
+
+#include <QPointer>
+
+namespace {
+
+// A dialog that works on the active document's picture while it is shown: what it changes is one
+// step of the document's history, and none when it closes with the picture as it began it.
+void ShowOnActivePicture(TForm& dialog)
+{
+    const QPointer<Tnewiconview> doc = ActiveDocument();
+    if (doc)
+        doc->BeginDialogStep();
+    try {
+        dialog.ShowModal();
+    } catch (...) {
+        if (doc)
+            doc->EndDialogStep();
+        throw;
+    }
+    if (doc)
+        doc->EndDialogStep();
+}
+
+} // namespace
 
 void Ticonmain::ShowPencilSizeDialog()
 {
@@ -51,10 +76,10 @@ void Ticonmain::Image14Click(TObject*)
 {
     Tusericonset& dialog = UserIconSet();
     TakeMainWindowSkin(dialog);
-    // Cancel puts back only what the shifts of this showing changed.
+    // Cancel puts back only what this showing changed.
     dialog.BeginShowing();
     NudgeCount = 0;
-    dialog.ShowModal();
+    ShowOnActivePicture(dialog);
 }
 
 void Ticonmain::Scan1Click(TObject*)
@@ -69,12 +94,12 @@ void Ticonmain::ReplaceColors1Click(TObject*)
 {
     Treplace_colors& dialog = ReplaceColors();
     dialog.StartMode(1);
-    dialog.ShowModal();
+    ShowOnActivePicture(dialog);
 }
 
 void Ticonmain::ExchangeColors1Click(TObject*)
 {
     Treplace_colors& dialog = ReplaceColors();
     dialog.StartMode(2);
-    dialog.ShowModal();
+    ShowOnActivePicture(dialog);
 }

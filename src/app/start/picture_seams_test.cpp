@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -253,6 +254,10 @@ protected:
         int States = 0, Undone = 0;
         bool UndoEnabled = false, RedoEnabled = false;
         friend bool operator==(const THistory&, const THistory&) = default;
+        friend void PrintTo(const THistory& h, std::ostream* out)
+        {
+            *out << h.States << " states, " << h.Undone << " undone, Undo " << h.UndoEnabled << ", Redo " << h.RedoEnabled;
+        }
     };
     static THistory History(Tnewiconview* d)
     {
@@ -261,19 +266,26 @@ protected:
                 iconmain->FindComponent(QStringLiteral("ToolButton5"))->property("Enabled").toBool(),
                 iconmain->FindComponent(QStringLiteral("ToolButton6"))->property("Enabled").toBool()};
     }
-    // The pictures Undo steps back through from the one shown, oldest last, and Redo forward
-    // again; the picture shown at the end is the one at the start.
-    static std::vector<QImage> UndoPictures(Tnewiconview* d)
+    // Every picture Undo and Redo reach from the one shown: back to the oldest, then forward to
+    // the newest; the one shown at the start is shown again at the end.
+    static std::vector<QImage> HistoryPictures(Tnewiconview* d)
     {
+        auto enabled = [](const char* button) {
+            return iconmain->FindComponent(QLatin1String(button))->property("Enabled").toBool();
+        };
         std::vector<QImage> pictures;
-        int undone = 0;
-        while (iconmain->FindComponent(QStringLiteral("ToolButton5"))->property("Enabled").toBool()) {
+        int back = 0;
+        for (; enabled("ToolButton5"); ++back) {
             ClickComponentByName(iconmain, "ToolButton5");
             pictures.push_back(Picture(d));
-            ++undone;
         }
-        for (; undone > 0; --undone)
+        int forward = 0;
+        for (; enabled("ToolButton6"); ++forward) {
             ClickComponentByName(iconmain, "ToolButton6");
+            pictures.push_back(Picture(d));
+        }
+        for (int n = back; n < forward; ++n)
+            ClickComponentByName(iconmain, "ToolButton5");
         return pictures;
     }
 };
@@ -464,4 +476,74 @@ TEST_F(PictureSeams, AFormatWithoutAlphaShowsWhatItsFileWillHold)
             EXPECT_EQ(Differing(file, held, 0), 0);
             CloseAnsweringNo(project);
         }
+}
+
+// Shifts and a quarter turn made in the rotate dialog and cancelled, and colours replaced and
+// taken back in the replace-colours dialog, leave the undo history exactly as it was before the
+// dialog opened (a redo tail included); the same done and kept is one step.
+TEST_F(PictureSeams, ADialogThatChangesNothingLeavesTheUndoHistoryAsItFoundIt)
+{
+    const QRgb primary = qRgba(iconmain->EditText("upr").toInt(), iconmain->EditText("upg").toInt(),
+                               iconmain->EditText("upb").toInt(), iconmain->EditText("upa").toInt());
+    const struct {
+        const char* Name;
+        const char* Opener;
+        std::function<void(TForm*)> Work; // changes the picture in the dialog
+        const char* Cancel;               // the button that takes the work back, then closes
+        const char* Keep;                 // the button that keeps it
+    } dialogs[] = {
+        {"rotate: shifts and a quarter turn", "ArbitraryRotation1",
+         [](TForm* d) {
+             for (const char* shift : {"suiButton1", "suiButton3", "suiButton3"})
+                 ClickComponentByName(d, QLatin1String(shift));
+             ClickComponentByName(d, "ok90");
+         },
+         "suiButton5", "suiButton6"},
+        {"replace colours: Apply, then Undo", "ReplaceColors1",
+         [](TForm* d) { ClickComponentByName(d, "suiButton1"); }, "suiButton2", "suiButton3"},
+    };
+    for (const auto& dialog : dialogs) {
+        SCOPED_TRACE(dialog.Name);
+        // Two steps, the second undone: a history with a redo tail.
+        Prepare(doc);
+        QImage* picture = GdipImageData(doc->CurrentImage());
+        picture->setPixel(12, 3, primary);
+        picture->setPixel(30, 20, primary);
+        doc->RebuildView();
+        ASSERT_TRUE(ClickComponentByName(iconmain, "ShiftRight1"));
+        ASSERT_TRUE(ClickComponentByName(iconmain, "ShiftDown1"));
+        ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton5"));
+        const THistory history = History(doc);
+        ASSERT_EQ(history.Undone, 1);
+        const QImage before = Picture(doc);
+        const std::vector<QImage> reached = HistoryPictures(doc);
+
+        bool changed = false;
+        inDialog = [&](TForm* d) {
+            dialog.Work(d);
+            changed = Picture(doc) != before;
+            ClickComponentByName(d, QLatin1String(dialog.Cancel));
+            if (d->isVisible())
+                ClickComponentByName(d, "suiButton3");
+        };
+        ASSERT_TRUE(ClickComponentByName(iconmain, QLatin1String(dialog.Opener)));
+        EXPECT_TRUE(changed);
+        EXPECT_TRUE(Picture(doc) == before);
+        EXPECT_EQ(History(doc), history);
+        EXPECT_TRUE(HistoryPictures(doc) == reached);
+
+        // Kept, the work is one step after the picture the dialog began with.
+        inDialog = [&](TForm* d) {
+            dialog.Work(d);
+            ClickComponentByName(d, QLatin1String(dialog.Keep));
+        };
+        ASSERT_TRUE(ClickComponentByName(iconmain, QLatin1String(dialog.Opener)));
+        const QImage kept = Picture(doc);
+        EXPECT_TRUE(kept != before);
+        EXPECT_EQ(History(doc).States, history.States - history.Undone + 1);
+        EXPECT_EQ(History(doc).Undone, 0);
+        ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton5"));
+        EXPECT_TRUE(Picture(doc) == before);
+        inDialog = nullptr;
+    }
 }
