@@ -5,6 +5,9 @@
 
 #include <Magick++.h>
 
+#include <QIODevice>
+#include <algorithm>
+
 #include <cstring>
 #include <mutex>
 
@@ -133,6 +136,22 @@ void InitializeImaging()
 }
 
 const TImagingLimits& ImagingLimits() { return g_limits; }
+
+QByteArray ReadUpToLimit(QIODevice& file, int64_t limit)
+{
+    // A file's size is where reading starts; a device or a growing file has no size to trust,
+    // so reading goes on in pieces until the end or one byte past the limit.
+    QByteArray data;
+    int64_t piece = std::clamp<int64_t>(file.size(), 0, limit) + 1;
+    while (int64_t(data.size()) <= limit) {
+        const QByteArray read = file.read(std::min(piece, limit + 1 - int64_t(data.size())));
+        if (read.isEmpty())
+            break;
+        data += read;
+        piece = int64_t(1) << 20;
+    }
+    return data;
+}
 
 void SetImagingLimits(const TImagingLimits& limits)
 {

@@ -25,6 +25,12 @@ void InitializeImaging();
 const TImagingLimits& ImagingLimits();
 void SetImagingLimits(const TImagingLimits& limits);
 
+class QIODevice;
+// Reads an open file (or device) to its end, but no further than one byte past the limit, so
+// that a caller can tell a file larger than the limit from one of its size. The memory taken
+// follows what is read: a small picture does not take a buffer as large as the limit.
+QByteArray ReadUpToLimit(QIODevice& file, int64_t limit);
+
 // The library's format name for the picture in data, from its content, or for the formats
 // without a signature (TGA and its variants, WBMP, headerless DIB) from the lower-case extension
 // with a leading dot. Empty when the data is no format the control reads. "EMF" is recognised

@@ -3,7 +3,10 @@
 #include "imaging/toolkit/imaging_test_support.h"
 #include "imaging/toolkit/metafile_writer.h"
 
+#include <QBuffer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace imaging_test;
 
@@ -129,6 +132,59 @@ TEST_F(ImagingTest, PicturesBeyondTheLimitsAreRefusedBeforeDecoding)
     limits.MaxFileBytes = bmp.size() - 1;
     SetImagingLimits(limits);
     EXPECT_EQ(ReadPictureData(bmp, ".bmp", out), TPictureReadResult::TooLarge);
+}
+
+namespace {
+
+// A device with no size that gives its bytes a few at a time, as a pipe does.
+class Trickle : public QIODevice {
+public:
+    explicit Trickle(int64_t bytes) : left_(bytes) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>({max, left_, 7000});
+        std::fill_n(data, n, 'x');
+        left_ -= n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    int64_t left_;
+};
+
+} // namespace
+
+// Reading stops one byte past the limit, whether the size is known or not, and a small file takes
+// memory for what it holds, not for the limit.
+TEST(ReadUpToLimit, ReadsToTheEndOrOneBytePastTheLimit)
+{
+    const struct {
+        int64_t bytes;
+        int64_t limit;
+        bool sized;
+        int64_t expected;
+    } cases[] = {{10, 256 << 20, true, 10},        {1000, 1000, true, 1000},  {1001, 1000, true, 1001},
+                 {0, 1000, true, 0},               {10, 256 << 20, false, 10}, {3 << 20, 1 << 20, false, (1 << 20) + 1},
+                 {(1 << 20) + 5, 2 << 20, false, (1 << 20) + 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bytes << " bytes, limit " << c.limit << (c.sized ? "" : ", no size"));
+        QByteArray read;
+        if (c.sized) {
+            QByteArray held(qsizetype(c.bytes), 'x');
+            QBuffer file(&held);
+            file.open(QIODevice::ReadOnly);
+            read = ReadUpToLimit(file, c.limit);
+        } else {
+            Trickle pipe(c.bytes);
+            read = ReadUpToLimit(pipe, c.limit);
+        }
+        EXPECT_EQ(read.size(), c.expected);
+        EXPECT_LT(read.capacity(), 2 * read.size() + (2 << 20));
+    }
 }
 
 TEST_F(ImagingTest, MultiPictureFilesGiveTheirFirstPicture)

@@ -242,11 +242,10 @@ int ReadFileData(const QString& name, QByteArray& data)
     QFile file(name);
     if (info.isDir() || !file.open(QIODevice::ReadOnly))
         return TK_ErrOpenFile;
-    // Read at most one byte past the limit: a device or a growing file has no size to trust.
     const int64_t limit = ImagingLimits().MaxFileBytes;
     if (file.size() > limit)
         return TK_ErrNoMemory;
-    data = file.read(limit + 1);
+    data = ReadUpToLimit(file, limit);
     if (data.size() > limit)
         return TK_ErrNoMemory;
     if (file.error() != QFileDevice::NoError)

@@ -46,7 +46,7 @@ int ReadWholeFile(const QString& name, QByteArray& data)
     if (info.isDir() || !file.open(QIODevice::ReadOnly))
         return TK_ErrOpenFile;
     const int64_t limit = ImagingLimits().MaxFileBytes;
-    data = file.read(limit + 1);
+    data = ReadUpToLimit(file, limit);
     if (data.size() > limit)
         return TK_ErrNoMemory;
     if (file.error() != QFileDevice::NoError)
