@@ -39,8 +39,12 @@ QString CursorToIconFile(const QString& path)
     TMemoryStream cursor;
     cursor.LoadFromFile(path);
     QByteArray bytes = cursor.Bytes();
-    const QByteArray header("\0\0\1\0", 4);
-    bytes = header + bytes.mid(4);
+    // Only the type changes: a header whose reserved word is not 0 stays no icon header, refused
+    // as it is on the icon road, rather than read with its hot spots lost.
+    if (bytes.size() < 4)
+        bytes.resize(4, '\0');
+    bytes[2] = '\1';
+    bytes[3] = '\0';
     const QString target = ScratchPath(QStringLiteral("cur.ico"));
     TMemoryStream(bytes).SaveToFile(target);
     return target;

@@ -16,8 +16,9 @@ class Tnewiconview;
 // Largest animated cursor read: past this a file is refused before it is read.
 constexpr qint64 MaxAniFileSize = qint64(256) << 20;
 
-// Writes the scratch file "cur.ico" from a cursor file (its bytes with the type field made 1)
-// and gives its path. A file that cannot be opened raises the framework's file-open error.
+// Writes the scratch file "cur.ico" from a cursor file (its bytes with the type field made 1, the
+// reserved word kept) and gives its path. A file that cannot be opened raises the framework's
+// file-open error.
 QString CursorToIconFile(const QString& path);
 
 // The cursor road: the cursor's path becomes the current path and, once the project opens, the

@@ -100,6 +100,7 @@ QString ImageKindOfPixelFormat(int pixelFormat, const QString& currentKind)
     case 1: return QStringLiteral("Mono");
     case 2: return QStringLiteral("16");
     case 3: return QStringLiteral("256");
+    case 5: // 16-bit colours and a mask, which this kind holds exactly
     case 6: return QStringLiteral("16.8M");
     case 7: return QStringLiteral("XP");
     default: return currentKind;

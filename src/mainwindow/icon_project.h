@@ -28,8 +28,7 @@ struct TIconProjectOrigin {
 QString KeptImagesStatus(const Tnewiconview& doc);
 
 // The kind of a format from a decoded image's pixel format (1 "Mono", 2 "16", 3 "256",
-// 6 "16.8M", 7 "XP"); any other value (16-bit images, images that could not be decoded) keeps
-// currentKind.
+// 5 and 6 "16.8M", 7 "XP"); any other value keeps currentKind.
 QString ImageKindOfPixelFormat(int pixelFormat, const QString& currentKind);
 
 // Opens the icon file as a new project named "iconview" + N, N the first free document number,

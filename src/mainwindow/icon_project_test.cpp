@@ -126,11 +126,11 @@ TEST_F(FileRoadsTest, OneImageFileBecomesTheDocumentsFile)
     EXPECT_EQ(host.ComboText, path);
     EXPECT_EQ(host.ComboItems, QStringList{path});
 
-    // A 16-bit image keeps the kind the editor has.
+    // A 16-bit image opens in the kind that holds its colours, whatever kind the editor has.
     Dib hi;
     hi.Bits = 16;
     hi.Pixel = [](int, int) { return 0x7C00u; };
-    host.Editor.NewImageKind = "16.8M";
+    host.Editor.NewImageKind = "Mono";
     Tnewiconview* second = OpenIconAsProject(host, Write("hi.ico", MakeIco({MakeImage(hi)})));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->objectName(), "iconview2");

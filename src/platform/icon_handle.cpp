@@ -1,5 +1,6 @@
 #include "platform/icon_handle.h"
 
+#include "platform/dib_fields.h"
 #include "platform/system_metrics.h"
 
 #include <QFile>
@@ -202,9 +203,13 @@ bool DecodeDib(const uint8_t* p, size_t n, TIconObject& icon)
     const uint16_t bits = Get16(p + 14);
     const uint32_t compression = Get32(p + 16);
     const uint32_t colorsUsed = Get32(p + 32);
-    if (headerSize < 40 || headerSize > n || compression != 0)
+    if (headerSize < 40 || headerSize > n)
         return false;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return false;
+    // Plain rows, or 16- and 32-bit rows with their own colour masks.
+    TDibFields fields;
+    if (!ReadDibFields(p, n, fields))
         return false;
     // Icon images are stored bottom-up; the height field counts the XOR and the AND rows.
     if (width <= 0 || width > kMaxIconSide || heightField < 2 || heightField / 2 > kMaxIconSide)
@@ -224,7 +229,7 @@ bool DecodeDib(const uint8_t* p, size_t n, TIconObject& icon)
     }
     const uint64_t xorStride = ((uint64_t(w) * bits + 31) / 32) * 4;
     const uint64_t andStride = ((uint64_t(w) + 31) / 32) * 4;
-    const uint64_t xorOffset = uint64_t(headerSize) + paletteEntries * 4;
+    const uint64_t xorOffset = uint64_t(fields.TableOffset) + paletteEntries * 4;
     const uint64_t andOffset = xorOffset + xorStride * uint64_t(h);
     const uint64_t end = andOffset + andStride * uint64_t(h);
     if (andOffset > n)
@@ -236,7 +241,7 @@ bool DecodeDib(const uint8_t* p, size_t n, TIconObject& icon)
     if (bits <= 8) {
         const uint64_t used = std::min<uint64_t>(paletteEntries, 256);
         for (uint64_t i = 0; i < used; ++i)
-            palette[i] = Get32(p + headerSize + 4 * i) | 0xFF000000u;
+            palette[i] = Get32(p + fields.TableOffset + 4 * i) | 0xFF000000u;
     }
 
     QImage color(w, h, QImage::Format_ARGB32);
@@ -260,19 +265,20 @@ bool DecodeDib(const uint8_t* p, size_t n, TIconObject& icon)
                 d[x] = palette[s[x]];
             break;
         case 16:
-            // 5-5-5 with the top bit unused; each component widened to 8 bits.
-            for (int x = 0; x < w; ++x) {
-                const uint16_t v = Get16(s + 2 * x);
-                const uint32_t r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
-                d[x] = qRgb(int((r << 3) | (r >> 2)), int((g << 3) | (g >> 2)), int((b << 3) | (b >> 2)));
-            }
+            // The mask alone decides where 16-bit pixels show.
+            DecodeDibRow(s, w, bits, fields, d);
+            for (int x = 0; x < w; ++x)
+                d[x] |= 0xFF000000u;
             break;
         case 24:
             for (int x = 0; x < w; ++x)
                 d[x] = qRgb(s[3 * x + 2], s[3 * x + 1], s[3 * x]);
             break;
         case 32:
-            std::memcpy(d, s, size_t(w) * 4); // blue, green, red, alpha is QImage's ARGB32 order
+            if (compression == kDibPlain)
+                std::memcpy(d, s, size_t(w) * 4); // blue, green, red, alpha is QImage's ARGB32 order
+            else
+                DecodeDibRow(s, w, bits, fields, d);
             for (int x = 0; x < w && !anyAlpha; ++x)
                 anyAlpha = qAlpha(d[x]) != 0;
             break;

@@ -11,6 +11,13 @@ TFileIcon::TFileIcon(const QString& fileName)
     bool valid = false;
     uint16_t count = 0;
     ReadDirectory(stream_.get(), valid, count);
+    // An image whose count runs 4 bytes past the end while its bitmap is whole is the bytes up
+    // to the end, for every use of its entry alike.
+    for (uint16_t i = 0; i < count; ++i) {
+        const int64_t bytes = ImageBytesInStream(stream_.get(), 0, Entry(i));
+        if (bytes >= 0)
+            Entry(i).BytesInRes = uint32_t(bytes);
+    }
 }
 
 TFileIcon::~TFileIcon() = default;

@@ -2,6 +2,7 @@
 
 #include "framework/streams.h"
 
+#include <algorithm>
 #include <cstring>
 
 IconFileHeader ReadIconHeader(TStream* stream)
@@ -84,7 +85,11 @@ bool IsPngImage(const uint8_t* data, size_t size)
     return size >= sizeof signature && std::memcmp(data, signature, sizeof signature) == 0;
 }
 
-bool ParseIconImage(const uint8_t* data, size_t size, IconImageLayout& layout)
+namespace {
+
+// The layout that an image's header describes, worked out from the header alone (and the masks
+// that may follow it): size is how many of its bytes can be read.
+bool LayoutFromHeader(const uint8_t* data, size_t size, IconImageLayout& layout)
 {
     if (size < size_t(IconBitmapHeaderSize))
         return false;
@@ -101,11 +106,7 @@ bool ParseIconImage(const uint8_t* data, size_t size, IconImageLayout& layout)
     h.ClrUsed = GetLE32(data + 32);
     h.ClrImportant = GetLE32(data + 36);
 
-    const int64_t total = int64_t(size);
-    if (h.Size < uint32_t(IconBitmapHeaderSize) || int64_t(h.Size) > total)
-        return false;
-    // Compressed DIB rows (run lengths, bit fields) are not part of the icon layout.
-    if (h.Compression != 0)
+    if (h.Size < uint32_t(IconBitmapHeaderSize))
         return false;
     const int64_t height = h.Height / 2;
     if (h.Width < 1 || h.Width > MaxIconSide || height < 1 || height > MaxIconSide)
@@ -113,17 +114,51 @@ bool ParseIconImage(const uint8_t* data, size_t size, IconImageLayout& layout)
     const int bits = h.BitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return false;
+    // Run-length rows are not part of the icon layout; bit fields of 16 and 32 bits are.
+    if (!ReadDibFields(data, size, layout.Fields))
+        return false;
 
     layout.Width = h.Width;
     layout.Height = int(height);
-    layout.ColorTable = h.Size;
+    layout.ColorTable = layout.Fields.TableOffset;
     layout.ColorCount = h.ClrUsed != 0 ? int64_t(h.ClrUsed) : (bits <= 8 ? int64_t(1) << bits : 0);
     layout.ColorBits = layout.ColorTable + layout.ColorCount * 4;
     layout.ColorRow = ScanlineBytes(h.Width, bits);
     layout.MaskBits = layout.ColorBits + layout.ColorRow * height;
     layout.MaskRow = ScanlineBytes(h.Width, 1);
     // All values are bounded above (the colour count by 2^32), so none of these sums overflows.
-    const bool needsMask = bits != 32 && bits != 16;
-    const int64_t end = layout.MaskBits + (needsMask ? layout.MaskRow * height : 0);
-    return end <= total;
+    return true;
+}
+
+} // namespace
+
+bool ParseIconImage(const uint8_t* data, size_t size, IconImageLayout& layout)
+{
+    if (!LayoutFromHeader(data, size, layout) || int64_t(layout.Header.Size) > int64_t(size))
+        return false;
+    return (layout.OwnAlpha() ? layout.MaskBits : layout.End()) <= int64_t(size);
+}
+
+int64_t ImageBytesInStream(TStream* stream, int64_t start, const IconDirEntry& entry)
+{
+    const int64_t size = stream->Size() - start;
+    const int64_t offset = entry.ImageOffset;
+    const int64_t past = offset + int64_t(entry.BytesInRes) - size;
+    if (past <= 0)
+        return entry.BytesInRes;
+    // No more than the hot spot's two words: a count further out is no such quirk but damage.
+    if (past > 4 || offset >= size)
+        return -1;
+    // The header and the masks that may follow it say where the bitmap ends.
+    const int64_t available = size - offset;
+    uint8_t head[56];
+    const int64_t n = std::min<int64_t>(available, int64_t(sizeof head));
+    const int64_t position = stream->Position();
+    stream->SetPosition(start + offset);
+    const int64_t read = stream->Read(head, n);
+    stream->SetPosition(position);
+    IconImageLayout layout;
+    if (read != n || !LayoutFromHeader(head, size_t(n), layout) || int64_t(layout.Header.Size) > available)
+        return -1;
+    return layout.End() <= available ? available : -1;
 }

@@ -4,6 +4,8 @@
 // header, the 16-byte directory entry of files, the 14-byte entry of icon-group resources and the
 // checks on an image's own bitmap information header. All numbers are little-endian.
 
+#include "platform/dib_fields.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -109,10 +111,24 @@ struct IconImageLayout {
     int64_t ColorRow = 0;    // bytes per colour row
     int64_t MaskBits = 0;    // byte offset of the mask rows
     int64_t MaskRow = 0;     // bytes per mask row
+    TDibFields Fields;       // the colour masks of 16- and 32-bit rows
+    // True when the pixels carry their alpha (32 bits, plain or with an alpha mask); every other
+    // image takes its transparency from the mask.
+    bool OwnAlpha() const { return Header.BitCount == 32 && Fields.HasAlpha(); }
+    int64_t End() const { return MaskBits + MaskRow * Height; }
 };
 
-// Reads and checks a DIB image header: header size at least 40, no compression, width and height
-// from 1 to MaxIconSide, a bit count of 1, 4, 8, 16, 24 or 32, and the colour table and colour
-// rows inside the size bytes, and the mask too for the bit counts whose transparency comes from it
-// (1, 4, 8 and 24). False when any check fails.
+// Reads and checks a DIB image header: header size at least 40, no compression but bit fields of
+// 16 and 32 bits, width and height from 1 to MaxIconSide, a bit count of 1, 4, 8, 16, 24 or 32, and
+// the colour table and colour rows inside the size bytes, and the mask too for the images whose
+// transparency comes from it. False when any check fails.
 bool ParseIconImage(const uint8_t* data, size_t size, IconImageLayout& layout);
+
+// How many bytes of an entry's image a stream holding an icon file has (start: where the file
+// begins in it). Some writers count more bytes than an image has: cursors cut from Windows
+// modules count the 4 bytes of the hot spot that stands before the bitmap there, so that their
+// last image runs up to 4 bytes past the end of the file. Such an image is read up to the end
+// when its bitmap, mask included, lies whole before it. Gives the entry's count for an image
+// inside the stream, the bytes up to the end for such an image, and -1 for an image that the end
+// of the file cuts into. The stream's position is kept.
+int64_t ImageBytesInStream(TStream* stream, int64_t start, const IconDirEntry& entry);

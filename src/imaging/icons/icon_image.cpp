@@ -88,9 +88,14 @@ TFileIconImage::TFileIconImage(TStream* stream)
     const uint32_t offset = entry_.ImageOffset;
     entry_.ImageOffset = 0;
     // The stream's own length bounds what an entry can claim, so a broken entry neither reads
-    // past the end nor asks for a huge buffer.
-    if (int64_t(offset) + int64_t(entry_.BytesInRes) > stream->Size())
+    // past the end nor asks for a huge buffer; an image whose count runs 4 bytes past the end
+    // while its bitmap is whole is the bytes up to the end.
+    IconDirEntry at = entry_;
+    at.ImageOffset = offset;
+    const int64_t bytes = ImageBytesInStream(stream, 0, at);
+    if (bytes < 0)
         throw EReadError(QString::fromLatin1(FrameworkText::ReadError));
+    entry_.BytesInRes = uint32_t(bytes);
     try {
         data_ = QByteArray(qsizetype(entry_.BytesInRes), Qt::Uninitialized);
         stream->SetPosition(offset);

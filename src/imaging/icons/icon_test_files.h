@@ -38,9 +38,14 @@ struct Dib {
     int Height = 16;
     int Bits = 32;
     uint32_t ClrUsed = 0;
+    // Bit-field images: compression 3 and their masks, written after a 40-byte header or as part
+    // of a larger one (HeaderSize 56 holds red, green, blue and alpha).
+    uint32_t Compression = 0;
+    uint32_t HeaderSize = 40;
+    std::vector<uint32_t> Masks;
     std::vector<uint32_t> Palette; // written as given (BGRA words)
     // Value of pixel (x, row) where row 0 is the bottom row: a palette index for 1 to 8 bits,
-    // 0x00RRGGBB for 24 bits, 0xAARRGGBB for 32 bits.
+    // the stored word for 16 bits, 0x00RRGGBB for 24 bits, 0xAARRGGBB for 32 bits.
     std::function<uint32_t(int, int)> Pixel = [](int, int) { return 0u; };
     std::function<bool(int, int)> Mask = [](int, int) { return false; };
 };
@@ -48,17 +53,21 @@ struct Dib {
 inline QByteArray MakeDib(const Dib& d)
 {
     QByteArray b;
-    Put32(b, 40);
+    Put32(b, d.HeaderSize);
     Put32(b, uint32_t(d.Width));
     Put32(b, uint32_t(d.Height * 2));
     Put16(b, 1);
     Put16(b, uint16_t(d.Bits));
-    Put32(b, 0);
+    Put32(b, d.Compression);
     Put32(b, 0);
     Put32(b, 0);
     Put32(b, 0);
     Put32(b, d.ClrUsed);
     Put32(b, 0);
+    for (uint32_t m : d.Masks)
+        Put32(b, m);
+    if (b.size() < int(d.HeaderSize))
+        b.append(QByteArray(int(d.HeaderSize) - b.size(), '\0'));
     for (uint32_t c : d.Palette)
         Put32(b, c);
     const int rowBytes = ((d.Width * d.Bits + 31) / 32) * 4;

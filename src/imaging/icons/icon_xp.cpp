@@ -77,6 +77,9 @@ void TIconXP::LoadFromStream(TStream* stream)
         entries.reserve(header.Count);
         for (int i = 0; i < header.Count; ++i)
             entries.push_back(ReadIconEntry(stream));
+        for (IconDirEntry& e : entries)
+            if (const int64_t bytes = ImageBytesInStream(stream, start, e); bytes >= 0)
+                e.BytesInRes = uint32_t(bytes);
         // The copy is written as it will stand when every image loads: the directory with the
         // offsets of images laid out one after another, then each image as it is read.
         const int64_t directorySize = IconHeaderSize + int64_t(IconEntrySize) * header.Count;

@@ -111,10 +111,10 @@ void TIconXPFormat::DecodeDib(const uint8_t* data, size_t size, int64_t maxPixel
                 *out++ = palette[row[x]];
         break;
     case 16:
-        // 16-bit icon images are listed with their depth but not decoded: transparent black.
         pixelFormat_ = 5;
-        std::fill(pixels_.begin(), pixels_.end(), 0u);
-        return;
+        for (int y = 0; y < h; ++y, row += l.ColorRow, out += w)
+            DecodeDibRow(row, w, bits, l.Fields, out);
+        break;
     case 24:
         pixelFormat_ = 6;
         for (int y = 0; y < h; ++y, row += l.ColorRow) {
@@ -124,8 +124,15 @@ void TIconXPFormat::DecodeDib(const uint8_t* data, size_t size, int64_t maxPixel
         }
         break;
     case 32:
-        // The file's own alpha stands; the mask is not consulted.
         pixelFormat_ = 7;
+        if (l.Header.Compression != kDibPlain) {
+            for (int y = 0; y < h; ++y, row += l.ColorRow, out += w)
+                DecodeDibRow(row, w, bits, l.Fields, out);
+            if (!l.OwnAlpha())
+                break;
+            return;
+        }
+        // The file's own alpha stands; the mask is not consulted.
         for (int y = 0; y < h; ++y, row += l.ColorRow, out += w) {
             static_assert(sizeof(uint32_t) == 4);
             for (int x = 0; x < w; ++x)
@@ -134,7 +141,8 @@ void TIconXPFormat::DecodeDib(const uint8_t* data, size_t size, int64_t maxPixel
         return;
     }
 
-    // The mask decides every pixel's alpha for the palette and 24-bit depths.
+    // The mask decides every pixel's alpha for the palette, 16- and 24-bit depths and the 32-bit
+    // images that carry no alpha of their own.
     out = pixels_.data();
     const uint8_t* mrow = data + l.MaskBits;
     for (int y = 0; y < h; ++y, mrow += l.MaskRow)

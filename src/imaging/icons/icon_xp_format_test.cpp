@@ -3,6 +3,7 @@
 #include "framework/exceptions.h"
 #include "imaging/icons/icon_format.h"
 #include "imaging/icons/icon_test_files.h"
+#include "platform/icon_handle.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -102,21 +103,77 @@ TEST(IconXPFormat, DecodesEveryDepth)
         cases.push_back({"32 bit", d, 7, [](int x, int y) { return 0x80000000u | uint32_t(x + 16 * y); }});
     }
     {
+        // 5-5-5 with the top bit unused, each field widened so that 31 gives 255.
         Dib d;
-        d.Width = 4, d.Height = 2, d.Bits = 16;
-        d.Pixel = [](int, int) { return 0xFFFFu; };
-        cases.push_back({"16 bit stays transparent black", d, 5, [](int, int) { return 0u; }});
+        d.Width = 5, d.Height = 2, d.Bits = 16;
+        static const uint32_t words[5] = {0x7C00, 0x03E0, 0x001F, 0xC210, 0x0000};
+        static const uint32_t colours[5] = {0xFF0000, 0x00FF00, 0x0000FF, 0x848484, 0x000000};
+        d.Pixel = [](int x, int) { return words[x]; };
+        d.Mask = maskLeftColumn;
+        cases.push_back({"16 bit, 5-5-5", d, 5, [](int x, int) { return (x == 0 ? 0u : 0xFF000000u) | colours[x]; }});
     }
+    {
+        // Bit fields after a 40-byte header: 5-6-5.
+        Dib d;
+        d.Width = 4, d.Height = 1, d.Bits = 16, d.Compression = 3, d.Masks = {0xF800, 0x07E0, 0x001F};
+        static const uint32_t words[4] = {0xF800, 0x07E0, 0x001F, 0x0841};
+        static const uint32_t colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF080808};
+        d.Pixel = [](int x, int) { return words[x]; };
+        cases.push_back({"16 bit, 5-6-5 bit fields", d, 5, [](int x, int) { return colours[x]; }});
+    }
+    {
+        // Bit fields inside a 56-byte header; at 16 bits the mask, not an alpha field, decides.
+        Dib d;
+        d.Width = 2, d.Height = 1, d.Bits = 16, d.Compression = 3, d.HeaderSize = 56;
+        d.Masks = {0x0F00, 0x00F0, 0x000F, 0xF000};
+        d.Pixel = [](int x, int) { return x ? 0x1A5Fu : 0xF0F0u; };
+        d.Mask = maskLeftColumn;
+        cases.push_back({"16 bit, 4-4-4 fields in the header", d, 5,
+                         [](int x, int) { return x ? 0xFFAA55FFu : 0x0000FF00u; }});
+    }
+    {
+        // Without an alpha field a 32-bit image takes its transparency from the mask.
+        Dib d;
+        d.Width = 3, d.Height = 2, d.Bits = 32, d.Compression = 3, d.Masks = {0xFF0000, 0xFF00, 0xFF};
+        d.Pixel = [](int x, int y) { return 0x12345600u | uint32_t(x + 16 * y); };
+        d.Mask = maskLeftColumn;
+        cases.push_back({"32 bit, bit fields", d, 7, [](int x, int y) {
+                             return (x == 0 ? 0u : 0xFF000000u) | 0x345600u | uint32_t(x + 16 * y);
+                         }});
+    }
+    {
+        // An alpha field stands, as a plain 32-bit image's alpha does.
+        Dib d;
+        d.Width = 3, d.Height = 1, d.Bits = 32, d.Compression = 3, d.HeaderSize = 56;
+        d.Masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
+        d.Pixel = [](int x, int) { return 0x80112200u | uint32_t(x); };
+        d.Mask = [](int, int) { return true; };
+        cases.push_back({"32 bit, bit fields with alpha", d, 7,
+                         [](int x, int) { return 0x80002211u | (uint32_t(x) << 16); }});
+    }
+    // Every road that reads icon images reads this one alike: the icon handles behind the import
+    // window's lists, icon libraries and the builders show the same pixels.
+    auto normalised = [](uint32_t argb) { return (argb >> 24) == 0 ? 0u : argb; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto f = Decode(MakeDib(c.dib));
+        const QByteArray bytes = MakeDib(c.dib);
+        const auto f = Decode(bytes);
         EXPECT_EQ(f->PixelFormat(), c.pixelFormat);
         ASSERT_EQ(f->Width(), c.dib.Width);
         ASSERT_EQ(f->Height(), c.dib.Height);
         ASSERT_EQ(f->Pixels().size(), size_t(c.dib.Width * c.dib.Height));
+        HICON handle = CreateIconFromResource(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                              uint32_t(bytes.size()), true, kIconResourceVersion);
+        ASSERT_TRUE(handle);
+        const QImage shown = IconToImage(handle);
+        DestroyIcon(handle);
+        ASSERT_EQ(shown.size(), QSize(c.dib.Width, c.dib.Height));
         for (int y = 0; y < c.dib.Height; ++y)
-            for (int x = 0; x < c.dib.Width; ++x)
-                ASSERT_EQ(f->Pixels()[size_t(y * c.dib.Width + x)], c.expected(x, y)) << x << "," << y;
+            for (int x = 0; x < c.dib.Width; ++x) {
+                const uint32_t pixel = f->Pixels()[size_t(y * c.dib.Width + x)];
+                ASSERT_EQ(pixel, c.expected(x, y)) << x << "," << y;
+                ASSERT_EQ(shown.pixel(x, c.dib.Height - 1 - y), normalised(pixel)) << "handle " << x << "," << y;
+            }
     }
 }
 
@@ -156,6 +213,7 @@ TEST(IconXPFormat, MalformedHeadersDecodeToNothing)
         {"bottom-up negative height", patched(8, uint32_t(-32))},
         {"unknown bit count", patched16(14, 3)},
         {"compressed", patched(16, 1)},
+        {"bit fields at 8 bits", patched(16, 3)},
         {"colour count runs past data", patched(32, 0x40000000)},
         {"mask rows missing", good.left(good.size() - 1)},
         {"PNG signature, garbage after", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(40, 'x')},
@@ -171,6 +229,37 @@ TEST(IconXPFormat, MalformedHeadersDecodeToNothing)
     TIconXPFormat f;
     f.DecodeImage(reinterpret_cast<const uint8_t*>(good.constData()), size_t(good.size()), 16 * 16 - 1);
     EXPECT_EQ(f.PixelFormat(), 0);
+}
+
+// Bit fields that name no colours of the pixel are no image, for every reader alike.
+TEST(IconXPFormat, BrokenBitFieldsDecodeToNothing)
+{
+    struct Case {
+        const char* name;
+        int bits;
+        std::vector<uint32_t> masks;
+        uint32_t headerSize = 40;
+    } cases[] = {
+        {"a field with a gap", 16, {0xF400, 0x03E0, 0x001F}},
+        {"overlapping fields", 16, {0xFC00, 0x07E0, 0x001F}},
+        {"a field beyond 16 bits", 16, {0x1F0000, 0x07E0, 0x001F}},
+        {"no colour at all", 32, {0, 0, 0}},
+        {"alpha over a colour", 32, {0xFF0000, 0xFF00, 0xFF, 0xFF}, 56},
+        {"header between 40 and 52 bytes", 16, {0xF800, 0x07E0, 0x001F}, 48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dib d;
+        d.Width = d.Height = 2, d.Bits = c.bits, d.Compression = 3, d.HeaderSize = c.headerSize, d.Masks = c.masks;
+        const QByteArray bytes = MakeDib(d);
+        EXPECT_EQ(Decode(bytes)->PixelFormat(), 0);
+        EXPECT_FALSE(CreateIconFromResource(reinterpret_cast<const uint8_t*>(bytes.constData()), uint32_t(bytes.size()),
+                                            true, kIconResourceVersion));
+    }
+    // Masks that the bytes do not reach.
+    Dib d;
+    d.Width = d.Height = 2, d.Bits = 16, d.Compression = 3;
+    EXPECT_EQ(Decode(MakeDib(d).left(48))->PixelFormat(), 0);
 }
 
 // A 32-bit image without its mask rows is still whole: its alpha is in the pixels.

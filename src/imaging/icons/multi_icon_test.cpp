@@ -5,7 +5,11 @@
 #include "framework/exceptions.h"
 #include "framework/streams.h"
 #include "imaging/icons/hi_res_icon.h"
+#include "imaging/icons/icon_image.h"
+#include "imaging/icons/icon_image_list.h"
 #include "imaging/icons/icon_test_files.h"
+#include "imaging/icons/icon_xp.h"
+#include "imaging/icons/icon_xp_format.h"
 #include "testsupport/testdata.h"
 
 #include <QDir>
@@ -270,4 +274,75 @@ TEST(FileIcon, DrawsAnImageAtItsEntrySize)
     EXPECT_EQ(bitmap.PixelArgb(9, 18) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(bitmap.PixelArgb(10, 18) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(bitmap.PixelArgb(9, 19) & 0xFFFFFF, 0xFFFFFFu); // below the image
+}
+
+// A count that runs 4 bytes past the end of the file over a whole bitmap (cursors cut from Windows
+// modules count the 4 bytes of their hot spot) reads the bitmap in every reader of icon files, and
+// the entry then counts the bytes there are; a count whose end cuts into the bitmap, or that runs
+// further out, stays an error.
+TEST(IconReaders, CountPastTheEndReadsOnlyAWholeBitmap)
+{
+    Dib first;
+    first.Width = first.Height = 4, first.Bits = 8, first.Palette.assign(256, 0x00336699);
+    Dib last;
+    last.Width = last.Height = 2, last.Bits = 1, last.Palette = {0, 0x00FFFFFF};
+    last.Pixel = [](int x, int) { return uint32_t(x); };
+    const std::vector<Image> images = {MakeImage(first), MakeImage(last)};
+    const QByteArray whole = MakeIco(images);
+    auto countingMore = [](QByteArray file, int entry, uint32_t more) {
+        const int at = 6 + 16 * entry + 8;
+        const uint32_t count = ReadLE32(file, at) + more;
+        for (int i = 0; i < 4; ++i)
+            file[at + i] = char(count >> (8 * i));
+        return file;
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool read;
+    } cases[] = {
+        {"the last image counts 4 more", countingMore(whole, 1, 4), true},
+        {"every image counts 4 more", countingMore(countingMore(whole, 0, 4), 1, 4), true},
+        {"the last counts 5 more", countingMore(whole, 1, 5), false},
+        {"the last counts 4 more and its mask is cut", countingMore(whole, 1, 4).chopped(1), false},
+        {"the last counts 4 more and its rows are cut", countingMore(whole, 1, 4).chopped(9), false},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteTemp(dir, "quirk.ico", c.bytes);
+
+        TFileIcon file(path);
+        ASSERT_EQ(file.Count(), 2);
+        TMemoryStream copy;
+        if (!c.read) {
+            EXPECT_THROW(file.CopyImageData(&copy, 1), EReadError);
+            EXPECT_THROW(file.SaveToFile(dir.filePath("copy.ico")), EReadError);
+        } else {
+            uint8_t entry[IconEntryCommonSize];
+            ASSERT_TRUE(file.GetEntry(1, entry));
+            EXPECT_EQ(EntryFromBytes(entry).BytesInRes, uint32_t(images[1].Data.size()));
+            file.SaveImageToFile(dir.filePath("copy.ico"), 1);
+            EXPECT_EQ(ReadFile(dir.filePath("copy.ico")), MakeIco({images[1]}));
+        }
+
+        TIconXP picture;
+        TMemoryStream stream(c.bytes);
+        if (c.read) {
+            picture.LoadFromStream(&stream);
+            ASSERT_EQ(picture.Formats()->Count(), 2);
+            EXPECT_EQ(picture.Formats()->GetItem(1)->PixelFormat(), 1);
+            EXPECT_EQ(picture.Formats()->GetItem(1)->Pixels()[1], 0xFFFFFFFFu);
+        } else {
+            EXPECT_THROW(picture.LoadFromStream(&stream), EReadError);
+            EXPECT_EQ(picture.Formats()->Count(), 1);
+        }
+
+        TAdvancedIcon icon;
+        EXPECT_EQ(icon.LoadFromFile(path), c.read);
+        if (c.read) {
+            ASSERT_EQ(icon.Images()->Count(), 2);
+            EXPECT_EQ(icon.Images()->GetItem(1)->Data(), images[1].Data);
+        }
+    }
 }
