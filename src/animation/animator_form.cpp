@@ -33,6 +33,7 @@
 #include "framework/streams.h"
 #include "framework/string_list.h"
 #include "imaging/gif/gif_animator.h"
+#include "imaging/gif/gif_composer.h"
 #include "imaging/gif/gif_image.h"
 #include "imaging/gif/graphic_utils.h"
 #include "imaging/toolkit/imaging_control.h"
@@ -174,6 +175,7 @@ TAnimatorForm::TAnimatorForm(QWidget* owner) : TForm(owner)
     StorageUseAppTitle = true;
     InstallStyledHintWindow(0, 3, false, 2);
     image_ = std::make_unique<TGIFImage>();
+    thumbnails_ = std::make_unique<TGifComposer>(image_.get());
     LoadDefinition(QStringLiteral(":/animation/animator_form.wdf"));
     if (auto* welcome = FindPart<TRxGIFAnimator>(this, QStringLiteral("RxGIFAnimator1"))) {
         TGIFImage animation;
@@ -239,6 +241,7 @@ void TAnimatorForm::SetStatus(const QString& text)
 
 void TAnimatorForm::ImageChanged(TObject*)
 {
+    thumbnails_->Reset();
     const int count = image_->GetCount();
     if (auto* pos = FindPart<TScrollBar>(this, QStringLiteral("FramePos"))) {
         const bool wasUpdating = Updating;
@@ -435,9 +438,13 @@ void TAnimatorForm::PaintBoxPaint(TObject* Sender)
         canvas->Brush()->SetStyle(bsSolid);
     }
     InflateRect(r, -3, -3);
-    TGIFFrame* frame = image_->GetFrame(f);
-    const int screenW = std::max(1, image_->GetScreenWidth()), screenH = std::max(1, image_->GetScreenHeight());
-    int x = frame->Origin().X, y = frame->Origin().Y, w = frame->GetWidth(), h = frame->GetHeight();
+    // The frame as the saved file shows it: over what the frames before it left, by their
+    // transparency and disposal, with the box's own ground where nothing shows.
+    const QImage& screen = thumbnails_->Frame(f);
+    if (screen.isNull())
+        return;
+    const int screenW = screen.width(), screenH = screen.height();
+    int w = screenW, h = screenH;
     const int boxW = r.Width(), boxH = r.Height();
     if (boxW < screenW || boxH < screenH) {
         int num, den;
@@ -448,12 +455,10 @@ void TAnimatorForm::PaintBoxPaint(TObject* Sender)
             num = boxW;
             den = screenW;
         }
-        x = int(int64_t(x) * num / den);
-        y = int(int64_t(y) * num / den);
-        w = int(int64_t(w) * num / den);
-        h = int(int64_t(h) * num / den);
+        w = std::max(1, int(int64_t(w) * num / den));
+        h = std::max(1, int(int64_t(h) * num / den));
     }
-    frame->Draw(canvas, Bounds(x + 3, y + 3, w, h), false);
+    canvas->BlendImage(Bounds(3, 3, w, h), screen, Rect(0, 0, screenW, screenH));
 }
 
 int TAnimatorForm::PanelIndexOf(TObject* sender) const
@@ -860,6 +865,11 @@ void TAnimatorForm::AddPictureFrame(TGraphic* graphic)
     ImageChanged(this);
     TBusyCursor busy;
     image_->EncodeAllFrames();
+    // Encoding gives the new frame the colours the file will hold.
+    thumbnails_->Reset();
+    for (int i = 1; i <= 4; ++i)
+        if (auto* box = FindPart<TPaintBox>(this, QStringLiteral("PaintBox%1").arg(i)))
+            box->Invalidate();
 }
 
 void TAnimatorForm::InsertPictureFile(const QString& fileName)

@@ -14,6 +14,7 @@
 
 class TGIFImage;
 class TGIFFrame;
+class TGifComposer;
 
 class TAnimatorForm : public TForm {
     Q_OBJECT
@@ -100,6 +101,8 @@ private:
     void FocusPagesWithoutFramePosition(bool force);
 
     std::unique_ptr<TGIFImage> image_;
+    // What the thumbnails show: each frame as the saved file will show it.
+    std::unique_ptr<TGifComposer> thumbnails_;
     // Set while a thumbnail paints: a frame decoded for it reports progress, which then must
     // neither repaint the bar nor run other events under the thumbnail's open painter.
     bool painting_ = false;

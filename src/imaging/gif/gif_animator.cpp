@@ -4,11 +4,14 @@
 #include "framework/canvas.h"
 #include "framework/definition_reader.h"
 #include "framework/streams.h"
+#include "imaging/gif/gif_composer.h"
 #include "imaging/gif/gif_image.h"
 #include "imaging/gif/graphic_utils.h"
 #include "imaging/gif/graphic_utils_controls.h"
 #include "imaging/gif/rx_timer.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <algorithm>
 
@@ -17,18 +20,21 @@ namespace {
 inline constexpr unsigned MinFrameDelay = 50;
 inline constexpr unsigned MaxFrameDelay = 10000;
 
-// Disposal methods of GIF 89a.
-inline constexpr int DisposeBackground = 2;
-inline constexpr int DisposePrevious = 3;
-
-TRect FrameRect(TGIFFrame* frame)
+bool HasEmptyPixels(const QImage& argb)
 {
-    return Bounds(frame->Origin().X, frame->Origin().Y, frame->GetWidth(), frame->GetHeight());
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (row[x] >> 24 == 0)
+                return true;
+    }
+    return false;
 }
 
 } // namespace
 
-TRxGIFAnimator::TRxGIFAnimator(QWidget* parent) : TRxImageControl(parent), image_(std::make_unique<TGIFImage>())
+TRxGIFAnimator::TRxGIFAnimator(QWidget* parent)
+    : TRxImageControl(parent), image_(std::make_unique<TGIFImage>()), composer_(std::make_unique<TGifComposer>(image_.get()))
 {
     image_->OnChange = [this](TObject*) {
         if (!updatingImage_)
@@ -43,7 +49,6 @@ TRxGIFAnimator::~TRxGIFAnimator()
     BeginDestroy();
     animate_ = false;
     image_->OnChange = nullptr;
-    DropCache();
 }
 
 // ---- Properties --------------------------------------------------------------------------------
@@ -70,20 +75,13 @@ void TRxGIFAnimator::ImageUpdated()
         return;
     {
         std::lock_guard lock(drawLock_);
-        DropCache();
+        composer_->Reset();
         frameIndex_ = image_->FrameIndex;
     }
     if (frameIndex_ >= 0 && image_->GetCount() > 0 && Timer())
         Timer()->SetInterval(FrameDelay());
     ContentChanged();
     Fire(OnChange, this);
-}
-
-void TRxGIFAnimator::DropCache()
-{
-    cache_.reset();
-    cacheIndex_ = -1;
-    cacheColor_ = clNone;
 }
 
 void TRxGIFAnimator::SetFrameIndex(int value)
@@ -150,10 +148,8 @@ void TRxGIFAnimator::SetTransparent(bool value)
     if (value == transparent_)
         return;
     {
-        // The cached bitmap carries the old choice.
         std::lock_guard lock(drawLock_);
         transparent_ = value;
-        DropCache();
     }
     ContentChanged();
     if (animate_)
@@ -181,124 +177,22 @@ QSize TRxGIFAnimator::AutoSizeExtent() const
 
 // ---- Composition -------------------------------------------------------------------------------
 
-// Sequential playing draws each frame on the cached bitmap of the previous one. Anything else
-// starts over from the nearest frame that covers the whole screen by itself, replaying what lies
-// between as GIF 89a disposes it: kept frames are drawn, background-disposed ones cleared, and
-// restore-previous ones leave no trace.
-TBitmap* TRxGIFAnimator::ComposeAnimationFrame(int index, TColor& transparentColor)
+const QImage& TRxGIFAnimator::ComposeAnimationFrame(int index)
 {
     std::lock_guard lock(drawLock_);
-    const int count = image_->GetCount();
-    if (count == 0) {
-        transparentColor = clNone;
-        return nullptr;
-    }
-    index = std::clamp(index, 0, count - 1);
-    if (cache_ && cacheIndex_ == index) {
-        transparentColor = cacheColor_;
-        return cache_.get();
-    }
-
-    const bool reuse = cache_ && index > 0 && cacheIndex_ == index - 1
-        && image_->GetFrame(index - 1)->Disposal() != DisposePrevious;
-    std::unique_ptr<TBitmap> fresh;
-    TBitmap* bitmap;
-    if (reuse) {
-        bitmap = cache_.get();
-        transparentColor = cacheColor_;
-    } else {
-        DropCache();
-        fresh = std::make_unique<TBitmap>(image_->GetScreenWidth(), image_->GetScreenHeight(), pf24bit);
-        bitmap = fresh.get();
-        transparentColor = clNone;
-    }
-
-    TCanvas* canvas = bitmap->Canvas();
-    canvas->Lock();
-    try {
-        if (!reuse) {
-            const int w = image_->GetScreenWidth(), h = image_->GetScreenHeight();
-            // The background: the current frame's transparent colour, which then stands for
-            // the transparent parts of the result; else the image's background colour when it
-            // is transparent; else the window colour.
-            TColor brush = clWindow;
-            const int current = image_->FrameIndex;
-            TGIFFrame* currentFrame = current >= 0 && current < count ? image_->GetFrame(current) : nullptr;
-            if (currentFrame && currentFrame->TransparentColor() != clNone) {
-                brush = ColorToRGB(currentFrame->TransparentColor());
-                transparentColor = brush;
-            } else if (image_->GetBackgroundColor() != clNone && image_->IsTransparent()) {
-                brush = image_->GetBackgroundColor();
-            }
-            canvas->Brush()->SetColor(ColorToRGB(brush));
-            canvas->Brush()->SetStyle(bsSolid);
-            canvas->FillRect(Rect(0, 0, w, h));
-
-            // A restore-previous frame before the target would need what lay under it, so it
-            // cannot stand as a start.
-            int start = 0;
-            for (int i = index; i >= 1; --i) {
-                TGIFFrame* f = image_->GetFrame(i);
-                if (f->GetWidth() != w || f->GetHeight() != h)
-                    continue;
-                const bool opaque = f->TransparentColor() == clNone && (i == index || f->Disposal() != DisposePrevious);
-                if (opaque || (f->Disposal() == DisposeBackground && i < index)) {
-                    start = i;
-                    break;
-                }
-            }
-            for (int i = start; i < index; ++i) {
-                TGIFFrame* f = image_->GetFrame(i);
-                switch (f->Disposal()) {
-                case 0:
-                case 1:
-                    f->Draw(canvas, FrameRect(f), true);
-                    break;
-                case DisposeBackground:
-                    if (i > start)
-                        canvas->FillRect(FrameRect(f));
-                    break;
-                default:
-                    break;
-                }
-            }
-        } else if (TGIFFrame* previous = image_->GetFrame(index - 1); previous->Disposal() == DisposeBackground) {
-            canvas->FillRect(FrameRect(previous));
-        }
-
-        TGIFFrame* frame = image_->GetFrame(index);
-        frame->Draw(canvas, FrameRect(frame), true);
-        canvas->FinishDrawing();
-        if (!reuse && transparentColor != clNone && transparent_) {
-            bitmap->SetTransparentColor(transparentColor);
-            bitmap->SetTransparent(true);
-        }
-    } catch (...) {
-        canvas->Unlock();
-        if (reuse)
-            DropCache(); // half drawn
-        throw;
-    }
-    canvas->Unlock();
-    if (!reuse)
-        cache_ = std::move(fresh);
-    cacheIndex_ = index;
-    cacheColor_ = transparentColor;
-    return cache_.get();
+    return composer_->Frame(index);
 }
 
 void TRxGIFAnimator::DrawContent()
 {
     std::lock_guard lock(drawLock_);
-    if (image_->IsTransparent() || image_->GetEmpty())
+    const QImage& frame = image_->GetEmpty() ? QImage() : ComposeAnimationFrame(frameIndex_);
+    // Where no frame shows, what lies behind the control shows, as behind a page in a viewer.
+    if (frame.isNull() || (transparent_ && HasEmptyPixels(frame)))
         PaintParentBackground(this, Canvas());
-    if (image_->GetEmpty() || image_->GetScreenWidth() < 1 || image_->GetScreenHeight() < 1)
+    if (frame.isNull())
         return;
-    TColor transparentColor;
-    TBitmap* bitmap = ComposeAnimationFrame(frameIndex_, transparentColor);
-    if (!bitmap)
-        return;
-    const int bw = bitmap->Width(), bh = bitmap->Height();
+    const int bw = frame.width(), bh = frame.height();
     TRect dest;
     if (stretch_)
         dest = ClientRect();
@@ -306,8 +200,19 @@ void TRxGIFAnimator::DrawContent()
         dest = Bounds((ClientWidth() - bw) / 2, (ClientHeight() - bh) / 2, bw, bh);
     else
         dest = Bounds(0, 0, bw, bh);
-    DrawBitmapRectTransparent(Canvas(), dest.Left, dest.Top, dest.Width(), dest.Height(), Rect(0, 0, bw, bh), bitmap,
-                              transparentColor != clNone && transparent_ ? transparentColor : clNone);
+    if (transparent_) {
+        Canvas()->BlendImage(dest, frame, Rect(0, 0, bw, bh));
+        return;
+    }
+    // Not transparent: the empty parts show the picture's background colour, else the window's.
+    const TColor ground = image_->GetBackgroundColor() != clNone ? image_->GetBackgroundColor() : clWindow;
+    QImage opaque(bw, bh, QImage::Format_ARGB32);
+    opaque.fill(ColorToArgb(ground));
+    {
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, frame);
+    }
+    Canvas()->BlitImage(dest, opaque, Rect(0, 0, bw, bh), cmSrcCopy);
 }
 
 // ---- Playing -----------------------------------------------------------------------------------
@@ -324,8 +229,7 @@ bool TRxGIFAnimator::AdvanceFrame()
 
 void TRxGIFAnimator::PrepareFrame()
 {
-    TColor transparentColor;
-    ComposeAnimationFrame(frameIndex_, transparentColor);
+    ComposeAnimationFrame(frameIndex_);
 }
 
 bool TRxGIFAnimator::FrameAdvanced()

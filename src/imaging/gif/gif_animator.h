@@ -1,7 +1,8 @@
 #pragma once
 
-// TRxGIFAnimator: plays a GIF image frame by frame with the delays stored in the file, composing
-// each frame with the disposal methods of GIF 89a on a cached bitmap of the previous one.
+// TRxGIFAnimator: plays a GIF image frame by frame with the delays stored in the file, showing
+// each frame as viewers show the file: composed with the disposal methods of GIF 89a on the
+// picture of the previous one.
 
 #include "framework/types.h"
 #include "imaging/gif/rx_image_control.h"
@@ -9,8 +10,9 @@
 #include <atomic>
 #include <memory>
 
-class TBitmap;
+class QImage;
 class TGIFImage;
+class TGifComposer;
 
 class TRxGIFAnimator : public TRxImageControl {
     Q_OBJECT
@@ -46,10 +48,10 @@ public:
     // The delay of the frame shown, 50 to 10000 ms; 0 (no ticking) without a second frame.
     unsigned FrameDelay() const;
 
-    // The frame composed with everything before it that stays visible, as shown; its
-    // transparent colour (clNone when none) goes to transparentColor. The bitmap belongs to the
-    // control and is valid until the next composition.
-    TBitmap* ComposeAnimationFrame(int index, TColor& transparentColor);
+    // The frame composed with everything before it that stays visible, as viewers show the
+    // file (TGifComposer): ARGB, transparent where nothing shows. Null for an empty image; valid
+    // until the next composition.
+    const QImage& ComposeAnimationFrame(int index);
 
     TNotifyEvent OnChange;
 
@@ -67,7 +69,6 @@ protected:
 private:
     void ImageUpdated();
     void StopPlaying();
-    void DropCache();
 
     std::unique_ptr<TGIFImage> image_;
     bool updatingImage_ = false;
@@ -79,7 +80,6 @@ private:
     // Written under the drawing lock, read without it by the GUI thread.
     std::atomic<int> frameIndex_{0};
 
-    std::unique_ptr<TBitmap> cache_;
-    int cacheIndex_ = -1;
-    TColor cacheColor_ = clNone;
+    // Keeps the picture last composed, from which the next frame goes on.
+    std::unique_ptr<TGifComposer> composer_;
 };

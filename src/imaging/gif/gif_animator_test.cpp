@@ -64,9 +64,9 @@ std::unique_ptr<TGIFImage> MakeGif(const std::vector<FrameSpec>& frames)
     return gif;
 }
 
-QImage Pixels(TBitmap* b)
+QImage Pixels(const QImage& argb)
 {
-    return b ? b->ToImage().convertToFormat(QImage::Format_RGB32) : QImage();
+    return argb.copy();
 }
 
 // A 4 x 4 screen: a red base, a green corner cleared to the background afterwards, a blue corner
@@ -88,18 +88,16 @@ TEST(RxGIFAnimator, ComposesDisposalsAlikeInSequenceAndFromScratch)
     sequential.SetImage(gif.get());
     std::vector<QImage> played;
     for (int i = 0; i < 4; ++i) {
-        TColor key;
-        played.push_back(Pixels(sequential.ComposeAnimationFrame(i, key)));
-        EXPECT_EQ(key, clNone);
+        played.push_back(Pixels(sequential.ComposeAnimationFrame(i)));
     }
     for (int i = 0; i < 4; ++i) {
         TRxGIFAnimator fresh;
         fresh.SetImage(gif.get());
-        TColor key;
-        EXPECT_EQ(Pixels(fresh.ComposeAnimationFrame(i, key)), played[size_t(i)]) << "frame " << i;
+        EXPECT_EQ(Pixels(fresh.ComposeAnimationFrame(i)), played[size_t(i)]) << "frame " << i;
     }
+    // No frame is transparent and the picture names no background: emptied parts are empty.
     const QRgb background = played[2].pixel(0, 0);
-    EXPECT_NE(background, Red);
+    EXPECT_EQ(background, 0u);
     EXPECT_EQ(played[1].pixel(1, 1), Green);
     EXPECT_EQ(played[2].pixel(1, 1), background) << "green cleared to the background";
     EXPECT_EQ(played[2].pixel(3, 3), Blue);
@@ -115,8 +113,7 @@ TEST(RxGIFAnimator, FullScreenRestorePreviousFrameIsNotAStart)
     auto gif = MakeGif({{0, 0, 3, 3, Red, 1}, {0, 0, 3, 3, Green, 3}, {0, 0, 1, 1, Yellow, 1}});
     TRxGIFAnimator animator;
     animator.SetImage(gif.get());
-    TColor key;
-    const QImage last = Pixels(animator.ComposeAnimationFrame(2, key));
+    const QImage last = Pixels(animator.ComposeAnimationFrame(2));
     EXPECT_EQ(last.pixel(0, 0), Yellow);
     EXPECT_EQ(last.pixel(2, 2), Red);
 }
@@ -126,8 +123,7 @@ TEST(RxGIFAnimator, TransparentFramesShowWhatLiesBelow)
     auto gif = MakeGif({{0, 0, 4, 2, Red, 1}, {0, 0, 4, 2, Blue, 1, 0, Green}});
     TRxGIFAnimator animator;
     animator.SetImage(gif.get());
-    TColor key;
-    const QImage composed = Pixels(animator.ComposeAnimationFrame(1, key));
+    const QImage composed = Pixels(animator.ComposeAnimationFrame(1));
     EXPECT_EQ(composed.pixel(0, 0), Red);
     EXPECT_EQ(composed.pixel(3, 1), Blue);
 }

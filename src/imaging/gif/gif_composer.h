@@ -1,0 +1,40 @@
+#pragma once
+
+// What an animated GIF shows at each of its frames, as viewers show the file: the logical screen
+// starts empty, each frame is drawn at its origin over what the frames before it left, its
+// transparent pixels letting that show through, and is then disposed of as its disposal method
+// says (kept, its area emptied, or the screen put back as it was before the frame).
+
+#include <QImage>
+
+class TGIFImage;
+
+class TGifComposer {
+public:
+    explicit TGifComposer(TGIFImage* image = nullptr) : image_(image) {}
+
+    TGIFImage* Image() const { return image_; }
+    void SetImage(TGIFImage* image);
+    // Forgets what was composed: the picture or one of its frames changed.
+    void Reset();
+
+    // The logical screen as it shows frame index (limited to the frames), non-premultiplied ARGB:
+    // alpha 255 where a frame shows, 0 where nothing does. A null image for a picture without frames or screen. Valid until the next call; stepping
+    // to the next frame goes on from the last picture, any other step starts over from the
+    // nearest frame that hides everything before it.
+    const QImage& Frame(int index);
+
+private:
+    void StartAt(int index);
+    void Draw(int index);
+    void Dispose(int index);
+    // The first frame from which the picture at index can be composed afresh.
+    int StartFrame(int index);
+    bool CoversScreen(int index);
+
+    TGIFImage* image_ = nullptr;
+    QImage screen_;
+    // The screen before the frame shown was drawn, while that frame restores it afterwards.
+    QImage beforeShown_;
+    int shown_ = -1;
+};

@@ -1,0 +1,155 @@
+// The composer shows each frame of an animation as viewers show the file: the public suite's
+// expected pictures, and gifsicle's unoptimised frames of a file with every disposal, offsets,
+// transparency and frames of their own colours.
+
+#include "imaging/gif/gif_composer.h"
+
+#include "framework/bitmap.h"
+#include "framework/streams.h"
+#include "imaging/gif/gif_image.h"
+#include "imaging/gif/gif_testdata.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<TGIFImage> Read(const QByteArray& bytes)
+{
+    auto gif = std::make_unique<TGIFImage>();
+    TMemoryStream in(bytes);
+    gif->LoadFromStream(&in);
+    return gif;
+}
+
+// Non-premultiplied ARGB from RGBA bytes; every pixel nothing shows is 0.
+QImage FromRgba(const QByteArray& rgba, int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto* p = reinterpret_cast<const uint8_t*>(rgba.constData()) + (size_t(y) * w + x) * 4;
+            image.setPixel(x, y, p[3] ? qRgba(p[0], p[1], p[2], p[3]) : 0u);
+        }
+    return image;
+}
+
+QImage Cleared(QImage image)
+{
+    // What shows nowhere has no colour.
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) == 0)
+                image.setPixel(x, y, 0u);
+    return image;
+}
+
+// Every frame composed in order, and each again by a composer that jumps to it from the last
+// frame, which must start over.
+void ExpectAlikeInOrderAndByJumps(TGIFImage& gif, const std::vector<QImage>& expected)
+{
+    TGifComposer inOrder(&gif);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(Cleared(inOrder.Frame(int(i))), expected[i]) << "frame " << i << " in order";
+    for (size_t i = 0; i < expected.size(); ++i) {
+        TGifComposer jumping(&gif);
+        jumping.Frame(int(expected.size()) - 1);
+        EXPECT_EQ(Cleared(jumping.Frame(int(i))), expected[i]) << "frame " << i << " after a jump";
+    }
+}
+
+} // namespace
+
+TEST(GifComposer, TheSuitesAnimationsShowTheirExpectedFrames)
+{
+    struct Case {
+        const char* File;
+        const char* Frames; // the expected pictures, numbered .0 to .3
+    };
+    for (const Case& c : {Case{"animation", "animation"}, Case{"dispose-none", "animation-fill"},
+                          Case{"dispose-keep", "animation-fill"}, Case{"dispose-restore-background", "animation-erase"}}) {
+        SCOPED_TRACE(c.File);
+        auto gif = Read(ReadGifTestData(QStringLiteral("gif/suite/%1.gif").arg(QLatin1String(c.File))));
+        ASSERT_EQ(gif->GetCount(), 4);
+        std::vector<QImage> expected;
+        for (int i = 0; i < 4; ++i)
+            expected.push_back(FromRgba(ReadGifTestData(QStringLiteral("gif/suite/%1.%2.rgba").arg(QLatin1String(c.Frames)).arg(i)),
+                                        gif->GetScreenWidth(), gif->GetScreenHeight()));
+        ExpectAlikeInOrderAndByJumps(*gif, expected);
+    }
+}
+
+TEST(GifComposer, EveryFrameIsWhatGifsicleUnoptimisesTheSavedFileTo)
+{
+    const QString gifsicle = QStandardPaths::findExecutable(QStringLiteral("gifsicle"));
+    if (gifsicle.isEmpty())
+        GTEST_SKIP() << "gifsicle is not installed";
+    // Frames of their own colours on an 8 by 6 screen, each with the left part of its own
+    // colours transparent: kept, emptied, restoring what was before, a full frame hiding all.
+    struct Spec {
+        int X, Y, W, H, Disposal;
+        QRgb Colour;
+        bool Transparent;
+    };
+    const Spec specs[] = {
+        {0, 0, 8, 6, 1, qRgb(200, 0, 0), true},  {1, 1, 4, 3, 0, qRgb(0, 200, 0), true},
+        {3, 2, 4, 4, 2, qRgb(0, 0, 200), true},  {2, 0, 3, 3, 3, qRgb(200, 200, 0), true},
+        {5, 3, 3, 3, 1, qRgb(0, 200, 200), true}, {0, 0, 8, 6, 2, qRgb(90, 90, 90), true},
+        {6, 4, 2, 2, 0, qRgb(250, 250, 250), false},
+    };
+    TGIFImage made;
+    for (const Spec& s : specs) {
+        TBitmap b(s.W, s.H, pf24bit);
+        const QRgb key = qRgb(1, 2, 3);
+        for (int y = 0; y < s.H; ++y)
+            for (int x = 0; x < s.W; ++x)
+                b.SetPixelArgb(x, y, s.Transparent && x < s.W / 2 ? key : s.Colour);
+        TGIFFrame* f = made.GetFrame(made.AddFrame(&b));
+        f->SetOrigin({s.X, s.Y});
+        f->SetDisposal(uint8_t(s.Disposal));
+        f->SetDelay(100);
+        if (s.Transparent)
+            f->SetTransparentColor(0x030201);
+    }
+    made.RecomputeScreenSize();
+    made.EncodeAllFrames();
+    TMemoryStream saved;
+    made.SaveToStream(&saved);
+    auto gif = Read(saved.Bytes());
+
+    // Frames with colour tables of their own are unoptimised after one table is made for all.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("made.gif")), shared = dir.filePath(QStringLiteral("shared.gif"));
+    const QString full = dir.filePath(QStringLiteral("full.gif"));
+    saved.SaveToFile(file);
+    for (const QStringList& args : {QStringList{"--colors", "256", file, "-o", shared}, QStringList{"--unoptimize", shared, "-o", full}}) {
+        QProcess run;
+        run.start(gifsicle, args);
+        ASSERT_TRUE(run.waitForFinished(20000));
+        ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    }
+    QFile unoptimised(full);
+    ASSERT_TRUE(unoptimised.open(QIODevice::ReadOnly));
+    auto frames = Read(unoptimised.readAll());
+    ASSERT_EQ(frames->GetCount(), gif->GetCount());
+    // Each unoptimised frame is the whole picture by itself.
+    std::vector<QImage> expected;
+    for (int i = 0; i < frames->GetCount(); ++i) {
+        TGIFImage one;
+        one.Assign(frames->GetFrame(i));
+        TGifComposer alone(&one);
+        expected.push_back(Cleared(alone.Frame(0)));
+    }
+    ExpectAlikeInOrderAndByJumps(*gif, expected);
+    // Under the cyan frame: the green one kept, the blue one's area emptied, the yellow one gone
+    // as it restored what was before it.
+    EXPECT_EQ(expected[4].pixel(3, 1), qRgb(0, 200, 0));
+    EXPECT_EQ(qAlpha(expected[4].pixel(4, 3)), 0);
+    EXPECT_EQ(expected[4].pixel(4, 0), qRgb(200, 0, 0));
+    EXPECT_EQ(expected[4].pixel(6, 4), qRgb(0, 200, 200));
+}
