@@ -69,8 +69,16 @@ QByteArray AniCursorImage(const QByteArray& iconFile, int hotX, int hotY)
     PutLE16(image, 2, 2);
     image[8] = 0;
     image[9] = 0;
-    PutLE16(image, 10, uint32_t(hotX));
-    PutLE16(image, 12, uint32_t(hotY));
+    // Every image of the frame clicks at the same point: the hot spot, given for the first image,
+    // scaled to the size of each other one (a side of 0 stands for 256).
+    auto side = [&](qsizetype at) { return uint8_t(image[at]) ? int(uint8_t(image[at])) : 256; };
+    const int width = side(6), height = side(7);
+    const int count = uint8_t(image[4]) | uint8_t(image[5]) << 8;
+    for (int i = 0; i < count && 6 + 16 * (i + 1) <= image.size(); ++i) {
+        const qsizetype entry = 6 + 16 * i;
+        PutLE16(image, entry + 4, uint32_t(hotX * side(entry) / width));
+        PutLE16(image, entry + 6, uint32_t(hotY * side(entry + 1) / height));
+    }
     return image;
 }
 

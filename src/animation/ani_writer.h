@@ -2,7 +2,8 @@
 
 // Writing animated cursor files (.ani) from the animated cursor builder's frames: a RIFF "ACON"
 // file with the creator text, the animation header, one rate per frame and a "fram" list whose
-// "icon" chunks are the frames as cursor images, every frame carrying the builder's hot spot.
+// "icon" chunks are the frames as cursor images, every image of every frame carrying the
+// builder's hot spot.
 
 #include <QByteArray>
 #include <QList>
@@ -13,9 +14,9 @@
 // The 100 blank-padded bytes of the first LIST chunk.
 QByteArray AniCreatorText();
 
-// The cursor image of one frame: the frame's one-image icon file with its type made 2, its
-// colour count and reserved byte cleared and the hot spot in the first entry's planes and
-// bit-count fields. A file too short to hold an icon header and its first entry is refused with
+// The cursor image of one frame: the frame's icon file with its type made 2, its first entry's
+// colour count and reserved byte cleared and the hot spot in every entry's planes and bit-count
+// fields: hotX, hotY for the first image, the same point scaled to the size of each other one. A file too short to hold an icon header and its first entry is refused with
 // EAniError, so no half frame is ever written.
 QByteArray AniCursorImage(const QByteArray& iconFile, int hotX, int hotY);
 

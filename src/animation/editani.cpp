@@ -94,6 +94,14 @@ QSize FrameSizeOf(const QString& iconFile)
     return QSize(side(head[6]), side(head[7]));
 }
 
+// The hot spot of a cursor file's first image; (-1, -1) for a file that is no cursor.
+QPoint CursorHotSpot(const QByteArray& file)
+{
+    if (file.size() < 22 || uint8_t(file[2]) != 2 || file[3] != 0)
+        return QPoint(-1, -1);
+    return QPoint(uint8_t(file[10]) | uint8_t(file[11]) << 8, uint8_t(file[12]) | uint8_t(file[13]) << 8);
+}
+
 void Say(const QString& text)
 {
     MessageDlg(text, mtInformation, MsgDlgButtons({mbOK}));
@@ -145,6 +153,7 @@ void Teditani::SetHotSpot(int x, int y)
         Modified = true;
     std::fill(FrameHotSpots.begin(), FrameHotSpots.end(), QPoint(-1, -1));
     SetHotSpotBoxes(QPoint(x, y));
+    hotSpotGiven_ = true;
 }
 
 void Teditani::SetHotSpotBoxes(QPoint hotSpot)
@@ -220,6 +229,12 @@ bool Teditani::AddAniFrame(const QString& source, const QString&, QPoint hotSpot
     const QString copy = ScratchPath(QStringLiteral("icotocur%1.ico").arg(FileCounter));
     ReplaceFile(file, copy);
     ++FileCounter;
+    // The first cursor taken in gives a builder without a hot spot its own: Test shows it and the
+    // frames without one of their own are written with it.
+    if (hotSpot.x() >= 0 && hotSpot.y() >= 0 && !hotSpotGiven_) {
+        SetHotSpotBoxes(hotSpot);
+        hotSpotGiven_ = true;
+    }
     AppendFrame(copy, thumb, hotSpot);
     return true;
 }
@@ -250,8 +265,10 @@ void Teditani::LoadFrames(const QStringList& files, const QStringList& durations
         FrameHotSpots.back() = hotSpots.value(i, QPoint(-1, -1));
     }
     // The builder's hot spot, for the frames added later, is the file's first frame's.
-    if (!FrameHotSpots.empty() && FrameHotSpots.front().x() >= 0)
+    if (!FrameHotSpots.empty() && FrameHotSpots.front().x() >= 0) {
         SetHotSpotBoxes(FrameHotSpots.front());
+        hotSpotGiven_ = true;
+    }
     ShowDuration();
     Modified = false;
 }
@@ -492,8 +509,10 @@ void Teditani::NewBtnClick(TObject*)
 
 void Teditani::ClearFrames()
 {
-    // A new animation starts at 0, 0: no hot spot of the frames it replaces stays behind.
+    // A new animation starts at 0, 0, and with no hot spot given: no hot spot of the frames it
+    // replaces stays behind.
     SetHotSpotBoxes(QPoint(0, 0));
+    hotSpotGiven_ = false;
     FrameFiles.clear();
     FrameDurations.clear();
     Thumbnails.clear();
@@ -586,7 +605,7 @@ void Teditani::InsertFile(const QString& fileName)
             throw EFCreateError(QString::fromLatin1(FrameworkText::FCreateError).arg(path));
         out.write(QByteArray("\0\0\1\0", 4) + bytes.mid(4));
         out.close();
-        AddAniFrame(path, QStringLiteral("open"));
+        AddAniFrame(path, QStringLiteral("open"), CursorHotSpot(bytes));
         ++FileCounter;
     } else {
         Say(QStringLiteral("Only icon files (*.ico) and cursor files (*.cur) can be inserted."));

@@ -57,7 +57,8 @@ public:
 
     // Appends a frame from an icon file, or from the document's hand-off file for the marker
     // "dorvelt"; the mode word is what the callers pass and changes nothing. The frame keeps
-    // hotSpot as its own, or takes the builder's for (-1, -1). A file that is no icon raises the
+    // hotSpot as its own (a cursor's, which also becomes the builder's while it has none), or
+    // takes the builder's for (-1, -1). A file that is no icon raises the
     // picture-load error and adds nothing; the hundred-and-first frame is refused with a message.
     // True when a frame was added.
     bool AddAniFrame(const QString& source, const QString& mode, QPoint hotSpot = QPoint(-1, -1));
@@ -69,7 +70,7 @@ public:
     // that does not happen keeps them), No goes on; false for Cancel.
     bool AskSaveChanges();
     // Inserts frames from an icon or cursor file before the current frame, as Insert does after
-    // its dialog.
+    // its dialog; a cursor's frame keeps the cursor's hot spot.
     void InsertFile(const QString& fileName);
     // Writes the file of the frames with the hot spot; raises as the writer does.
     void WriteAniFile(const QString& target);
@@ -120,6 +121,9 @@ private:
     void SetHotSpotBoxes(QPoint hotSpot);
 
     bool loadingDuration_ = false;
+    // Whether the builder's hot spot has been given: chosen in the hot-spot dialog, or brought by
+    // the first cursor the builder took in or by an opened file. A new builder has none yet.
+    bool hotSpotGiven_ = false;
     // The hot spot the copied frame brought from its file, if any.
     QPoint copiedHotSpot_{-1, -1};
 };

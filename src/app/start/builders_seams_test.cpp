@@ -408,12 +408,13 @@ TEST_F(BuildersSeams, TheCursorBuilderStartsCleanAfterAnOpenedFileAndHandedFrame
     ASSERT_TRUE(ClickComponentByName(editani, "SaveBtn"));
     EXPECT_EQ(AniHotSpots(saveFile), std::vector<QPoint>(4, QPoint(0, 0)));
 
-    // A frame handed over from a cursor keeps the cursor's hot spot; the others keep 0, 0.
+    // A frame handed over from a cursor keeps the cursor's hot spot, and gives it to the builder,
+    // which had none yet: the frames from icons take it too.
     OpenThroughFileMenu(Cursor("pointer.cur", 3, 4));
     ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1"));
     saveFile = dir.filePath("mixed.ani");
     ASSERT_TRUE(ClickComponentByName(editani, "SaveBtn"));
-    EXPECT_EQ(AniHotSpots(saveFile), (std::vector<QPoint>{{0, 0}, {0, 0}, {0, 0}, {0, 0}, {3, 4}}));
+    EXPECT_EQ(AniHotSpots(saveFile), std::vector<QPoint>(5, QPoint(3, 4)));
     // With that frame in the first slot, Test shows the hot spot Save wrote for it.
     for (int k = 0; k < 4; ++k) {
         editani->Image1MouseDown(dynamic_cast<TObject*>(editani->FindComponent("Image1")), mbLeft, TShiftState(), 5, 5);
