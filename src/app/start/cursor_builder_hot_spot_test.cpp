@@ -1,16 +1,19 @@
 // The hot spot of the animated cursor builder as a user meets it: a cursor inserted with "+"
-// keeps its hot spot on every image of its frame and gives a builder without one its own.
+// keeps its hot spot on every image of its frame and gives a builder without one its own, and
+// the hot-spot dialog closes with Escape wherever its focus is.
 
 #include "app/start/testing_builders.h"
 
 #include "animation/editani.h"
 #include "animation/sethot.h"
 #include "framework/commands.h"
+#include "framework/testing_user_input.h"
 #include "imaging/icons/ani_file.h"
 #include "platform/gdip.h"
 #include "skin/controls/spin_edit.h"
 #include "testsupport/testdata.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 
@@ -130,4 +133,31 @@ TEST_F(CursorBuilderHotSpot, ACursorInsertedWithPlusKeepsItsHotSpotOnEveryImageA
     const std::vector<Images> saved = HotSpots(saveFile);
     ASSERT_EQ(saved.size(), 5u);
     EXPECT_EQ(std::count(saved.begin(), saved.end(), Images{QPoint(1, 30)}), 1);
+}
+
+TEST_F(CursorBuilderHotSpot, EscapeClosesTheHotSpotDialogWhereverItsFocusIs)
+{
+    GdipImageData(doc->CurrentImage())->fill(0xFF3060C0u);
+    ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1"));
+    ASSERT_TRUE(editani && editani->FrameCount() == 1);
+    for (const char* field : {"setx", "sety", "CheckBox1", "RadioButton2", "ComboBox1", "TrackBar1", "suiButton1"}) {
+        SCOPED_TRACE(field);
+        // Opened by the main window's command and by the builder's Test.
+        for (const char* road : {"main window", "builder"}) {
+            SCOPED_TRACE(road);
+            ASSERT_TRUE(QLatin1String(road) == QLatin1String("builder") ? ClickComponentByName(editani, "suiButton3")
+                                                                          : ClickComponentByName(iconmain, "SetHotSpotforCursors1"));
+            Tsethot* dialog = HotSpotDialog();
+            ASSERT_TRUE(dialog->isVisible());
+            QApplication::setActiveWindow(dialog);
+            auto* control = qobject_cast<TWinControl*>(dialog->FindComponent(QLatin1String(field)));
+            ASSERT_TRUE(control);
+            control->SetFocus();
+            TypeKey(dialog, Qt::Key_Escape);
+            EXPECT_FALSE(dialog->isVisible());
+            dialog->Hide();
+        }
+    }
+    // Escape closed the dialog and did nothing else: the frame's hot spot is as it was.
+    EXPECT_EQ(QPoint(editani->HotSpotX(), editani->HotSpotY()), QPoint(0, 0));
 }
