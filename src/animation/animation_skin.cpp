@@ -32,6 +32,9 @@ bool AskToSaveAnimation(TForm& builder, const QString& name, const std::function
     // Both builders may ask in turn (when the program closes): each question stands over the
     // builder it names, never over the other one or over a builder left hidden.
     builder.Show();
+    // A minimised builder comes back as it was: its frames are what the question is about.
+    if (builder.WindowState() == wsMinimized)
+        builder.SetWindowState(wsNormal);
     builder.raise();
     builder.activateWindow();
     QApplication::setActiveWindow(&builder);

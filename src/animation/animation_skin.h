@@ -13,8 +13,9 @@ class TForm;
 void RegisterAnimationClasses();
 
 // "Save changes to current animation?" with Yes, No and Cancel, asked by both builders before
-// their unsaved work goes: the builder is shown and brought forward first and the question,
-// titled with the builder's name, stands over it, so the user sees which animation it is about.
+// their unsaved work goes: the builder is shown (restored when minimised) and brought forward
+// first and the question, titled with the builder's name, stands over it, so the user sees which
+// animation it is about.
 // Yes runs save, and saved then tells whether it happened. False when the work must stay
 // (Cancel, or a Yes whose save did not happen: its dialog was cancelled or the file could not be
 // written).
