@@ -996,9 +996,14 @@ void Tnewiconview::LoadUndoState(const QString& pathOrMarker)
 void Tnewiconview::BitBtn1Click(TObject*)
 {
     // Pixels that land in the format are a step of their own, so that an undo takes back no more
-    // than the move.
-    if (DropFloatingIntoFormat())
-        RecordStepWithoutBaseCheck();
+    // than the move; the picture they land on is a state Undo reaches, also when nothing was
+    // recorded before (a text placed on a new project and dropped by a save or a hand-over).
+    const bool floating = HasFloatingPixels();
+    if (floating)
+        EnsureBaseState();
+    DropFloatingIntoFormat();
+    if (floating)
+        RecordStep();
 }
 
 bool Tnewiconview::DropFloatingIntoFormat()

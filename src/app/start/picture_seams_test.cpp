@@ -159,7 +159,7 @@ protected:
         WindowSeams::TearDown();
     }
 
-    // The current format: transparent with an opaque block at cells 2..9.
+    // The current format: transparent with an opaque block at cells 2..9, a state of its own.
     static void Prepare(Tnewiconview* d)
     {
         QImage* picture = GdipImageData(d->CurrentImage());
@@ -167,6 +167,7 @@ protected:
         for (int y = 2; y < 10; ++y)
             for (int x = 2; x < 10; ++x)
                 picture->setPixel(x, y, qRgba(30, 120, 200, 255));
+        d->RecordStep();
         d->RebuildView();
         d->UpdateThumbnails();
     }
@@ -294,10 +295,11 @@ protected:
 
 // Text typed with the Text tool and left floating, handed to the GIF builder and saved there: the
 // GIF holds the text over white, as the canvas showed it (no white square), and the document
-// keeps the text where it was shown, as its own Save does.
+// keeps the text where it was shown, as its own Save does, a step that Undo takes back.
 TEST_F(PictureSeams, TheGifBuilderSavesTheFloatingTextTheCanvasShowed)
 {
-    Prepare(doc);
+    // The new project as the program starts it, nothing recorded yet.
+    const QImage prepared = Picture(doc);
     FloatText(doc);
     ASSERT_TRUE(doc->HasFloatingPixels());
     const QImage shown = Shown(doc), canvas = CanvasShown(doc);
@@ -310,10 +312,12 @@ TEST_F(PictureSeams, TheGifBuilderSavesTheFloatingTextTheCanvasShowed)
     const QImage gif = LastGifFrame(saveFile);
     ASSERT_EQ(gif.size(), shown.size());
     EXPECT_EQ(Differing(gif, OverWhite(shown), 16), 0);
-    // The text stays on the canvas where it was, now part of the picture.
+    // The text stays on the canvas where it was, now part of the picture, and Undo takes it back.
     EXPECT_FALSE(doc->HasFloatingPixels());
     EXPECT_EQ(Differing(Picture(doc), shown, 2), 0);
     EXPECT_EQ(Differing(CanvasShown(doc), canvas, 2), 0);
+    ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton5"));
+    EXPECT_TRUE(Picture(doc) == prepared);
 }
 
 // Every road by which the current picture leaves the document takes what floats over it: a
@@ -389,12 +393,16 @@ TEST_F(PictureSeams, EveryRoadOutTakesWhatFloatsWithThePicture)
             SCOPED_TRACE(std::string(road.Name) + ", " + floating.Name);
             ASSERT_EQ(iconmain->ActiveDocumentName, "iconview1");
             Prepare(doc);
+            const QImage prepared = Picture(doc);
             floating.Float(doc);
             ASSERT_TRUE(doc->HasFloatingPixels());
             const QImage shown = Shown(doc);
             const QImage left = road.HandOver();
             EXPECT_EQ(Differing(left, road.OnWhite ? OverWhite(shown) : shown, road.OnWhite ? 16 : 2), 0);
             EXPECT_FALSE(doc->HasFloatingPixels());
+            // What landed is one step.
+            ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton5"));
+            EXPECT_TRUE(Picture(doc) == prepared);
         }
 }
 
