@@ -8,6 +8,9 @@
 #include "framework/menus.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QComboBox>
+#include <QListView>
 #include <QApplication>
 #include <QChildEvent>
 #include <QContextMenuEvent>
@@ -550,6 +553,51 @@ bool TControl::Focused() const
 {
     const QWidget* target = inner_ ? inner_ : this;
     return target->hasFocus();
+}
+
+namespace {
+
+// The keys a Qt control moves with: a slider every arrow and the paging keys, a list of one
+// column the vertical ones (its Left and Right move nothing), a drop-down list that cannot be
+// typed into its Up, Down and paging keys.
+bool QtWidgetWantsKey(const QWidget* w, WORD key)
+{
+    const bool vertical = key == VK_UP || key == VK_DOWN;
+    const bool horizontal = key == VK_LEFT || key == VK_RIGHT;
+    const bool paging = key == VK_PRIOR || key == VK_NEXT || key == VK_HOME || key == VK_END;
+    if (qobject_cast<const QAbstractSlider*>(w))
+        return vertical || horizontal || paging;
+    if (auto* list = qobject_cast<const QListView*>(w); list && list->viewMode() == QListView::ListMode && !list->isWrapping())
+        return paging || (list->flow() == QListView::TopToBottom ? vertical : horizontal);
+    if (qobject_cast<const QAbstractItemView*>(w))
+        return vertical || horizontal || paging;
+    if (auto* combo = qobject_cast<const QComboBox*>(w))
+        return !combo->isEditable() && (vertical || paging);
+    return false;
+}
+
+} // namespace
+
+bool TControl::WantsKey(WORD key, TShiftState shift) const
+{
+    if (shift & (TShiftState(ssCtrl) | ssAlt))
+        return false;
+    return inner_ && QtWidgetWantsKey(inner_, key);
+}
+
+bool FocusedControlWantsKey(const QWidget* focus, WORD key, TShiftState shift)
+{
+    if (shift & (TShiftState(ssCtrl) | ssAlt))
+        return false;
+    for (const QWidget* w = focus; w; w = w->parentWidget()) {
+        if (auto* control = qobject_cast<const TControl*>(w))
+            return control->WantsKey(key, shift);
+        if (QtWidgetWantsKey(w, key))
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
 }
 
 bool TControl::CanFocus() const

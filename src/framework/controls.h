@@ -214,6 +214,10 @@ public:
     bool Focused() const;
     bool CanFocus() const;
     virtual void SetFocus();
+    // Whether this control, holding the focus, acts on the key itself (a bar moves, a list moves
+    // its selection), as a Windows control tells its dialog which keys it wants: the program's
+    // own keys then stand aside for it. A control wrapping a Qt widget answers for that widget.
+    virtual bool WantsKey(WORD key, TShiftState shift) const;
     // Controls that cache their picture drop it here, so Repaint and Refresh always show changes.
     virtual void Invalidate() { update(); }
     void Repaint()
@@ -467,6 +471,9 @@ protected:
 WORD QtKeyToVirtualKey(int qtKey);
 int VirtualKeyToQtKey(WORD vk);
 TShiftState ShiftStateFromQt(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = Qt::NoButton);
+// Whether the widget with the focus (or the control it is part of) acts on this key itself; see
+// TControl::WantsKey.
+bool FocusedControlWantsKey(const QWidget* focus, WORD key, TShiftState shift);
 
 
 // Framework key codes for handlers.

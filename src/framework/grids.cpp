@@ -779,6 +779,11 @@ void TCustomGrid::CancelMouseState()
     sizingIndex_ = -1;
 }
 
+bool TCustomGrid::WantsKey(WORD key, TShiftState shift) const
+{
+    return !(shift & (TShiftState(ssCtrl) | ssAlt)) && key >= VK_PRIOR && key <= VK_DOWN;
+}
+
 void TCustomGrid::KeyDown(WORD& key, TShiftState shift)
 {
     TCustomControl::KeyDown(key, shift);

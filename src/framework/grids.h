@@ -113,6 +113,8 @@ class TCustomGrid : public TCustomControl {
 public:
     explicit TCustomGrid(QWidget* parent = nullptr);
     ~TCustomGrid() override;
+    // The arrows and paging keys move among the cells.
+    bool WantsKey(WORD key, TShiftState shift) const override;
 
     int ColCount() const { return colCount_; }
     void SetColCount(int v);

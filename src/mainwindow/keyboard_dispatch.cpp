@@ -171,16 +171,21 @@ bool TKeyboardDispatch::HandleKey(QWidget* target, QKeyEvent* e)
         return true;
     if (!mainInFront || field || main->ShortcutsSuspended != 0)
         return false;
+    // A control that moves with the key (a bar, a list) has it to itself.
+    if (FocusedControlWantsKey(target, key, shift))
+        return false;
     const bool ctrlAlone = shift == TShiftState(ssCtrl);
     const bool noCtrlAlt = !(shift & (TShiftState(ssCtrl) | ssAlt));
+    bool used = false;
     for (const TKeyRow& row : KeyMap()) {
         if (row.Key != key || !(row.CtrlAlone ? ctrlAlone : noCtrlAlt) || !ConditionHolds(*main, row.Condition))
             continue;
         ClickComponent(main->FindComponent(QLatin1String(row.Component)));
+        used = true;
         // A command may close the main window itself.
         if (iconmain != main)
             return true;
     }
-    // The focused control still hears the key (a list moves its selection with the arrows).
-    return false;
+    // A key of the map is the document's alone: the focused control does not act on it too.
+    return used;
 }

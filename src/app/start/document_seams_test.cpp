@@ -1,6 +1,5 @@
 #include "app/start/testing_window_seams.h"
 
-#include "document/addimage.h"
 #include "document/copyimageokok.h"
 #include "document/deleteicon.h"
 #include "document/iconset.h"
@@ -21,24 +20,6 @@ namespace {
 
 class DocumentSeams : public WindowSeams {
 protected:
-    // List popup > "Create a New Image Format", the dialog's kind and size radios, OK.
-    static void AddFormat(Tnewiconview* document, const char* kind, const char* size)
-    {
-        bool shown = false;
-        TDialogAnswererScope person([&](TDialogRequest& r) {
-            auto* dialog = qobject_cast<Taddimage*>(r.Dialog);
-            if (!dialog)
-                return false;
-            shown = true;
-            ClickComponentByName(dialog, QLatin1String(kind));
-            ClickComponentByName(dialog, QLatin1String(size));
-            ClickComponentByName(dialog, "suiButton1");
-            r.Result = mrOk;
-            return true;
-        });
-        ASSERT_TRUE(ClickComponentByName(document, "addimageSHOW1"));
-        EXPECT_TRUE(shown);
-    }
     static bool WithinOneStep(const QImage& a, const QImage& b)
     {
         if (a.size() != b.size())

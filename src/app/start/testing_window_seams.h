@@ -6,6 +6,7 @@
 
 #include "app/start/testing_whole_program.h"
 
+#include "document/addimage.h"
 #include "document/createico.h"
 #include "framework/commands.h"
 #include "framework/common_dialogs.h"
@@ -88,6 +89,24 @@ protected:
         EXPECT_TRUE(ClickComponentByName(iconmain, "New1"));
         // A new project may take the name of one closed before.
         return iconmain->ActiveDocumentName == before ? nullptr : Document(iconmain->ActiveDocumentNumber);
+    }
+    // List popup > "Create a New Image Format", the dialog's kind and size radios, OK.
+    static void AddFormat(Tnewiconview* document, const char* kind, const char* size)
+    {
+        bool shown = false;
+        TDialogAnswererScope person([&](TDialogRequest& r) {
+            auto* dialog = qobject_cast<Taddimage*>(r.Dialog);
+            if (!dialog)
+                return false;
+            shown = true;
+            ClickComponentByName(dialog, QLatin1String(kind));
+            ClickComponentByName(dialog, QLatin1String(size));
+            ClickComponentByName(dialog, "suiButton1");
+            r.Result = mrOk;
+            return true;
+        });
+        ASSERT_TRUE(ClickComponentByName(document, "addimageSHOW1"));
+        EXPECT_TRUE(shown);
     }
     // Lets the program's pending work run, windows closed meanwhile taken down.
     static void LetEventsRun()

@@ -380,6 +380,11 @@ void TsuiTrackBar::Paint()
     buffer.CopyTo(Canvas());
 }
 
+bool TsuiTrackBar::WantsKey(WORD key, TShiftState shift) const
+{
+    return !(shift & (TShiftState(ssCtrl) | ssAlt)) && key >= VK_PRIOR && key <= VK_DOWN;
+}
+
 void TsuiTrackBar::KeyDown(WORD& key, TShiftState shift)
 {
     TCustomControl::KeyDown(key, shift);

@@ -60,6 +60,8 @@ class TsuiTrackBar : public TCustomControl {
 public:
     explicit TsuiTrackBar(QWidget* parent = nullptr);
     ~TsuiTrackBar() override;
+    // The arrows and paging keys move the bar.
+    bool WantsKey(WORD key, TShiftState shift) const override;
 
     TsuiProgressBarOrientation Orientation() const { return orientation_; }
     void SetOrientation(TsuiProgressBarOrientation o);
