@@ -104,8 +104,12 @@ void PreparePanels(Ticonmain& main)
 void ShowMasterOpacity(Ticonmain& main)
 {
     const int percent = main.TrackBarPosition(QStringLiteral("layer_a")) * 100 / 255;
-    main.MasterOpacityFromTrackBar = true;
     main.SetLabelText(QStringLiteral("layerok"), QString::number(percent) + QLatin1Char('%'));
+    // Written back, the box would round each digit typed through the bar: "5" would become "4"
+    // before the "0" of 50 came.
+    if (main.MasterOpacityFromEdit)
+        return;
+    main.MasterOpacityFromTrackBar = true;
     main.SetEditText(QStringLiteral("opacity"), QString::number(percent));
 }
 
@@ -369,9 +373,16 @@ void Ticonmain::opacityChange(TObject*)
     const QString text = EditText(QStringLiteral("opacity"));
     RunGuarded(
         [&] {
-            const int64_t percent = StrToInt64(text);
-            SetTrackBarPosition(QStringLiteral("layer_a"),
-                                int(std::clamp<int64_t>(int64_t(std::floor(double(percent) * 2.55)), -1, 256)));
+            const int64_t percent = std::clamp<int64_t>(StrToInt64(text), -1, 101);
+            // The smallest position that reads as this percentage again: 50 is 128 of 255 (the
+            // label says 50%, not 49%), and 100 is full opacity.
+            const int position = percent < 0 ? -1 : int((percent * 255 + 99) / 100);
+            MasterOpacityFromEdit = true;
+            struct Done {
+                bool& flag;
+                ~Done() { flag = false; }
+            } done{MasterOpacityFromEdit};
+            SetTrackBarPosition(QStringLiteral("layer_a"), position);
         },
         this);
 }

@@ -368,8 +368,10 @@ TEST_F(ColourPanel, OpacityPercentMovesTheMasterOpacity)
         return true;
     });
     auto layer = [&] { return main->FindComponent("layer_a")->property("Position").toInt(); };
+    // The position that reads as 50% again; the box keeps the number.
     main->SetEditText("opacity", "50");
-    EXPECT_EQ(layer(), 127);
+    EXPECT_EQ(layer(), 128);
+    EXPECT_EQ(main->EditText("opacity"), "50");
     // Each typed change starts with a key press, which lifts the track bar's guard.
     main->MasterOpacityFromTrackBar = false;
     main->SetEditText("opacity", "900");

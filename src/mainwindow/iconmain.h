@@ -24,6 +24,8 @@ public:
 
     // ---- state of the main window (the fields documents see are in TEditorState) ----
     bool MasterOpacityFromTrackBar = false;
+    // Set while the opacity box moves the master-opacity bar: the box keeps what was typed.
+    bool MasterOpacityFromEdit = false;
     int RecentComboKeyState = 0;
     bool SystemCursorReplaced = false;
     std::array<QString, 11> RecentPaths;  // numbered 1..10
