@@ -14,6 +14,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QScrollBar>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -408,6 +410,15 @@ constexpr int kChildOverhang = 4;
 
 void SetScrollBarPolicies(QMdiArea* area, Qt::ScrollBarPolicy policy)
 {
+    if (policy == Qt::ScrollBarAlwaysOff) {
+        // The children stay where the scrolling put them, and the area forgets the offset: with
+        // no bar left to scroll back, a child maximised later would be laid out at that offset
+        // and lose its left or top part.
+        for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+            const QSignalBlocker quiet(bar);
+            bar->setValue(0);
+        }
+    }
     if (area->horizontalScrollBarPolicy() != policy)
         area->setHorizontalScrollBarPolicy(policy);
     if (area->verticalScrollBarPolicy() != policy)
