@@ -152,7 +152,10 @@ bool TKeyboardDispatch::HandleKey(QWidget* target, QKeyEvent* e)
     const TShiftState shift = ShiftStateFromQt(e->modifiers(), QApplication::mouseButtons());
     const bool mainInFront = InMainFrame(target, main);
     auto* menu = mainInFront ? qobject_cast<TMainMenu*>(main->FindComponent(QStringLiteral("MainMenu1"))) : nullptr;
-    const bool field = TKeyboardDispatch::IsTextField(target);
+    // No text field edits with a function key: F2 is Save As, F3 the cursor builder, wherever the
+    // focus is.
+    const bool functionKey = key >= VK_F1 && key <= VK_F12;
+    const bool field = !functionKey && TKeyboardDispatch::IsTextField(target);
     if (field && FieldTakesKey(target, e)) {
         QPointer<TMenuItem> item = menu ? MenuItemForKey(*menu, key, shift) : nullptr;
         if (!item)

@@ -7,7 +7,7 @@
 // a text field (edits, spin edits, editable combo boxes) stay with the field: the map never acts
 // there, and a Ctrl key the field edits with (Ctrl+Z, Ctrl+C, ...) goes to the field alone. A
 // focused control that moves with a key (a bar, a list) keeps that key too; a key the map uses
-// does not reach the focused control as well.
+// does not reach the focused control as well. Function keys belong to no text field.
 // The menu and the map serve the main window and its documents only, and only while no modal
 // window is open: every other window (a dialog, a builder, a question) keeps its own keys.
 // The hook is installed when the main window is made and stays for the rest of the program;

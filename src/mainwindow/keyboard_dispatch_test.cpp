@@ -131,9 +131,14 @@ TEST_F(Keys, TextFieldsKeepTheirKeys)
     EXPECT_TRUE(document->Take().isEmpty());
     EXPECT_EQ(keyDowns, 6);
     EXPECT_TRUE(Item("Undo1")->Enabled());
-    // A key the field does not edit with still reaches the menu.
+    // A key the field does not edit with still reaches the menu and the key map.
     Press(field, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(ran, QStringList({"Save1"}));
+    ran.clear();
+    Press(field, Qt::Key_F2);
+    Press(field, Qt::Key_F3);
+    EXPECT_EQ(ran, QStringList({"Saveas1", "AnimationCursorBuilder1"}));
+    EXPECT_EQ(edit->text(), "sed");
 }
 
 TEST_F(Keys, SuspendedShortcutsLeaveTheMenuKeys)
