@@ -60,6 +60,10 @@ protected:
     std::string ShownTitles() const;
 
     void Click(const XWindowInfo& window, QPoint place) { x.Click(window.Left + place.x(), window.Top + place.y()); }
+    void DoubleClick(const XWindowInfo& window, QPoint place)
+    {
+        x.DoubleClick(window.Left + place.x(), window.Top + place.y());
+    }
 
     ProgramSession session;
     XDisplay x;

@@ -199,6 +199,21 @@ void XDisplay::Click(int x, int y)
     Pause(100);
 }
 
+void XDisplay::DoubleClick(int x, int y)
+{
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XSync(display_, False);
+    Pause(100);
+    for (int pressedFor : {50, 100}) {
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XSync(display_, False);
+        Pause(pressedFor);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XSync(display_, False);
+        Pause(80);
+    }
+}
+
 unsigned XDisplay::Keycode(unsigned long keysym, bool& shifted) const
 {
     const KeyCode code = XKeysymToKeycode(display_, keysym);

@@ -56,6 +56,8 @@ public:
 
     // A click as a hand makes it: the pointer moved there, pressed and released a moment apart.
     void Click(int x, int y);
+    // Two clicks as quick as a hand makes a double click, the second press held a moment.
+    void DoubleClick(int x, int y);
     // One key with its modifiers, written as "ctrl+n", "Return", "F9", "Down", "alt+f".
     void Key(const std::string& keys);
     // Text typed key by key (printable ASCII).
