@@ -1,5 +1,5 @@
 // Strokes on a document window from press to release, through its canvas's mouse events, with
-// this library's engines installed.
+// the drawing engines installed.
 
 #include "document/canvas_mouse.h"
 #include "document/newiconview.h"
