@@ -102,6 +102,13 @@ size_t PackRow(const uint8_t* src, int count, int bpp, uint8_t* dst)
             const __m128i pb = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b, low), 4), _mm_srli_epi16(b, 8));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(pa, pb));
         }
+        // Eight pairs more where the row has them: icon-sized rows are often shorter than 32.
+        if (i + 8 <= pairs) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i));
+            const __m128i pa = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(a, low), 4), _mm_srli_epi16(a, 8));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(pa, pa));
+            i += 8;
+        }
 #endif
         for (; i < pairs; ++i)
             dst[i] = uint8_t((src[2 * i] << 4) | src[2 * i + 1]);
