@@ -1,6 +1,7 @@
 #include "document/canvas_mouse.h"
 
 #include "document/editor_state.h"
+#include "document/iconset.h"
 #include "document/newiconview.h"
 #include "drawing/drawing_target.h"
 #include "framework/cursors.h"
@@ -292,6 +293,14 @@ QCursor ToolCursor(int n)
 void CanvasMouseDown(Tnewiconview& doc, TMouseButton button, TShiftState, int x, int y)
 {
     TEditorState* s = State();
+    if (s->CurrentTool == 9) {
+        // The text tool draws nothing on the canvas: a press asks for the text in its options,
+        // which take the keyboard, for this document. No stroke starts, so the release that
+        // follows records nothing either.
+        doc.suiForm1Click(nullptr);
+        ShowTextOptions();
+        return;
+    }
     doc.EditState = 1;
     doc.EnsureBaseState();
     doc.ListClicked = false;

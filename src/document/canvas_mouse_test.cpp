@@ -267,7 +267,7 @@ TEST_F(CanvasMouse, FormatsWithoutAlphaAreReducedAtTheRelease)
     };
     for (const Case& c : cases) {
         NewProject(c.kind);
-        state.CurrentTool = 9; // a tool whose canvas release draws nothing
+        state.CurrentTool = 10; // a tool whose canvas release draws nothing
         GdipImageData(doc->CurrentImage())->fill(c.before);
         Press(2, 2);
         Release(2, 2);
@@ -279,7 +279,7 @@ TEST_F(CanvasMouse, AFormatsOwnColourTableTakesTheStrokeTheLowerIndexOnATie)
 {
     NewProject("16");
     doc->SetFormatPalette(1, {0x303030, 0x101010, 0xFF0000}, 4);
-    state.CurrentTool = 9;
+    state.CurrentTool = 10;
     GdipImageData(doc->CurrentImage())->fill(0xFF202020); // as near the first colour as the second
     GdipImageData(doc->CurrentImage())->setPixel(1, 1, 0xFFF00000);
     Press(2, 2);

@@ -115,6 +115,15 @@ Ticonset& IconSet()
     return *iconset;
 }
 
+void ShowTextOptions()
+{
+    Ticonset& dialog = IconSet();
+    TakeMainWindowSkin(dialog);
+    dialog.Show();
+    if (auto* timer = qobject_cast<TTimer*>(dialog.FindComponent(QStringLiteral("Timer1"))))
+        timer->SetEnabled(true);
+}
+
 QString Ticonset::ComponentText(const char* name) const
 {
     QObject* c = FindComponent(QLatin1String(name));

@@ -56,3 +56,7 @@ extern Ticonset* iconset;
 
 // The global instance, made when it does not exist yet.
 Ticonset& IconSet();
+
+// The text tool's options in front with the keyboard, made first when they do not exist yet,
+// with the main window's skin; the one-shot timer fills the font list and the preview.
+void ShowTextOptions();

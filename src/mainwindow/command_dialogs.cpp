@@ -10,7 +10,6 @@
 #include "document/replace_colors.h"
 #include "document/setsize.h"
 #include "document/usericonset.h"
-#include "framework/timer.h"
 #include "mainwindow/command_routing.h"
 #include "mainwindow/document_windows.h"
 #include "mainwindow/iconmain.h"
@@ -48,11 +47,7 @@ void Ticonmain::ShowPencilSizeDialog()
 
 void Ticonmain::ShowTextOptions()
 {
-    Ticonset& dialog = IconSet();
-    TakeMainWindowSkin(dialog);
-    dialog.Show();
-    if (auto* timer = qobject_cast<TTimer*>(dialog.FindComponent(QStringLiteral("Timer1"))))
-        timer->SetEnabled(true);
+    ::ShowTextOptions();
 }
 
 void Ticonmain::ShowPasteDialog()
