@@ -29,6 +29,9 @@ TEditorState* State()
     return RequiredEditorState();
 }
 
+// The colour picker's picture in the tool palette.
+constexpr int kColorPickerImage = 9;
+
 // Tools whose moves and releases reach an engine.
 bool DrawingTool(int tool)
 {
@@ -449,8 +452,9 @@ void CanvasMouseUp(Tnewiconview& doc, TMouseButton button, TShiftState shift, in
     if (tool == 10) {
         PickColour(doc, doc.DragStartX, doc.DragStartY);
         doc.FormPaint(nullptr);
-        // The picker hands back to the tool used before it.
-        if (s->ToolImageIndex != 10) {
+        // The picker hands back to the tool used before it (the picker's own palette image
+        // never becomes the tool image).
+        if (s->ToolImageIndex != kColorPickerImage) {
             s->SelectToolImage(s->ToolImageIndex, 1);
             s->RunMainCommand(QStringLiteral("tool_") + QString::number(s->ToolImageIndex) + QStringLiteral("Click"));
         }

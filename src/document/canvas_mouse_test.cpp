@@ -306,12 +306,18 @@ TEST_F(CanvasMouse, ColourPickerTakesThePressedCellAndHandsBack)
     EXPECT_EQ(state.Log.count("colorbarrChange"), 2);
     EXPECT_TRUE(state.Log.contains("SelectToolImage 5 1"));
     EXPECT_EQ(state.Log.last(), "tool_5Click");
-    // Chosen as the current tool by its own image, the picker stays.
+    // 3D Frame, whose image follows the picker's, comes back too; the picker's own image would
+    // leave the picker.
     state.ToolImageIndex = 10;
     state.Log.clear();
     Press(4, 6);
     Release(4, 6);
-    EXPECT_FALSE(state.Log.contains("tool_10Click"));
+    EXPECT_EQ(state.Log.last(), "tool_10Click");
+    state.ToolImageIndex = 9;
+    state.Log.clear();
+    Press(4, 6);
+    Release(4, 6);
+    EXPECT_FALSE(state.Log.contains("tool_9Click"));
 }
 
 TEST_F(CanvasMouse, HoverShowsTheCellAndTheToolsCursor)

@@ -1,5 +1,6 @@
 // Tools that draw nothing themselves, clicked on the canvas as a person clicks: the Text tool asks
-// for its text and leaves the picture and its history alone.
+// for its text and leaves the picture and its history alone, and the colour picker hands back to
+// whichever tool was chosen before it.
 
 #include "app/start/testing_window_seams.h"
 
@@ -46,5 +47,25 @@ TEST_F(WindowSeams, AClickOnTheCanvasWithTheTextToolShowsItsOptionsAndDrawsNothi
         EXPECT_TRUE(Enabled("ToolButton6")) << "the dot can no longer be redone";
         ASSERT_TRUE(ClickComponentByName(iconset, "suiButton2"));
         ASSERT_FALSE(iconset->isVisible());
+    }
+}
+
+TEST_F(WindowSeams, TheColourPickerHandsBackToTheToolChosenBeforeIt)
+{
+    Fill(doc, qRgba(20, 120, 220, 255));
+    // Palette image and the tool it stands for.
+    const struct {
+        int Image;
+        int Tool;
+    } tools[] = {{0, 1}, {1, 12}, {2, 2}, {5, 6}, {7, 8}, {10, 11}, {11, 3}};
+    for (const auto& t : tools) {
+        SCOPED_TRACE(t.Image);
+        ASSERT_TRUE(ClickComponentByName(iconmain, QStringLiteral("tool_%1").arg(t.Image)));
+        ASSERT_TRUE(ClickComponentByName(iconmain, "tool_9"));
+        ASSERT_EQ(iconmain->CurrentTool, 10);
+        ClickCanvas(doc);
+        EXPECT_EQ(iconmain->CurrentTool, t.Tool);
+        EXPECT_EQ(iconmain->ToolImageIndex, t.Image);
+        EXPECT_EQ(iconmain->EditText("upb"), "220");
     }
 }
