@@ -3,9 +3,9 @@
 // hands back to the Text tool), the pencil size dialog by a double click on a pen width, the
 // hot-spot dialog by the cursor builder's Test button, and Text Options over the project that a
 // double click on a builder's frame opens. Each comes to the front, and Escape or Return typed at
-// once closes it: the key reaches the window, not the document behind it. With the Text tool, a
-// click on the canvas brings the text options to the front, open or closed, and what is typed
-// goes into them.
+// once closes it (the pencil size dialog, which has only OK, by either): the key reaches the
+// window, not the document behind it. With the Text tool, a click on the canvas brings the text
+// options to the front, open or closed, and what is typed goes into them.
 
 #include "app/xtests/layout_probe.h"
 #include "app/xtests/testing_user_session.h"
@@ -94,6 +94,14 @@ TEST_F(ClickedDialogs, AWindowAClickOpensTakesTheKeyboard)
     DoubleClick(main, penWidth);
     EXPECT_TRUE(closesWith("Pencil size setting", "Return")) << "after a double click on a pen width";
     ASSERT_TRUE(BackInFront(main));
+    // Its only button, OK, is its Escape too: with the size bar focused, and with OK.
+    for (const char* before : {"", "Tab"}) {
+        DoubleClick(main, penWidth);
+        if (*before)
+            x.Key(before);
+        EXPECT_TRUE(closesWith("Pencil size setting", "Escape")) << "after " << (*before ? before : "nothing");
+        ASSERT_TRUE(BackInFront(main));
+    }
 
     // The cursor builder with the document's picture as its frame.
     std::set<unsigned long> before;
