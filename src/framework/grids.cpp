@@ -843,10 +843,12 @@ void TCustomGrid::KeyPress(QChar& key)
     TCustomControl::KeyPress(key);
     if (key.isNull())
         return;
-    if (!(options_ & goAlwaysShowEditor) && key == QLatin1Char('\r')) {
+    // Return opens and closes the editor of a grid that edits; a grid that does not leaves it to
+    // its window, whose default button it presses.
+    if (!(options_ & goAlwaysShowEditor) && key == QLatin1Char('\r') && (EditorShowing() || (options_ & goEditing))) {
         if (EditorShowing())
             HideEditor();
-        else if (options_ & goEditing)
+        else
             ShowEditor();
         key = QChar();
         return;

@@ -1,5 +1,6 @@
 #include "framework/grids.h"
 
+#include "framework/button.h"
 #include "framework/forms.h"
 #include "framework/testing_user_input.h"
 
@@ -150,6 +151,34 @@ TEST(Grid, TypingEditsTheCellAndMovingOnWritesItBack)
     g->SetCol(3);
     EXPECT_TRUE(g->EditorShowing());
     EXPECT_EQ(ed->BoundsRect(), g->CellRect(3, 2));
+}
+
+// Return belongs to the editor of a grid that edits; in a grid that does not, it is the window's
+// and presses its default button.
+TEST(Grid, ReturnOpensTheEditorOfAGridThatEditsAndElsePressesTheDefaultButton)
+{
+    GridWindow w;
+    TDrawGrid* g = w.grid;
+    auto* ok = new TButton(w.form.get());
+    ok->SetParent(w.form.get());
+    ok->SetBounds(10, 300, 80, 25);
+    ok->SetDefault(true);
+    int pressed = 0;
+    ok->OnClick = [&](TObject*) { ++pressed; };
+    ok->SetVisible(true);
+    w.form->SetVisible(true);
+    g->SetFocus();
+
+    Key(g, Qt::Key_Return, "\r");
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FALSE(g->EditorShowing());
+
+    g->SetOptions(g->Options() | goEditing);
+    Key(g, Qt::Key_Return, "\r");
+    EXPECT_TRUE(g->EditorShowing());
+    Key(FocusTarget(g->InplaceEditor()), Qt::Key_Return, "\r");
+    EXPECT_FALSE(g->EditorShowing());
+    EXPECT_EQ(pressed, 1);
 }
 
 TEST(Grid, ShiftExtendsTheSelectionAndRowSelectTakesWholeRows)

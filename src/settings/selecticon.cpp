@@ -54,14 +54,6 @@ Tselecticon::Tselecticon(QWidget* owner) : TForm(owner)
     if (auto* grid = qobject_cast<TDrawGrid*>(FindComponent(QStringLiteral("suiDrawGrid1")))) {
         grid->SetTopRow(0);
         grid->SetLeftCol(0);
-        // The grid moves among the icons with the arrows and leaves Return to OK, as a double
-        // click does.
-        grid->OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) {
-            if (key == VK_RETURN && !(shift & (ssAlt | ssCtrl))) {
-                key = 0;
-                DialogKey(VK_RETURN);
-            }
-        };
     }
 }
 
