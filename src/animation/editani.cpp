@@ -22,6 +22,7 @@
 #include "framework/tool_bar.h"
 #include "framework/sysutils.h"
 #include "imaging/icons/file_icon.h"
+#include "imaging/icons/icon_xp.h"
 #include "mainwindow/cursor_reading.h"
 #include "mainwindow/icon_project.h"
 #include "mainwindow/iconmain.h"
@@ -100,6 +101,16 @@ QPoint CursorHotSpot(const QByteArray& file)
     if (file.size() < 22 || uint8_t(file[2]) != 2 || file[3] != 0)
         return QPoint(-1, -1);
     return QPoint(uint8_t(file[10]) | uint8_t(file[11]) << 8, uint8_t(file[12]) | uint8_t(file[13]) << 8);
+}
+
+// Whether an icon file's header and directory read as the icon road reads them.
+bool DirectoryReads(const QString& iconFile)
+{
+    try {
+        return TFileIcon(iconFile).Valid();
+    } catch (const Exception&) {
+        return false;
+    }
 }
 
 void Say(const QString& text)
@@ -603,8 +614,16 @@ void Teditani::InsertFile(const QString& fileName)
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw EFCreateError(QString::fromLatin1(FrameworkText::FCreateError).arg(path));
-        out.write(QByteArray("\0\0\1\0", 4) + bytes.mid(4));
+        out.write(CursorAsIcon(bytes));
         out.close();
+        // Read as File > Open reads a cursor: a header whose reserved word is not 0, or a
+        // directory that ends before its count, is no cursor's, and what it holds where a cursor
+        // keeps its hot spot cannot be trusted.
+        if (!DirectoryReads(path)) {
+            QFile::remove(path);
+            ::MessageBox(QString::fromLatin1(IconXPText::InvalidIcon), QStringLiteral("Brelnova Studio"), MB_OK | MB_ICONWARNING);
+            return;
+        }
         AddAniFrame(path, QStringLiteral("open"), CursorHotSpot(bytes));
         ++FileCounter;
     } else {

@@ -34,19 +34,23 @@ void RemoveAniFrameFiles()
 
 } // namespace
 
-QString CursorToIconFile(const QString& path)
+QByteArray CursorAsIcon(QByteArray bytes)
 {
-    TMemoryStream cursor;
-    cursor.LoadFromFile(path);
-    QByteArray bytes = cursor.Bytes();
     // Only the type changes: a header whose reserved word is not 0 stays no icon header, refused
     // as it is on the icon road, rather than read with its hot spots lost.
     if (bytes.size() < 4)
         bytes.resize(4, '\0');
     bytes[2] = '\1';
     bytes[3] = '\0';
+    return bytes;
+}
+
+QString CursorToIconFile(const QString& path)
+{
+    TMemoryStream cursor;
+    cursor.LoadFromFile(path);
     const QString target = ScratchPath(QStringLiteral("cur.ico"));
-    TMemoryStream(bytes).SaveToFile(target);
+    TMemoryStream(CursorAsIcon(cursor.Bytes())).SaveToFile(target);
     return target;
 }
 

@@ -8,6 +8,7 @@
 
 #include "mainwindow/file_host.h"
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -16,9 +17,12 @@ class Tnewiconview;
 // Largest animated cursor read: past this a file is refused before it is read.
 constexpr qint64 MaxAniFileSize = qint64(256) << 20;
 
-// Writes the scratch file "cur.ico" from a cursor file (its bytes with the type field made 1, the
-// reserved word kept) and gives its path. A file that cannot be opened raises the framework's
-// file-open error.
+// A cursor file's bytes as an icon file's: the type field made 1, the reserved word kept (a file
+// shorter than a header filled out with zeros).
+QByteArray CursorAsIcon(QByteArray bytes);
+
+// Writes the scratch file "cur.ico" from a cursor file (as CursorAsIcon makes it) and gives its
+// path. A file that cannot be opened raises the framework's file-open error.
 QString CursorToIconFile(const QString& path);
 
 // The cursor road: the cursor's path becomes the current path and, once the project opens, the
