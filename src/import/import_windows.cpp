@@ -12,17 +12,26 @@
 #include "mainwindow/iconmain.h"
 #include "mainwindow/iconmain_files.h"
 #include "mainwindow/photoshop_exchange.h"
+#include "mainwindow/work_area_windows.h"
 
 #include <QFileInfo>
+#include <QRect>
 
 namespace {
 
-// The template document gives the size of the document area.
-void PlaceOverDocuments(TForm* window)
+// Where a window goes over the document area: the template document gives its size.
+QRect OverDocuments(TForm* window)
 {
+    QRect bounds(-4, -2, window->Width(), window->Height());
     std::unique_ptr<TFileHost> host = MakeImportFileHost();
     if (TForm* tmpl = host->FindDocument(QStringLiteral("newiconview")))
-        window->SetBounds(-4, -2, tmpl->Width(), tmpl->Height());
+        bounds.setSize(QSize(tmpl->Width(), tmpl->Height()));
+    return bounds;
+}
+
+void ShowOverDocuments(TForm* window)
+{
+    ShowInWorkArea(*window, OverDocuments(window));
 }
 
 void OpenPicture(const QString& path)
@@ -35,8 +44,7 @@ void OpenLibrary(const QString& path)
     auto* window = new Tloadimagedorv;
     if (iconmain)
         window->SetFormStyle(fsMDIChild);
-    PlaceOverDocuments(window);
-    window->Show();
+    ShowOverDocuments(window);
     window->OpenIconLibraryFile(path);
 }
 
@@ -50,7 +58,9 @@ void OpenViewer(const QString& path, int number, bool asGlobal, const QString& c
     viewer->ViewerNumber = number;
     if (iconmain)
         viewer->SetFormStyle(fsMDIChild);
-    PlaceOverDocuments(viewer);
+    // Sized before the split, which shows the first picture at the zoom that fits the window.
+    const QRect bounds = OverDocuments(viewer);
+    viewer->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
     bool split = false;
     try {
         split = QFileInfo(path).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0
@@ -67,7 +77,7 @@ void OpenViewer(const QString& path, int number, bool asGlobal, const QString& c
     }
     if (!caption.isEmpty())
         viewer->SetCaption(caption);
-    viewer->Show();
+    ShowInWorkArea(*viewer, bounds);
 }
 
 } // namespace
@@ -77,12 +87,7 @@ Tloadimagedorv* OpenImportWindow(const QString& path, int sourceCode)
     auto* window = new Tloadimagedorv;
     if (iconmain)
         window->SetFormStyle(fsMDIChild);
-    // Placed once shown: only then does the frame around a child window have its final size.
-    window->Show();
-    // A maximised document in front would have the work area maximise the new window too,
-    // leaving it without its title bar at a size it was not made for.
-    window->SetWindowState(wsNormal);
-    window->SetBounds(50, 50, 682, 461);
+    ShowInWorkArea(*window, QRect(50, 50, 682, 461));
     window->OpenPictureFile(path, sourceCode);
     return window;
 }
@@ -138,8 +143,7 @@ void ShowDiskSearch()
     if (iconmain)
         window->SetFormStyle(fsMDIChild);
     TakeMainWindowSkin(*window);
-    window->Show();
-    PlaceOverDocuments(window);
+    ShowOverDocuments(window);
 }
 
 void InstallImportCommands(Ticonmain* main)

@@ -17,6 +17,7 @@
 #include "framework/menus.h"
 #include "mainwindow/iconmain.h"
 #include "mainwindow/web_window.h"
+#include "mainwindow/work_area_windows.h"
 #include "platform/icon_handle.h"
 #include "platform/program_paths.h"
 
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPixmap>
+#include <QRect>
 
 namespace {
 
@@ -371,12 +373,11 @@ void Ticonmain::N34Click(TObject*)
     auto* snapshot = new Tmyiconshow(nullptr);
     snapshot->SetFormStyle(fsMDIChild);
     TakeMainWindowSkin(*snapshot);
-    // Placed once shown: only then does the frame around a child window have its final size.
-    snapshot->Show();
-    if (TForm* templ = FindForm(QStringLiteral("newiconview")))
-        snapshot->SetBounds(-4, -3, templ->Width(), templ->Height());
-    else
-        snapshot->SetBounds(-4, -3, snapshot->Width(), snapshot->Height());
+    // As large as a document of the work area.
+    const TForm* size = FindForm(QStringLiteral("newiconview"));
+    if (!size)
+        size = snapshot;
+    ShowInWorkArea(*snapshot, QRect(-4, -3, size->Width(), size->Height()));
     RunDocumentCommand(*this, QStringLiteral("BitBtn25"));
 }
 

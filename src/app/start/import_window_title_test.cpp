@@ -1,7 +1,9 @@
 #include "app/start/testing_window_seams.h"
 
+#include "document/myiconshow.h"
 #include "import/loadimagedorv.h"
 #include "import/openimage.h"
+#include "import/searchimage.h"
 #include "skin/form.h"
 #include "skin/title_bar.h"
 #include "testsupport/testdata.h"
@@ -64,6 +66,43 @@ TEST_F(ImportWindowTitle, TheImportWindowHasItsTitleBarOverAMaximisedDocument)
         }
         ASSERT_TRUE(qobject_cast<Tloadimagedorv*>(window));
         ExpectTitleBar(window);
+        window->Close();
+        LetEventsRun();
+    }
+}
+
+// Every other window the work area shows over a maximised document comes up the same way: an
+// executable's icons in the import window, a GIF and a layered picture in the multi-frame
+// viewer, the disk search and the icon snapshot.
+TEST_F(ImportWindowTitle, EveryWindowOfTheWorkAreaHasItsTitleBarOverAMaximisedDocument)
+{
+    const QString dll = dir.filePath(QStringLiteral("many.dll"));
+    ASSERT_TRUE(QFile::copy(TestDataPath(QStringLiteral("iconlib/many_groups.dll")), dll));
+    const QString gif = dir.filePath(QStringLiteral("blues.gif"));
+    ASSERT_TRUE(QFile::copy(TestDataPath(QStringLiteral("gif/suite/all-blues.gif")), gif));
+    struct Road {
+        const char* Name;
+        std::function<TForm*()> Open;
+        const char* Class;
+    };
+    const std::vector<Road> roads = {
+        {"library", [&] { return OpenFile(dll); }, "Tloadimagedorv"},
+        {"gif", [&] { return OpenFile(gif); }, "Topenimage"},
+        {"disk search", [] { return WindowOpenedBy([] { ClickComponentByName(iconmain, "OntheComputer1"); }); }, "Tsearchimage"},
+        {"snapshot", [] { return WindowOpenedBy([] { ClickComponentByName(iconmain, "N34"); }); }, "Tmyiconshow"},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.Name);
+        TForm* document = FindForm(iconmain->ActiveDocumentName);
+        ASSERT_TRUE(document);
+        document->SetWindowState(wsMaximized);
+        ASSERT_EQ(document->WindowState(), wsMaximized);
+        TForm* window = road.Open();
+        ASSERT_TRUE(window);
+        EXPECT_STREQ(window->metaObject()->className(), road.Class);
+        ExpectTitleBar(window);
+        // Over the documents, as large as a document of the work area.
+        EXPECT_EQ(window->Width(), FindForm(QStringLiteral("newiconview"))->Width());
         window->Close();
         LetEventsRun();
     }

@@ -1,0 +1,11 @@
+#pragma once
+
+// The windows besides the documents that the main window's work area shows as its children: the
+// import window, the multi-frame viewer, the disk search and the icon snapshot.
+
+class QRect;
+class TForm;
+
+// Shows the window in the work area at bounds as a window of its own, with its title bar, also
+// when the document in front is maximised.
+void ShowInWorkArea(TForm& window, const QRect& bounds);
