@@ -50,19 +50,20 @@ Tnewiconview* FindDocumentWindow(const QString& name)
     return nullptr;
 }
 
-// The project the frame activated most recently, else any project still open.
-Tnewiconview* NextProject()
+// The project the frame activated most recently, else any project still open; never leaving,
+// the one on its way out.
+Tnewiconview* NextProject(const Tnewiconview* leaving = nullptr)
 {
     if (TForm* main = Application->MainForm(); main && main->ClientArea()) {
         const QList<QMdiSubWindow*> order = main->ClientArea()->subWindowList(QMdiArea::ActivationHistoryOrder);
         for (auto it = order.crbegin(); it != order.crend(); ++it) {
             auto* doc = qobject_cast<Tnewiconview*>((*it)->widget());
-            if (IsProject(doc) && (*it)->isVisible())
+            if (IsProject(doc) && doc != leaving && (*it)->isVisible())
                 return doc;
         }
     }
     for (QWidget* w : QApplication::allWidgets())
-        if (auto* doc = qobject_cast<Tnewiconview*>(w); IsProject(doc))
+        if (auto* doc = qobject_cast<Tnewiconview*>(w); IsProject(doc) && doc != leaving)
             return doc;
     return nullptr;
 }
@@ -96,18 +97,13 @@ void ShowDocumentState(TEditorState& s, Tnewiconview* doc)
     doc->MyListBox1MouseMove(doc, TShiftState(), 0, 0);
 }
 
-// The active document went: the next project becomes active, or, with none left, the template.
-void DocumentGone(const QString& name)
+// The active document named name goes: the next project becomes active, or, with none left, the
+// template.
+void ActivateNextProject(TEditorState* s, const QString& name, const Tnewiconview* leaving)
 {
-    TEditorState* s = EditorState();
-    if (!s)
-        return;
-    // Its tile goes with it, unless a new document has taken its name meanwhile.
-    if (const int n = name.mid(8).toInt(); !FindDocumentWindow(name) && s->HasDocumentTile(n))
-        s->ClearDocumentTile(n);
     if (s->ActiveDocumentName.compare(name, Qt::CaseInsensitive) != 0)
         return;
-    if (Tnewiconview* next = NextProject()) {
+    if (Tnewiconview* next = NextProject(leaving)) {
         next->suiForm1Click(next);
         return;
     }
@@ -118,6 +114,17 @@ void DocumentGone(const QString& name)
     ShowDocumentState(*s, nullptr);
     s->ClearPreview();
     s->HighlightDocumentTab(0);
+}
+
+void DocumentGone(const QString& name)
+{
+    TEditorState* s = EditorState();
+    if (!s)
+        return;
+    // Its tile goes with it, unless a new document has taken its name meanwhile.
+    if (const int n = name.mid(8).toInt(); !FindDocumentWindow(name) && s->HasDocumentTile(n))
+        s->ClearDocumentTile(n);
+    ActivateNextProject(s, name, nullptr);
 }
 
 } // namespace
@@ -144,8 +151,19 @@ TForm* CreateDocumentWindow(const QString& name, const QString& caption)
         if (!activating)
             document->suiForm1Click(document);
     };
-    // The window is half taken down when it says it goes; the next one is activated once it is
-    // gone.
+    // Closed for good, it hands the front to the next project at once: a key pressed as soon as
+    // its question is answered (Ctrl+S after Ctrl+W and No) acts on the document then in front,
+    // not on one half gone, which it would while the window waits to be deleted.
+    const TCloseEvent closing = document->OnClose;
+    document->OnClose = [document, closing](TObject* sender, TCloseAction& action) {
+        if (closing)
+            closing(sender, action);
+        if (action == caFree)
+            if (TEditorState* s = EditorState())
+                ActivateNextProject(s, document->objectName(), document);
+    };
+    // The window is half taken down when it says it goes; one closed some other way hands over
+    // once it is gone.
     QObject::connect(document, &QObject::destroyed, [](QObject* gone) {
         QMetaObject::invokeMethod(qApp, [name = gone->objectName()] { DocumentGone(name); }, Qt::QueuedConnection);
     });
