@@ -1,6 +1,6 @@
 // A grid answers the first click on the cell it shows highlighted, clicked through the X server:
 // the import window's current cell when it opens, and the icon picker's, the only icon of an icon
-// file among them.
+// file among them; in the picker, Return after the click presses OK.
 
 #include "app/xtests/layout_probe.h"
 #include "app/xtests/testing_user_session.h"
@@ -120,12 +120,13 @@ TEST_F(GridFirstClick, TheIconPickerTakesTheIconOfTheCellClicked)
         Click(customize, tab);
     Click(customize, row);
     // The picker opens for the row chosen; in it a file is typed into the box (a step without a
-    // file is a click at its place), then OK is clicked.
+    // file is a click at its place), then OK is clicked, or Return pressed with the focus where the
+    // last click left it.
     struct Step {
         QString File;
         QPoint At = {};
     };
-    const auto pick = [&](const std::vector<Step>& steps) {
+    const auto pick = [&](const std::vector<Step>& steps, bool byReturn = false) {
         Click(customize, modify);
         const XWindowInfo picker = InFront("Customize Windows Icons - Modify");
         if (!picker.Id)
@@ -138,6 +139,10 @@ TEST_F(GridFirstClick, TheIconPickerTakesTheIconOfTheCellClicked)
             Click(picker, fileBox);
             x.Key("ctrl+a");
             x.Type(step.File.toStdString());
+        }
+        if (byReturn) {
+            x.Key("Return");
+            return Gone(picker, "Return");
         }
         // OK with nothing chosen would say so and leave the picker open.
         Click(picker, ok);
@@ -153,6 +158,11 @@ TEST_F(GridFirstClick, TheIconPickerTakesTheIconOfTheCellClicked)
     // one now, and a click on it takes its icon.
     ASSERT_TRUE(pick({{library}, {QString(), fourth}, {ico}, {QString(), only}}));
     EXPECT_TRUE(WaitFor([&] { return written(ico + ",0"); })) << "the icon file's only icon was not taken";
+
+    // Return once a cell is chosen with the mouse presses OK: the grid that holds the focus after
+    // the click leaves the key to the window.
+    ASSERT_TRUE(pick({{library}, {QString(), fourth}}, true));
+    EXPECT_TRUE(WaitFor([&] { return written(library + ",3"); })) << "Return did not write the icon chosen";
 
     Click(customize, cancel);
     EXPECT_TRUE(Gone(customize, "Cancel"));

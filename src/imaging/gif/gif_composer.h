@@ -19,9 +19,10 @@ public:
     void Reset();
 
     // The logical screen as it shows frame index (limited to the frames), non-premultiplied ARGB:
-    // alpha 255 where a frame shows, 0 where nothing does. A null image for a picture without frames or screen. Valid until the next call; stepping
-    // to the next frame goes on from the last picture, any other step starts over from the
-    // nearest frame that hides everything before it.
+    // alpha 255 where a frame shows, 0 where nothing does; a null image for a picture without
+    // frames or screen. Valid until the next call; stepping to the next frame goes on from the
+    // last picture, any other step starts over from the nearest frame that hides everything
+    // before it.
     const QImage& Frame(int index);
 
 private:
