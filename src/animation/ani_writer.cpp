@@ -4,6 +4,7 @@
 #include "framework/exceptions.h"
 #include "framework/sysutils.h"
 #include "imaging/icons/ani_file.h"
+#include "imaging/icons/hot_spot.h"
 #include "platform/atomic_file.h"
 
 #include <QFile>
@@ -60,30 +61,40 @@ QByteArray AniCreatorText()
     return text;
 }
 
-QByteArray AniCursorImage(const QByteArray& iconFile, int hotX, int hotY)
+namespace {
+
+QByteArray CursorHead(const QByteArray& iconFile)
 {
     if (iconFile.size() < kIconHeadSize)
         throw EAniError(QStringLiteral("A frame is not an icon file"));
     QByteArray image = iconFile;
     PutLE16(image, 0, 0);
     PutLE16(image, 2, 2);
+    return image;
+}
+
+} // namespace
+
+QByteArray AniCursorImage(const QByteArray& iconFile, int hotX, int hotY)
+{
+    QByteArray image = CursorHead(iconFile);
     image[8] = 0;
     image[9] = 0;
-    // Every image of the frame clicks at the same point: the hot spot, given for the first image,
-    // scaled to the size of each other one (a side of 0 stands for 256).
+    // Every image of the frame clicks at the same point of the picture, whatever its size (a side
+    // of 0 stands for 256).
     auto side = [&](qsizetype at) { return uint8_t(image[at]) ? int(uint8_t(image[at])) : 256; };
-    const int width = side(6), height = side(7);
     const int count = uint8_t(image[4]) | uint8_t(image[5]) << 8;
     for (int i = 0; i < count && 6 + 16 * (i + 1) <= image.size(); ++i) {
         const qsizetype entry = 6 + 16 * i;
-        PutLE16(image, entry + 4, uint32_t(hotX * side(entry) / width));
-        PutLE16(image, entry + 6, uint32_t(hotY * side(entry + 1) / height));
+        const QPoint at = ScaleHotSpot(QPoint(hotX, hotY), QSize(AniFrameSide, AniFrameSide), QSize(side(entry), side(entry + 1)));
+        PutLE16(image, entry + 4, uint32_t(at.x()));
+        PutLE16(image, entry + 6, uint32_t(at.y()));
     }
     return image;
 }
 
 QByteArray BuildAniFile(const QStringList& frameFiles, const QStringList& durations, int hotX, int hotY,
-                        const QList<QPoint>& ownHotSpots)
+                        const QList<bool>& keepOwnHotSpots)
 {
     const int n = int(frameFiles.size());
     QByteArray out;
@@ -110,9 +121,8 @@ QByteArray BuildAniFile(const QStringList& frameFiles, const QStringList& durati
     AppendLE32(out, 0);
     out.append("fram");
     for (int i = 0; i < n; ++i) {
-        const QPoint own = ownHotSpots.value(i, QPoint(-1, -1));
-        const bool hasOwn = own.x() >= 0 && own.y() >= 0;
-        const QByteArray image = AniCursorImage(ReadFrameFile(frameFiles[i]), hasOwn ? own.x() : hotX, hasOwn ? own.y() : hotY);
+        const QByteArray file = ReadFrameFile(frameFiles[i]);
+        const QByteArray image = keepOwnHotSpots.value(i, false) ? CursorHead(file) : AniCursorImage(file, hotX, hotY);
         out.append("icon");
         AppendLE32(out, uint32_t(image.size()));
         out.append(image);
@@ -125,9 +135,9 @@ QByteArray BuildAniFile(const QStringList& frameFiles, const QStringList& durati
 }
 
 void WriteAniFile(const QStringList& frameFiles, const QStringList& durations, int hotX, int hotY,
-                  int scratchNumber, const QString& target, const QList<QPoint>& ownHotSpots)
+                  int scratchNumber, const QString& target, const QList<bool>& keepOwnHotSpots)
 {
-    const QByteArray bytes = BuildAniFile(frameFiles, durations, hotX, hotY, ownHotSpots);
+    const QByteArray bytes = BuildAniFile(frameFiles, durations, hotX, hotY, keepOwnHotSpots);
     WriteFileAtomically(ScratchPath(QStringLiteral("bmp%1.ani").arg(scratchNumber)), bytes);
     if (!WriteFileAtomically(target, bytes))
         throw EFCreateError(QString::fromLatin1(FrameworkText::FCreateError).arg(target));

@@ -79,16 +79,17 @@ TEST_F(AniWriter, FramesReadBackWithRatesHotSpotsAndPads)
     EXPECT_EQ(read.StepCount, 3);
     EXPECT_EQ(read.Rates, (std::vector<int>{10, 25, 0}));
     ASSERT_EQ(read.Frames.size(), 3u);
-    for (const QByteArray& f : read.Frames) {
+    for (const QByteArray& f : {read.Frames[0], read.Frames[2]}) {
         EXPECT_EQ(uint8_t(f[10]), 7);
         EXPECT_EQ(uint8_t(f[12]), 3);
     }
-    // A two-image frame keeps its count and its second entry, whose image clicks at the same
-    // point: 7, 3 of the 16-pixel image is 14, 6 of the 32-pixel one.
+    // A two-image frame keeps its count and its second entry, and both images click at the same
+    // point of the builder's 32-pixel frame: 7, 3 of the 32-pixel image is 3, 1 of the 16-pixel one.
     const QByteArray two = [&] { QFile f(b); f.open(QIODevice::ReadOnly); return f.readAll(); }();
     EXPECT_EQ(read.Frames[1].mid(4, 2), two.mid(4, 2));
+    EXPECT_EQ(read.Frames[1].mid(10, 4), QByteArray("\3\0\1\0", 4));
     EXPECT_EQ(read.Frames[1].mid(22, 4), two.mid(22, 4));
-    EXPECT_EQ(read.Frames[1].mid(26, 4), QByteArray("\x0E\0\6\0", 4));
+    EXPECT_EQ(read.Frames[1].mid(26, 4), QByteArray("\7\0\3\0", 4));
     EXPECT_EQ(read.Frames[1].mid(30), two.mid(30));
     EXPECT_EQ(read.Frames[2].size(), odd.size());
 }

@@ -22,6 +22,7 @@
 #include "framework/tool_bar.h"
 #include "framework/sysutils.h"
 #include "imaging/icons/file_icon.h"
+#include "imaging/icons/hot_spot.h"
 #include "imaging/icons/icon_xp.h"
 #include "mainwindow/cursor_reading.h"
 #include "mainwindow/icon_project.h"
@@ -175,12 +176,6 @@ void Teditani::SetHotSpotBoxes(QPoint hotSpot)
         edit->SetValue(hotSpot.y());
 }
 
-QPoint Teditani::FrameHotSpot(int frame) const
-{
-    const QPoint own = frame >= 1 && frame <= FrameCount() ? FrameHotSpots[size_t(frame - 1)] : QPoint(-1, -1);
-    return own.x() >= 0 ? own : QPoint(HotSpotX(), HotSpotY());
-}
-
 int Teditani::SlotFrame(int slot) const
 {
     const int first = CurrentFrame <= 7 ? 1 : CurrentFrame - 6;
@@ -240,22 +235,26 @@ bool Teditani::AddAniFrame(const QString& source, const QString&, QPoint hotSpot
     const QString copy = ScratchPath(QStringLiteral("icotocur%1.ico").arg(FileCounter));
     ReplaceFile(file, copy);
     ++FileCounter;
-    // The first cursor taken in gives a builder without a hot spot its own: Test shows it and the
-    // frames without one of their own are written with it.
-    if (hotSpot.x() >= 0 && hotSpot.y() >= 0 && !hotSpotGiven_) {
-        SetHotSpotBoxes(hotSpot);
-        hotSpotGiven_ = true;
-    }
-    AppendFrame(copy, thumb, hotSpot);
+    // The first cursor taken in gives a builder without a hot spot its own, the same point of a
+    // 32 by 32 frame; after that the builder's stays, and every frame is written with it.
+    if (hotSpot.x() >= 0 && hotSpot.y() >= 0 && !hotSpotGiven_)
+        GiveHotSpot(hotSpot, FrameSizeOf(copy));
+    AppendFrame(copy, thumb);
     return true;
 }
 
-void Teditani::AppendFrame(const QString& file, const QImage& icon, QPoint hotSpot)
+void Teditani::GiveHotSpot(QPoint hotSpot, QSize imageSize)
+{
+    SetHotSpotBoxes(ScaleHotSpot(hotSpot, imageSize, QSize(AniFrameSide, AniFrameSide)));
+    hotSpotGiven_ = true;
+}
+
+void Teditani::AppendFrame(const QString& file, const QImage& icon, QPoint ownHotSpot)
 {
     FrameFiles.push_back(file);
     FrameDurations.push_back(QStringLiteral("10"));
     Thumbnails.push_back(icon);
-    FrameHotSpots.push_back(hotSpot);
+    FrameHotSpots.push_back(ownHotSpot);
     FrameSizes.push_back(FrameSizeOf(file));
     Modified = true;
     CurrentFrame = FrameCount();
@@ -276,10 +275,8 @@ void Teditani::LoadFrames(const QStringList& files, const QStringList& durations
         FrameHotSpots.back() = hotSpots.value(i, QPoint(-1, -1));
     }
     // The builder's hot spot, for the frames added later, is the file's first frame's.
-    if (!FrameHotSpots.empty() && FrameHotSpots.front().x() >= 0) {
-        SetHotSpotBoxes(FrameHotSpots.front());
-        hotSpotGiven_ = true;
-    }
+    if (!FrameHotSpots.empty() && FrameHotSpots.front().x() >= 0)
+        GiveHotSpot(FrameHotSpots.front(), FrameSizes.front());
     ShowDuration();
     Modified = false;
 }
@@ -646,13 +643,13 @@ QString Teditani::AniSaveName(const QString& chosen)
 void Teditani::WriteAniFile(const QString& target)
 {
     QStringList files, durations;
-    QList<QPoint> ownHotSpots;
+    QList<bool> keepOwnHotSpots;
     for (size_t i = 0; i < FrameFiles.size(); ++i) {
         files << FrameFiles[i];
         durations << FrameDurations[i];
-        ownHotSpots << FrameHotSpots[i];
+        keepOwnHotSpots << (FrameHotSpots[i].x() >= 0);
     }
-    ::WriteAniFile(files, durations, HotSpotX(), HotSpotY(), FileCounter + 1, target, ownHotSpots);
+    ::WriteAniFile(files, durations, HotSpotX(), HotSpotY(), FileCounter + 1, target, keepOwnHotSpots);
     ++FileCounter;
 }
 
@@ -688,9 +685,8 @@ void Teditani::RunTest()
     const QString path = ScratchPath(QStringLiteral("testani%1.ani").arg(FileCounter + 1));
     WriteAniFile(path);
     TAnimatedCursor::Instance().Play(path);
-    // The mark sits where the file just written holds the hot spot of the frame in the first slot.
-    const QPoint hotSpot = FrameHotSpot(SlotFrame(1));
-    HotSpotDialog()->ShowForBuilder(SlotImage(1), hotSpot.x(), hotSpot.y());
+    // The mark sits on the 32 by 32 picture of the first slot where every frame clicks.
+    HotSpotDialog()->ShowForBuilder(SlotImage(1), HotSpotX(), HotSpotY());
 }
 
 void Teditani::suiButton3Click(TObject*)

@@ -30,8 +30,9 @@ public:
     std::vector<QString> FrameDurations;
     // The thumbnails, 32 by 32 on white, in frame order.
     std::vector<QImage> Thumbnails;
-    // Per frame: the hot spot it brought from an opened file, (-1, -1) where the builder's own
-    // applies; and its size, as its icon file's first entry gives it.
+    // Per frame: the hot spot it brought from an opened file, whose images keep the hot spots
+    // they were read with until one is chosen; (-1, -1) where the builder's applies. And its
+    // size, as its icon file's first entry gives it.
     std::vector<QPoint> FrameHotSpots;
     std::vector<QSize> FrameSizes;
     // Frames, their order, durations or the hot spot changed since the last New, opened file or
@@ -43,34 +44,34 @@ public:
     QString SavePath;
 
     int FrameCount() const { return int(FrameFiles.size()); }
-    // The hot spot kept in the hidden spin edits "setx" and "sety".
+    // The builder's hot spot, a point of its 32 by 32 frames, kept in the hidden spin edits
+    // "setx" and "sety": Test shows it, and Save and Test write it into every image of every
+    // frame, scaled to the image's size.
     int HotSpotX() const;
     int HotSpotY() const;
     // The hot spot chosen in the hot-spot dialog: it applies to every frame, which forget the
     // ones they brought from a file.
     void SetHotSpot(int x, int y);
-    // The hot spot Save and Test write into frame 1..count: its own, else the builder's.
-    QPoint FrameHotSpot(int frame) const;
     // The frame shown in slot 1..7, 0 for an empty slot.
     int SlotFrame(int slot) const;
     QImage SlotImage(int slot) const;
 
     // Appends a frame from an icon file, or from the document's hand-off file for the marker
-    // "dorvelt"; the mode word is what the callers pass and changes nothing. The frame keeps
-    // hotSpot as its own (a cursor's, which also becomes the builder's while it has none), or
-    // takes the builder's for (-1, -1). A file that is no icon raises the
-    // picture-load error and adds nothing; the hundred-and-first frame is refused with a message.
-    // True when a frame was added.
+    // "dorvelt"; the mode word is what the callers pass and changes nothing. The frame takes the
+    // builder's hot spot; hotSpot, a point of the file's first image (a cursor's, or a
+    // document's format), becomes the builder's while it has none, and (-1, -1) gives none. A
+    // file that is no icon raises the picture-load error and adds nothing; the
+    // hundred-and-first frame is refused with a message. True when a frame was added.
     bool AddAniFrame(const QString& source, const QString& mode, QPoint hotSpot = QPoint(-1, -1));
     // Empties the builder and adds these frames with their durations and the hot spots they had
-    // as cursors (an opened file); the builder's hot spot becomes the first frame's. The caller
-    // has asked about unsaved frames.
+    // as cursors (an opened file), which they keep; the builder's hot spot becomes the first
+    // frame's. The caller has asked about unsaved frames.
     void LoadFrames(const QStringList& files, const QStringList& durations, const QList<QPoint>& hotSpots = {});
     // "Save changes to current animation?" while unsaved frames are held: Yes saves (a save
     // that does not happen keeps them), No goes on; false for Cancel.
     bool AskSaveChanges();
     // Inserts frames from an icon or cursor file before the current frame, as Insert does after
-    // its dialog; a cursor's frame keeps the cursor's hot spot.
+    // its dialog; a cursor gives the builder its hot spot while it has none.
     void InsertFile(const QString& fileName);
     // Writes the file of the frames with the hot spot; raises as the writer does.
     void WriteAniFile(const QString& target);
@@ -116,15 +117,18 @@ private:
     void OpenFrameAsProject();
     int SlotOf(QObject* sender) const;
     TImage* Slot(int slot) const;
-    void AppendFrame(const QString& file, const QImage& icon, QPoint hotSpot = QPoint(-1, -1));
+    void AppendFrame(const QString& file, const QImage& icon, QPoint ownHotSpot = QPoint(-1, -1));
     void ClearFrames();
     void SetHotSpotBoxes(QPoint hotSpot);
+    // Makes a point of an image of that size the builder's hot spot.
+    void GiveHotSpot(QPoint hotSpot, QSize imageSize);
 
     bool loadingDuration_ = false;
     // Whether the builder's hot spot has been given: chosen in the hot-spot dialog, or brought by
-    // the first cursor the builder took in or by an opened file. A new builder has none yet.
+    // the first cursor or cursor format the builder took in, or by an opened file. A new builder
+    // has none yet, and a hot spot given stays until one is chosen or the frames are replaced.
     bool hotSpotGiven_ = false;
-    // The hot spot the copied frame brought from its file, if any.
+    // The hot spot the copied frame brought from an opened file, if any.
     QPoint copiedHotSpot_{-1, -1};
 };
 

@@ -498,17 +498,27 @@ TEST_F(AniBuilderTest, AnOpenedAnimatedCursorKeepsItsHotSpotsAndShowsItsFrameSiz
     // A published file: 18 frames of 48 by 48 pixels (and a 32 by 32 image each), hot spot 1, 12.
     open(WriteTestFile(dir_.filePath("published.ani"), ReadTestData("open/test-animation.ani")));
     ASSERT_EQ(b->FrameCount(), 18);
-    EXPECT_EQ(b->HotSpotX(), 1);
-    EXPECT_EQ(b->HotSpotY(), 12);
+    // The builder's is the same point of its 32 by 32 frames.
+    EXPECT_EQ(b->HotSpotX(), 0);
+    EXPECT_EQ(b->HotSpotY(), 8);
     EXPECT_EQ(Caption("FrameW"), "48");
     EXPECT_EQ(Caption("FrameH"), "48");
     EXPECT_EQ(saved("published-again.ani").HotSpots, std::vector<QPoint>(18, QPoint(1, 12)));
 
     // Frames with hot spots of their own keep them; a frame added later takes the first one's.
+    auto cursor = [&](const QString& name, uint32_t colour, int x, int y) {
+        QByteArray bytes = TestIconFile({{32, 32}}, colour);
+        bytes[2] = 2;
+        bytes[10] = char(x);
+        bytes[11] = 0;
+        bytes[12] = char(y);
+        bytes[13] = 0;
+        return WriteTestFile(dir_.filePath(name), bytes);
+    };
     QFile two(dir_.filePath("two.ani"));
     ASSERT_TRUE(two.open(QIODevice::WriteOnly));
-    two.write(BuildAniFile({Icon("a.ico", 0xFFFF0000u), Icon("b.ico", 0xFF0000FFu)}, {"10", "10"}, 0, 0,
-                           {QPoint(3, 4), QPoint(20, 30)}));
+    two.write(BuildAniFile({cursor("a.cur", 0xFFFF0000u, 3, 4), cursor("b.cur", 0xFF0000FFu, 20, 30)}, {"10", "10"}, 0,
+                           0, {true, true}));
     two.close();
     open(two.fileName());
     EXPECT_EQ(Caption("FrameW"), "32");

@@ -122,11 +122,11 @@ void Tsethot::suiButton1Click(TObject*)
             state->HotSpotX = x;
             state->HotSpotY = y;
         }
-        // The editor-wide hot spot only shows the active document's: the hot spot is that of the
-        // format in front, which the document writes into its cursors; its other formats keep
-        // theirs.
+        // The editor-wide hot spot only shows the active document's: the point is chosen on the
+        // format in front, and every other image of the cursor takes the same point of its
+        // picture.
         if (Tnewiconview* doc = ActiveDocument())
-            doc->SetFormatHotSpot(doc->CurrentFormat(), QPoint(x, y));
+            doc->SetCursorHotSpot(QPoint(x, y));
         RunCommandByName(QStringLiteral("iconmain"), QStringLiteral("ToolButton18"));
         return;
     }

@@ -197,6 +197,15 @@ QByteArray BuildXPIconBytes(const TIconDocument& doc, int f, const QByteArray& i
 
 namespace {
 
+// A kept image's size, as its one-image icon's entry gives it (0 stands for 256).
+QSize KeptImageSize(const QByteArray& icon)
+{
+    if (icon.size() < qsizetype(IconHeaderSize + IconEntrySize))
+        return QSize();
+    auto side = [&](int at) { return uint8_t(icon[at]) ? int(uint8_t(icon[at])) : 256; };
+    return QSize(side(6), side(7));
+}
+
 // The project as one icon file: one image per format in the table's order ("XP" formats as
 // 32-bit images, the others at their kind's depth), with the images kept from the opened file
 // back in their places. hotSpots, when given, gets each image's hot spot for a cursor.
@@ -237,7 +246,7 @@ QByteArray ProjectIconBytes(const TIconDocument& doc, std::vector<QPoint>* hotSp
             const TKeptIconImage& image = doc.KeptImages[kept];
             TMemoryStream icon;
             icon.WriteBuffer(image.Icon.constData(), image.Icon.size());
-            take(loader.LoadFromStream(&icon), image.OwnHotSpot ? image.HotSpot : QPoint(doc.HotSpotX, doc.HotSpotY));
+            take(loader.LoadFromStream(&icon), image.OwnHotSpot ? image.HotSpot : doc.DocumentHotSpot(KeptImageSize(image.Icon)));
         }
     };
     for (int i = 0; i < count; ++i) {
@@ -442,7 +451,7 @@ void NewAniProjectFromCurrentFormat(const TIconDocument& doc)
     if (!builders)
         return;
     const int f = doc.CurrentFormat();
-    if (doc.HasFormatHotSpot(f))
+    if (doc.HasFormatHotSpot(f) || doc.HasCursorHotSpot())
         builders->AddCursorFrame(QStringLiteral("dorvelt"), QStringLiteral("new"), doc.FormatHotSpot(f));
     else
         builders->AddAniFrame(QStringLiteral("dorvelt"), QStringLiteral("new"));

@@ -318,11 +318,14 @@ TEST_F(DocumentFiles, ACursorHoldsEveryFormatWithItsOwnHotSpot)
     doc.SetFormatHotSpot(3, {5, 5});
     doc.ForgetFormatHotSpot(3);
     EXPECT_EQ(doc.FormatHotSpot(3), QPoint(7, 8));
-    // A hot spot chosen for the format in front is its own and the document's.
+    // A hot spot chosen for the format in front (16 pixels) is its own and the document's, and
+    // every other format and kept image takes the same point of its picture.
     doc.Select(2);
     doc.SetCursorHotSpot({6, 1});
     EXPECT_EQ(doc.FormatHotSpot(2), QPoint(6, 1));
-    EXPECT_EQ(doc.FormatHotSpot(1), QPoint(1, 2));
+    EXPECT_EQ(doc.FormatHotSpot(1), QPoint(12, 2));
+    EXPECT_EQ(doc.FormatHotSpot(3), QPoint(9, 1));
+    EXPECT_FALSE(doc.KeptImages[0].OwnHotSpot);
     EXPECT_EQ(QPoint(doc.HotSpotX, doc.HotSpotY), QPoint(6, 1));
 }
 

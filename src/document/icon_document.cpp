@@ -3,6 +3,7 @@
 #include "document/editor_state.h"
 #include "document/scratch_folder.h"
 #include "framework/exceptions.h"
+#include "imaging/icons/hot_spot.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,16 +132,35 @@ void TIconDocument::SetFormatPalette(int f, const TPaletteEntries& colors, int b
 // ---------------------------------------------------------------------------------------------
 // Cursor hot spots
 
+QSize TIconDocument::FormatSize(int f) const
+{
+    if (f < 1 || f > FormatCount())
+        return QSize();
+    if (const QImage* image = GdipImageData(FormatImages[size_t(f)]))
+        return image->size();
+    return QSize(FormatTable.Width(f).toInt(), FormatTable.Height(f).toInt());
+}
+
+QPoint TIconDocument::DocumentHotSpot(QSize imageSize) const
+{
+    return ScaleHotSpot(QPoint(HotSpotX, HotSpotY), HotSpotSize, imageSize);
+}
+
 QPoint TIconDocument::FormatHotSpot(int f) const
 {
     if (f >= 1 && f <= TFormatTable::MaxFormats && ownHotSpots_[size_t(f)].Set)
         return ownHotSpots_[size_t(f)].At;
-    return QPoint(HotSpotX, HotSpotY);
+    return DocumentHotSpot(FormatSize(f));
 }
 
 bool TIconDocument::HasFormatHotSpot(int f) const
 {
     return f >= 1 && f <= TFormatTable::MaxFormats && ownHotSpots_[size_t(f)].Set;
+}
+
+bool TIconDocument::HasCursorHotSpot() const
+{
+    return hotSpotGiven_;
 }
 
 void TIconDocument::SetFormatHotSpot(int f, QPoint hotSpot)
@@ -153,13 +173,27 @@ void TIconDocument::ForgetFormatHotSpot(int f)
     ownHotSpots_.at(size_t(f)) = TOwnHotSpot();
 }
 
-void TIconDocument::SetCursorHotSpot(QPoint hotSpot)
+void TIconDocument::SetDocumentHotSpot(QPoint hotSpot, QSize imageSize)
 {
     HotSpotX = hotSpot.x();
     HotSpotY = hotSpot.y();
+    HotSpotSize = imageSize;
+    hotSpotGiven_ = true;
+}
+
+void TIconDocument::SetCursorHotSpot(QPoint hotSpot)
+{
     const int c = CurrentFormat();
+    const QSize size = FormatSize(c);
+    const QPoint inside = ScaleHotSpot(hotSpot, QSize(), size);
+    SetDocumentHotSpot(inside, size);
+    // Every image read from a file gives up its own: the others take the document's, scaled.
+    for (TOwnHotSpot& own : ownHotSpots_)
+        own = TOwnHotSpot();
+    for (TKeptIconImage& kept : KeptImages)
+        kept.OwnHotSpot = false;
     if (c >= 1 && c <= TFormatTable::MaxFormats)
-        SetFormatHotSpot(c, hotSpot);
+        SetFormatHotSpot(c, inside);
 }
 
 // ---------------------------------------------------------------------------------------------

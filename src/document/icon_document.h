@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <array>
 #include <vector>
@@ -58,10 +59,13 @@ public:
     // The picture the master opacity is computed from; owned.
     GpBitmap* OpacityBase = nullptr;
     TFormatTable FormatTable;
-    // The cursor hot spot of formats that have none of their own (new formats): the first
-    // entry's of its cursor file, 0,0 for a new project.
+    // The document's cursor hot spot, a point of an image of HotSpotSize: the first entry's of
+    // its cursor file, or the one last chosen, given for the format it was chosen on; 0,0 of no
+    // size for a new project. Formats and kept images without one of their own take it scaled to
+    // their size.
     int HotSpotX = 0;
     int HotSpotY = 0;
+    QSize HotSpotSize;
     // The file the project came from or was last saved to (an .ico or .cur, or the file an icon
     // was taken from), where its save dialog starts. Unlike SavedFileName, nothing is written to
     // it without the user's choosing it.
@@ -95,16 +99,27 @@ public:
 
     // ---- cursor hot spots ----
     // The hot spot format f is written with into a cursor: its own (read from its cursor entry,
-    // or chosen for it), else the document's.
+    // or chosen for it), else the document's scaled to the format's size.
     QPoint FormatHotSpot(int f) const;
+    // The document's hot spot scaled to an image of that size.
+    QPoint DocumentHotSpot(QSize imageSize) const;
     // Whether format f has a hot spot of its own (it came from a cursor, or one was chosen for it).
     bool HasFormatHotSpot(int f) const;
+    // Whether the document has a cursor's hot spot: it was opened from a cursor, or one was
+    // chosen. A new project's 0,0 is none.
+    bool HasCursorHotSpot() const;
     void SetFormatHotSpot(int f, QPoint hotSpot);
     // Format f (a new one) takes the document's hot spot again.
     void ForgetFormatHotSpot(int f);
-    // A hot spot chosen for the current format: it becomes the format's own and the document's,
-    // which formats added later take.
+    // The document's hot spot, a point of an image of that size (the first image of the cursor
+    // the document was opened from).
+    void SetDocumentHotSpot(QPoint hotSpot, QSize imageSize);
+    // A hot spot chosen for the current format: it becomes the format's own (inside its image)
+    // and the document's, and every other format and kept image takes it scaled to its size, so
+    // that the cursor clicks at one point whatever image the system picks.
     void SetCursorHotSpot(QPoint hotSpot);
+    // The size of format f's image (0 by 0 for a number that holds no format).
+    QSize FormatSize(int f) const;
 
     // ---- undo history of the current format ----
     // The document's history folder (scratch folder + window name + "/").
@@ -175,6 +190,7 @@ private:
         QPoint At;
     };
     std::array<TOwnHotSpot, TFormatTable::MaxFormats + 1> ownHotSpots_{};
+    bool hotSpotGiven_ = false;
     // The history folder this document has made its own: a folder of that name found before is
     // a closed document's (or an earlier run's) and is emptied first.
     mutable QString claimedHistoryFolder_;

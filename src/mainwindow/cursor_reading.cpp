@@ -64,7 +64,11 @@ Tnewiconview* OpenCursorAsProject(TFileHost& host, const QString& path)
     origin.Cursor = file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("\0\0\2\0", 4);
     Tnewiconview* doc = OpenIconAsProject(host, icon, origin);
     if (doc) {
-        // Each cursor keeps its own hot spots; the editor-wide one shows the active document's.
+        // The cursor's first image gave the document its hot spot, which formats added later take
+        // scaled to their size.
+        if (origin.Cursor)
+            doc->SetDocumentHotSpot(QPoint(doc->HotSpotX, doc->HotSpotY), doc->FormatSize(1));
+        // Each image keeps its own hot spot; the editor-wide one shows the active document's.
         const QPoint hotSpot = doc->FormatHotSpot(doc->CurrentFormat());
         host.State.HotSpotX = hotSpot.x();
         host.State.HotSpotY = hotSpot.y();

@@ -283,15 +283,16 @@ TEST_F(BuildersSeams, FileOpenOfAnAnimatedCursorAsksAboutUnsavedFramesAndKeepsIt
     EXPECT_EQ(builder->FrameCount(), 1);
     EXPECT_FALSE(FindForm("iconview2"));
 
-    // No: the file's frames replace it, with their hot spot and size.
+    // No: the file's frames replace it, with their hot spot (1, 12 of a 48-pixel frame, 0, 8 of
+    // the builder's 32-pixel ones) and size.
     answers = {mrNo};
     questions.clear();
     ASSERT_TRUE(ClickComponentByName(iconmain, "Open1"));
     EXPECT_EQ(questions, QStringList{kAnimationQuestion});
     ASSERT_EQ(builder->FrameCount(), 18);
     EXPECT_TRUE(FindForm("iconview2"));
-    EXPECT_EQ(builder->HotSpotX(), 1);
-    EXPECT_EQ(builder->HotSpotY(), 12);
+    EXPECT_EQ(builder->HotSpotX(), 0);
+    EXPECT_EQ(builder->HotSpotY(), 8);
     EXPECT_EQ(builder->FindComponent("FrameW")->property("Caption").toString(), "48");
     EXPECT_EQ(builder->FindComponent("FrameH")->property("Caption").toString(), "48");
     saveFile = dir.filePath("again.ani");
@@ -373,24 +374,24 @@ TEST_F(BuildersSeams, TheHotSpotDialogOpensAtTheHotSpotOfTheCursorInFrontAndChan
     ASSERT_TRUE(ClickComponentByName(iconmain, "Save1"));
     EXPECT_EQ(CursorHotSpot(second), QPoint(10, 11));
 
-    // A format added to the first keeps the hot spot the cursor had, not the one chosen for its
-    // format in front.
+    // A format added to the first takes the hot spot chosen for its format in front.
     auto* firstDoc = qobject_cast<Tnewiconview*>(FindForm("iconview2"));
     ASSERT_TRUE(firstDoc);
     EXPECT_EQ(firstDoc->FormatHotSpot(firstDoc->CurrentFormat()), QPoint(5, 9));
-    EXPECT_EQ(firstDoc->FormatHotSpot(firstDoc->FormatCount() + 1), QPoint(3, 4));
+    EXPECT_EQ(firstDoc->FormatHotSpot(firstDoc->FormatCount() + 1), QPoint(5, 9));
 }
 
 TEST_F(BuildersSeams, TheCursorBuilderStartsCleanAfterAnOpenedFileAndHandedFramesKeepTheirCursorsHotSpot)
 {
-    // An animated cursor whose frames sit at 7, 9, opened with the builder's own Open.
+    // An animated cursor whose 48-pixel frame sits at 10, 13 (7, 9 of the builder's 32-pixel
+    // frames), opened with the builder's own Open.
     const QString opened = dir.filePath("opened.ani");
     {
         HandOver(0xFF00FF00u);
         editani->SetHotSpot(7, 9);
         saveFile = opened;
         ASSERT_TRUE(ClickComponentByName(editani, "SaveBtn"));
-        ASSERT_EQ(AniHotSpots(opened), std::vector<QPoint>{QPoint(7, 9)});
+        ASSERT_EQ(AniHotSpots(opened), std::vector<QPoint>{QPoint(10, 13)});
     }
     openFile = opened;
     ASSERT_TRUE(ClickComponentByName(editani, "OpenBtn"));
@@ -408,13 +409,13 @@ TEST_F(BuildersSeams, TheCursorBuilderStartsCleanAfterAnOpenedFileAndHandedFrame
     ASSERT_TRUE(ClickComponentByName(editani, "SaveBtn"));
     EXPECT_EQ(AniHotSpots(saveFile), std::vector<QPoint>(4, QPoint(0, 0)));
 
-    // A frame handed over from a cursor keeps the cursor's hot spot, and gives it to the builder,
-    // which had none yet: the frames from icons take it too.
+    // A frame handed over from a 32-pixel cursor keeps the cursor's hot spot, and gives it to the
+    // builder, which had none yet: the 48-pixel frames from icons take the same point of theirs.
     OpenThroughFileMenu(Cursor("pointer.cur", 3, 4));
     ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1"));
     saveFile = dir.filePath("mixed.ani");
     ASSERT_TRUE(ClickComponentByName(editani, "SaveBtn"));
-    EXPECT_EQ(AniHotSpots(saveFile), std::vector<QPoint>(5, QPoint(3, 4)));
+    EXPECT_EQ(AniHotSpots(saveFile), (std::vector<QPoint>{{4, 6}, {4, 6}, {4, 6}, {4, 6}, {3, 4}}));
     // With that frame in the first slot, Test shows the hot spot Save wrote for it.
     for (int k = 0; k < 4; ++k) {
         editani->Image1MouseDown(dynamic_cast<TObject*>(editani->FindComponent("Image1")), mbLeft, TShiftState(), 5, 5);

@@ -1,0 +1,263 @@
+// A cursor clicks at one point whatever image the system picks, as a user meets it: in the
+// animated cursor builder every image of every frame carries the hot spot the builder shows,
+// scaled from its 32 by 32 frames to the image's size, whatever cursors "+" and hand-overs bring
+// later; in a document, a hot spot applied to one format goes to every other format of the
+// cursor, scaled to its size, while images read from a file keep theirs until one is applied.
+// The saved files are read image by image.
+
+#include "app/start/testing_builders.h"
+
+#include "animation/editani.h"
+#include "animation/sethot.h"
+#include "animation/testing_icons.h"
+#include "document/testing_format_list.h"
+#include "framework/commands.h"
+#include "imaging/icons/ani_file.h"
+#include "skin/controls/spin_edit.h"
+
+#include <QFile>
+#include <map>
+
+namespace {
+
+struct TCursorImage {
+    int Size = 32;
+    QPoint HotSpot;
+    int Bits = 32;
+};
+using TImages = std::vector<std::pair<int, QPoint>>; // each image's size and hot spot, in order
+using TBySize = std::map<int, QPoint>;                // the hot spot expected of an image of a size
+
+class CursorOnePoint : public BuilderSession {
+protected:
+    QStringList told;
+
+    bool Answer(TDialogRequest& r) override
+    {
+        told << r.Text;
+        // No to "Save changes ...?"; OK to anything else.
+        const bool question = r.Text.startsWith(QLatin1String("Save changes"));
+        if (r.Kind == TDialogRequest::dkMessageBox)
+            r.Result = question ? IDNO : IDOK;
+        else
+            r.Result = question ? mrNo : mrOk;
+        return true;
+    }
+
+    // A cursor file of these images, 32-bit ones filled with colour.
+    QString Cursor(const QString& name, const std::vector<TCursorImage>& images)
+    {
+        std::vector<TTestImage> plain;
+        for (const TCursorImage& i : images)
+            plain.push_back({i.Size, i.Bits});
+        QByteArray bytes = TestIconFile(plain);
+        bytes[2] = 2;
+        for (size_t i = 0; i < images.size(); ++i) {
+            const qsizetype entry = 6 + 16 * qsizetype(i);
+            bytes[entry + 4] = char(images[i].HotSpot.x());
+            bytes[entry + 5] = 0;
+            bytes[entry + 6] = char(images[i].HotSpot.y());
+            bytes[entry + 7] = 0;
+        }
+        return WriteTestFile(dir.filePath(name), bytes);
+    }
+    static TImages ImagesOf(const QByteArray& cursor)
+    {
+        TImages images;
+        const auto* p = reinterpret_cast<const uint8_t*>(cursor.constData());
+        const int count = cursor.size() >= 6 ? p[4] | p[5] << 8 : 0;
+        for (int i = 0; i < count && 6 + 16 * (i + 1) <= cursor.size(); ++i) {
+            const uint8_t* e = p + 6 + 16 * i;
+            images.push_back({e[0] ? e[0] : 256, QPoint(e[4] | e[5] << 8, e[6] | e[7] << 8)});
+        }
+        return images;
+    }
+    static QByteArray Bytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Every image of a saved cursor clicks where bySize says for its size.
+    static void ExpectCursor(const QString& cur, const TBySize& bySize, size_t images)
+    {
+        SCOPED_TRACE(cur.toStdString());
+        const TImages saved = ImagesOf(Bytes(cur));
+        ASSERT_EQ(saved.size(), images);
+        for (const auto& [size, hotSpot] : saved) {
+            ASSERT_TRUE(bySize.count(size)) << size;
+            EXPECT_EQ(hotSpot, bySize.at(size)) << "image of " << size;
+        }
+    }
+    // The same for every image of every frame of a saved animated cursor.
+    static void ExpectAni(const QString& ani, const TBySize& bySize, size_t frames)
+    {
+        SCOPED_TRACE(ani.toStdString());
+        const TAniCursor read = ReadAniCursor(Bytes(ani));
+        ASSERT_EQ(read.Frames.size(), frames);
+        for (size_t k = 0; k < frames; ++k)
+            for (const auto& [size, hotSpot] : ImagesOf(read.Frames[k])) {
+                ASSERT_TRUE(bySize.count(size)) << size;
+                EXPECT_EQ(hotSpot, bySize.at(size)) << "frame " << k << ", image of " << size;
+            }
+    }
+
+    // A file chosen in the open dialog of a command of a window: "+" of the builder, File > Open.
+    void Choose(TForm* window, const char* command, const QString& file)
+    {
+        openFile = file;
+        ASSERT_TRUE(ClickComponentByName(window, QLatin1String(command)));
+    }
+    // A name typed in the save dialog of a command: the builder's Save, File > Save As.
+    void SaveWith(TForm* window, const char* command, const QString& name)
+    {
+        saveFile = dir.filePath(name);
+        ASSERT_TRUE(ClickComponentByName(window, QLatin1String(command)));
+    }
+    void Insert(const QString& file) { Choose(editani, "InsertBtn", file); }
+    void OpenDocument(const QString& file) { Choose(iconmain, "Open1", file); }
+    void SaveAni(const QString& name) { SaveWith(editani, "SaveBtn", name); }
+    void SaveAs(const QString& name) { SaveWith(iconmain, "Saveas1", name); }
+    static QPoint HotSpotShown()
+    {
+        auto box = [](const char* name) { return qobject_cast<TsuiSpinEdit*>(HotSpotDialog()->FindComponent(name))->Text().toInt(); };
+        return QPoint(box("setx"), box("sety"));
+    }
+    static void Apply(int x, int y)
+    {
+        qobject_cast<TsuiSpinEdit*>(HotSpotDialog()->FindComponent("setx"))->SetText(QString::number(x));
+        qobject_cast<TsuiSpinEdit*>(HotSpotDialog()->FindComponent("sety"))->SetText(QString::number(y));
+        ASSERT_TRUE(ClickComponentByName(HotSpotDialog(), "suiButton1"));
+    }
+    static Tnewiconview* Front() { return qobject_cast<Tnewiconview*>(FindForm(iconmain->ActiveDocumentName)); }
+    static int FormatOf(Tnewiconview* d, int side, const char* kind)
+    {
+        for (int f = 1; f <= d->FormatCount(); ++f)
+            if (d->FormatTable.Width(f) == QString::number(side) && d->FormatTable.Kind(f) == QLatin1String(kind))
+                return f;
+        return 0;
+    }
+};
+
+} // namespace
+
+TEST_F(CursorOnePoint, EveryImageOfEveryFrameOfTheCursorBuilderClicksAtTheHotSpotItShows)
+{
+    const QString arrow = Cursor("arrow.cur", {{32, {1, 1}}});
+    const QString smallFirst = Cursor("small.cur", {{16, {2, 3}}, {32, {4, 6}}, {48, {6, 9}}});
+    const QString largeFirst = Cursor("large.cur", {{48, {30, 12}}, {32, {20, 8}}, {16, {10, 4}}});
+    const QString ibeam = Cursor("ibeam.cur", {{64, {7, 18}}, {48, {5, 13}}, {32, {3, 9}}});
+    const QString small = Cursor("seven.cur", {{16, {7, 7}}});
+
+    ASSERT_TRUE(ClickComponentByName(iconmain, "AnimationCursorBuilder1"));
+    // The first cursor gives the builder its hot spot; those inserted after it do not change it.
+    for (const QString& cursor : {arrow, smallFirst, largeFirst, ibeam, small})
+        Insert(cursor);
+    ASSERT_EQ(editani->FrameCount(), 5);
+    ASSERT_TRUE(ClickComponentByName(editani, "suiButton3"));
+    EXPECT_EQ(HotSpotShown(), QPoint(1, 1));
+    SaveAni("five.ani");
+    ExpectAni(saveFile, {{16, {0, 0}}, {32, {1, 1}}, {48, {1, 1}}, {64, {2, 2}}}, 5);
+
+    // Applied in the dialog, a hot spot lands on the same point of every image, inside it.
+    Apply(10, 12);
+    SaveAni("applied.ani");
+    ExpectAni(saveFile, {{16, {5, 6}}, {32, {10, 12}}, {48, {15, 18}}, {64, {20, 24}}}, 5);
+    Apply(25, 28);
+    SaveAni("far.ani");
+    ExpectAni(saveFile, {{16, {12, 14}}, {32, {25, 28}}, {48, {37, 42}}, {64, {50, 56}}}, 5);
+    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+}
+
+TEST_F(CursorOnePoint, AHandOversHotSpotStaysThroughLaterPlusesAndAFrameHandedOverAfterThemTakesTheBuilders)
+{
+    // A hand-over from a cursor document gives an empty builder the point of its picture: 7, 7
+    // of a 16-pixel cursor is 14, 14 of the builder's frames, and the frame keeps clicking at 7, 7.
+    OpenDocument(Cursor("seven.cur", {{16, {7, 7}}}));
+    ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1"));
+    ASSERT_TRUE(editani && editani->FrameCount() == 1);
+    ASSERT_TRUE(ClickComponentByName(editani, "suiButton3"));
+    EXPECT_EQ(HotSpotShown(), QPoint(14, 14));
+    SaveAni("seven.ani");
+    ExpectAni(saveFile, {{16, {7, 7}}}, 1);
+
+    // A hand-over's 15, 15 is not replaced by a cursor inserted after it.
+    ASSERT_TRUE(ClickComponentByName(editani, "NewBtn"));
+    OpenDocument(Cursor("fifteen.cur", {{32, {15, 15}}}));
+    ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1"));
+    Insert(Cursor("ibeam.cur", {{64, {7, 18}}, {48, {5, 13}}, {32, {3, 9}}}));
+    ASSERT_EQ(editani->FrameCount(), 2);
+    ASSERT_TRUE(ClickComponentByName(editani, "suiButton3"));
+    EXPECT_EQ(HotSpotShown(), QPoint(15, 15));
+    SaveAni("fifteen.ani");
+    ExpectAni(saveFile, {{32, {15, 15}}, {48, {22, 22}}, {64, {30, 30}}}, 2);
+
+    // Two cursors inserted, then a 48-pixel format handed over: it clicks at the point Test shows.
+    ASSERT_TRUE(ClickComponentByName(editani, "NewBtn"));
+    Insert(Cursor("arrow.cur", {{32, {1, 1}}}));
+    Insert(Cursor("small.cur", {{16, {2, 3}}, {32, {4, 6}}, {48, {6, 9}}}));
+    OpenDocument(Cursor("large.cur", {{48, {30, 12}}, {32, {20, 8}}, {16, {10, 4}}}));
+    ASSERT_EQ(Front()->CurrentWidth, 48);
+    ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1"));
+    ASSERT_EQ(editani->FrameCount(), 3);
+    ASSERT_TRUE(ClickComponentByName(editani, "suiButton3"));
+    EXPECT_EQ(HotSpotShown(), QPoint(1, 1));
+    SaveAni("handed.ani");
+    ExpectAni(saveFile, {{16, {0, 0}}, {32, {1, 1}}, {48, {1, 1}}}, 3);
+    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+}
+
+TEST_F(CursorOnePoint, AHotSpotAppliedToOneFormatGoesScaledToEveryFormatOfTheCursor)
+{
+    // A project of nine formats, 48, 32 and 16 pixels in three kinds, with 24, 30 applied to the
+    // 48-pixel XP format, saved as a cursor.
+    std::vector<TTestImage> nine;
+    for (int bits : {32, 8, 4})
+        for (int side : {48, 32, 16})
+            nine.push_back({side, bits});
+    OpenDocument(WriteTestFile(dir.filePath("nine.ico"), TestIconFile(nine)));
+    Tnewiconview* project = Front();
+    ASSERT_TRUE(project && project->FormatCount() == 9);
+    ClickFormat(project, FormatOf(project, 48, "XP"));
+    ASSERT_TRUE(ClickComponentByName(iconmain, "SetHotSpotforCursors1"));
+    EXPECT_EQ(HotSpotShown(), QPoint(0, 0));
+    Apply(24, 30);
+    SaveAs("nine.cur");
+    ExpectCursor(saveFile, {{48, {24, 30}}, {32, {16, 20}}, {16, {8, 10}}}, 9);
+    // The dialog opens at the hot spot of the format in front.
+    ClickFormat(project, FormatOf(project, 16, "16"));
+    ASSERT_TRUE(ClickComponentByName(iconmain, "SetHotSpotforCursors1"));
+    EXPECT_EQ(HotSpotShown(), QPoint(8, 10));
+    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+}
+
+TEST_F(CursorOnePoint, ImagesReadFromACursorKeepTheirHotSpotsUntilOneIsApplied)
+{
+    // An hourglass of 64, 48 and 32 pixels in XP and Mono, at 30, 30, 23, 22 and 15, 15.
+    const QString cur = Cursor("hourglass.cur", {{64, {30, 30}}, {48, {23, 22}}, {32, {15, 15}},
+                                                 {64, {30, 30}, 1}, {48, {23, 22}, 1}, {32, {15, 15}, 1}});
+    OpenDocument(cur);
+    Tnewiconview* project = Front();
+    ASSERT_TRUE(project && project->FormatCount() == 6);
+    // Saved as it is, and with "16 * 16 XP" added: each image read keeps its own, and the new one
+    // takes the first image's, scaled to its size.
+    SaveAs("kept.cur");
+    ExpectCursor(saveFile, {{64, {30, 30}}, {48, {23, 22}}, {32, {15, 15}}}, 6);
+    ASSERT_TRUE(ClickComponentByName(project, "Create3232WinXPImageFormat1"));
+    ASSERT_EQ(project->FormatCount(), 7);
+    ASSERT_EQ(project->CurrentWidth, 16);
+    SaveAs("added.cur");
+    ExpectCursor(saveFile, {{64, {30, 30}}, {48, {23, 22}}, {32, {15, 15}}, {16, {7, 7}}}, 7);
+
+    // 8, 4 applied to "32 * 32 - XP": every image of every kind clicks at that point.
+    ClickFormat(project, FormatOf(project, 32, "XP"));
+    ASSERT_TRUE(ClickComponentByName(iconmain, "SetHotSpotforCursors1"));
+    EXPECT_EQ(HotSpotShown(), QPoint(15, 15));
+    Apply(8, 4);
+    SaveAs("applied.cur");
+    ExpectCursor(saveFile, {{64, {16, 8}}, {48, {12, 6}}, {32, {8, 4}}, {16, {4, 2}}}, 7);
+    // The Mono 64-pixel format opens the dialog at its scaled point.
+    ClickFormat(project, FormatOf(project, 64, "Mono"));
+    ASSERT_TRUE(ClickComponentByName(iconmain, "SetHotSpotforCursors1"));
+    EXPECT_EQ(HotSpotShown(), QPoint(16, 8));
+    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+}
