@@ -105,11 +105,11 @@ void TGifComposer::Draw(int index)
     const uint32_t key = keyed ? ColorToArgb(f->TransparentColor()) & 0xFFFFFF : 0;
     const int bits = bitmap->BitsPerPixel();
     if (bits <= 8) {
-        // The file names its transparent pixels by index: the first entry of the frame's colours
-        // that has the transparent colour, not every entry of that colour.
+        // The file names its transparent pixels by index: one entry, not every entry of the
+        // transparent colour. A frame not encoded yet is written with the first entry of it.
         const TPaletteEntries& palette = bitmap->Palette();
-        int keyIndex = -1;
-        for (size_t i = 0; keyed && keyIndex < 0 && i < palette.size(); ++i)
+        int keyIndex = f->HasData() ? f->TransparentIndex() : -1;
+        for (size_t i = 0; keyed && keyIndex < 0 && !f->HasData() && i < palette.size(); ++i)
             if ((palette[i] & 0xFFFFFF) == key)
                 keyIndex = int(i);
         for (int y = y0; y < y1; ++y) {

@@ -424,6 +424,7 @@ void TGIFFrame::ResetData()
     data_ = std::make_shared<TGIFItem>();
     grayScale_ = corrupted_ = interlaced_ = localColors_ = false;
     transparentColor_ = GifNoColor;
+    transparentIndex_ = -1;
     origin_ = {};
     delay_ = 0;
     disposal_ = 0;
@@ -525,6 +526,17 @@ void TGIFFrame::SetTransparentColor(TColor color)
             owner_->Version = 2;
         owner_->Changed();
     }
+}
+
+int TGIFFrame::TransparentIndex() const
+{
+    if (transparentColor_ == GifNoColor)
+        return -1;
+    const TGIFColorTable& table = data_->ColorMap;
+    if (transparentIndex_ >= 0 && transparentIndex_ < table.Count &&
+        table.Color(transparentIndex_) == ColorToRGB(transparentColor_))
+        return transparentIndex_;
+    return FindTableColor(table, transparentColor_);
 }
 
 TExtension* TGIFFrame::FindComment() const
@@ -669,10 +681,13 @@ bool TGIFFrame::ReadFrame(GifReader& in)
         const auto* rec = reinterpret_cast<const uint8_t*>(ext->ExtRec.constData());
         const uint8_t flags = rec[1];
         if (flags & 1) {
-            if (rec[4] < data_->ColorMap.Count)
+            if (rec[4] < data_->ColorMap.Count) {
                 transparentColor_ = data_->ColorMap.Color(rec[4]);
+                transparentIndex_ = rec[4];
+            }
         } else {
             transparentColor_ = GifNoColor;
+            transparentIndex_ = -1;
         }
         // The delay is kept in milliseconds in 16 bits; longer ones are held at the longest.
         const int ms = std::min(qFromLittleEndian<uint16_t>(rec + 2) * 10, 65535);
@@ -815,7 +830,7 @@ void TGIFFrame::UpdateExtensions()
         ext->ExtRec.resize(6, '\0');
         auto* rec = reinterpret_cast<uint8_t*>(ext->ExtRec.data());
         qToLittleEndian<uint16_t>(uint16_t(delay_ / 10), rec + 2);
-        const int index = FindTableColor(data_->ColorMap, transparentColor_);
+        const int index = TransparentIndex();
         if (index >= 0) {
             rec[4] = uint8_t(index);
             rec[1] |= 1;
@@ -900,9 +915,10 @@ void TGIFFrame::ConvertToGrayscale(bool encode)
         return;
     if (HasData() && data_->ColorMap.Count > 0) {
         bitmap_.reset();
-        const int index = FindTableColor(data_->ColorMap, transparentColor_);
+        const int index = TransparentIndex();
         GreyTable(data_->ColorMap);
         transparentColor_ = index >= 0 ? data_->ColorMap.Color(index) : GifNoColor;
+        transparentIndex_ = index;
         grayScale_ = true;
         try {
             GetBitmap();
@@ -913,6 +929,7 @@ void TGIFFrame::ConvertToGrayscale(bool encode)
     std::unique_ptr<TMemoryStream> reduced(ReduceBitmapColors(GetBitmap(), pf8bit, MethodGrayscale));
     const QByteArray dib = reduced->Bytes();
     data_ = std::make_shared<TGIFItem>();
+    transparentIndex_ = -1;
     if (encode)
         EncodeFromDib(dib);
     grayScale_ = true;
@@ -941,6 +958,7 @@ void TGIFFrame::Assign(TPersistent* source)
             bitmap_->Assign(frame->bitmap_.get());
         }
         transparentColor_ = frame->transparentColor_;
+        transparentIndex_ = frame->transparentIndex_;
         delay_ = frame->delay_;
         disposal_ = frame->disposal_;
         grayScale_ = frame->grayScale_;
@@ -959,6 +977,7 @@ void TGIFFrame::Assign(TPersistent* source)
             return;
         }
         data_ = std::make_shared<TGIFItem>();
+        transparentIndex_ = -1;
         auto bitmap = std::make_unique<TBitmap>();
         if (auto* sourceBitmap = dynamic_cast<TBitmap*>(graphic)) {
             bitmap->Assign(sourceBitmap);

@@ -115,6 +115,10 @@ public:
     void SetDisposal(uint8_t disposal);
     TColor TransparentColor() const { return transparentColor_; }
     void SetTransparentColor(TColor color);
+    // The entry of the frame's colours that is transparent, -1 for none: the one the file named
+    // while it still has the transparent colour, as a colour may stand in the table more than
+    // once; else the first entry of that colour.
+    int TransparentIndex() const;
     bool Interlaced() const { return interlaced_; }
     bool Corrupted() const { return corrupted_; }
     bool GrayScale() const { return grayScale_; }
@@ -171,6 +175,8 @@ private:
     bool grayScale_ = false;
     bool localColors_ = false;
     TColor transparentColor_ = GifNoColor;
+    // The transparent entry the file named, -1 when it named none.
+    int transparentIndex_ = -1;
     uint16_t delay_ = 0;
     uint8_t disposal_ = 0;
 };
