@@ -720,6 +720,7 @@ void TAnimatorForm::ProgressCallback(TGifProgressStage stage, int percent, const
     }
     if (Loading && CancelRequested) {
         CancelRequested = false;
+        loadCancelled_ = true;
         throw EAbort(QString());
     }
 }
@@ -772,8 +773,10 @@ void TAnimatorForm::OpenBtnClick(TObject*)
         return;
     const QString path = open->FileName();
     Loading = true;
+    loadCancelled_ = false;
     bool failed = false;
     QString error;
+    QString damage;
     {
         TBusyCursor busy;
         RememberUserFolder(*open);
@@ -784,6 +787,9 @@ void TAnimatorForm::OpenBtnClick(TObject*)
             image_->DecodeAllFrames();
             FileName = path;
             ShowProperties();
+            // Frames the user stopped the decoding before are no damage of the file's.
+            if (!loadCancelled_)
+                damage = GifDamageNote(*image_);
         } catch (const EAbort&) {
             failed = true;
         } catch (const Exception& e) {
@@ -806,6 +812,8 @@ void TAnimatorForm::OpenBtnClick(TObject*)
         FocusPagesWithoutFramePosition(true);
     if (!error.isEmpty())
         Application->ShowException(Exception(error));
+    else if (!damage.isEmpty())
+        MessageDlg(damage, mtInformation, MsgDlgButtons({mbOK}));
 }
 
 void TAnimatorForm::WriteGifFile(const QString& path)

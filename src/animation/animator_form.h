@@ -106,6 +106,8 @@ private:
     // Set while a thumbnail paints: a frame decoded for it reports progress, which then must
     // neither repaint the bar nor run other events under the thumbnail's open painter.
     bool painting_ = false;
+    // Set when Esc stopped the file being opened.
+    bool loadCancelled_ = false;
 };
 
 extern TAnimatorForm* AnimatorForm;

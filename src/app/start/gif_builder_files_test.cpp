@@ -1,6 +1,7 @@
 // What the GIF builder's Open and Save as keep of a file, as a user meets them: a file whose
 // colour table holds the transparent colour more than once is saved with the same transparent
-// entry, so every saved frame shows the pixels it was read with.
+// entry, so every saved frame shows the pixels it was read with; a file cut short says how many
+// frames could be read, and those frames are saved.
 
 #include "app/start/testing_builders.h"
 
@@ -99,5 +100,35 @@ TEST_F(GifBuilderFiles, ASavedGifKeepsWhichPixelsAreTransparentWhereTheTableRepe
             }
         }
     }
+    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+}
+
+TEST_F(GifBuilderFiles, AGifCutShortSaysHowManyFramesCouldBeReadAndSavesThem)
+{
+    const struct {
+        const char* file;
+        int frames;
+    } cases[] = {{"gif/cut/last-frame-cut.gif", 6}, {"gif/cut/second-frame-descriptor-only.gif", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        told.clear();
+        const QString original = OpenAndSaveAs(QLatin1String(c.file));
+        ASSERT_EQ(AnimatorForm->Image()->GetCount(), c.frames);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told[0], QStringLiteral("This GIF is damaged: only %1 frame(s) could be read; the rest of the file "
+                                          "could not be read and was skipped.")
+                               .arg(c.frames));
+        // The frames read are saved whole, as they were read.
+        const auto read = Read(original);
+        const auto saved = Read(saveFile);
+        EXPECT_FALSE(saved->IsCorrupted());
+        ASSERT_EQ(saved->GetCount(), c.frames);
+        const std::vector<QImage> before = Composed(*read), after = Composed(*saved);
+        for (int i = 0; i < c.frames; ++i)
+            EXPECT_TRUE(after[size_t(i)] == before[size_t(i)]) << "frame " << i;
+    }
+    // A whole file says nothing.
+    told.clear();
+    OpenAndSaveAs(QStringLiteral("gif/transparent/star.gif"));
     EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
 }

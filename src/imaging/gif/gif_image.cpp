@@ -12,6 +12,7 @@
 #include "imaging/gif/gif_texts.h"
 #include "imaging/gif/graphic_utils.h"
 
+#include <QStringList>
 #include <QtEndian>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -1113,6 +1114,21 @@ void TGIFImage::SetBackgroundColor(TColor color)
         return;
     backgroundColor_ = color;
     Changed();
+}
+
+QString GifDamageNote(const TGIFImage& gif)
+{
+    QStringList notes;
+    if (gif.PartLeftOut())
+        notes << QStringLiteral("This GIF is damaged: only %1 frame(s) could be read; the rest of the file could not be "
+                                "read and was skipped.")
+                     .arg(gif.GetCount());
+    int damaged = 0;
+    for (int i = 0; i < gif.GetCount(); ++i)
+        damaged += gif.GetFrame(i)->Corrupted() ? 1 : 0;
+    if (damaged > 0)
+        notes << QStringLiteral("%1 damaged frame(s) of this GIF could be read only in part.").arg(damaged);
+    return notes.join(QLatin1Char('\n'));
 }
 
 bool TGIFImage::IsCorrupted() const

@@ -46,6 +46,9 @@ struct TGIFColorTable {
 // Index of the first entry equal to color (system colours resolved first); -1 for clNone or no
 // match.
 int FindTableColor(const TGIFColorTable& table, TColor color);
+// What the user is told of a picture read in part: how many frames could be read, and how many of
+// them only in part; empty for a picture read whole.
+QString GifDamageNote(const TGIFImage& gif);
 // "", "87a" or "89a" for 0, 1 and 2.
 QString GifVersionName(int version);
 
@@ -230,6 +233,9 @@ public:
     TColor GetBackgroundColor() const { return backgroundColor_; }
     void SetBackgroundColor(TColor color);
     bool IsCorrupted() const;
+    // Whether the file ended, or stopped making sense, before all of it was read: what followed
+    // the frames kept was skipped.
+    bool PartLeftOut() const { return corrupted_; }
     TColor GetTransparentColor() const;
     int GetScreenWidth() const;
     int GetScreenHeight() const;
