@@ -296,6 +296,9 @@ QByteArray ProjectCursorBytes(const TIconDocument& doc)
 void SaveProjectCursor(TIconDocument& doc, const QString& path)
 {
     SaveBytes(ProjectCursorBytes(doc), path);
+    // The cursor the user chose is the document's file from now on: Save writes it again, as it
+    // writes the cursor a document was opened from.
+    doc.SavedFileName = path;
     doc.LastFileName = path;
 }
 

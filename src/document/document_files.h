@@ -42,7 +42,7 @@ QByteArray BuildXPIconBytes(const TIconDocument& doc, int f, const QByteArray& i
 void SaveProjectIcon(TIconDocument& doc, const QString& argument);
 // Saves every format as one .cur, laid out as the .ico save lays it out, each image with its
 // hot spot (FormatHotSpot; a kept image its own or the document's). The path becomes
-// LastFileName; SavedFileName and EditState stay.
+// SavedFileName and LastFileName; EditState stays.
 void SaveProjectCursor(TIconDocument& doc, const QString& path);
 // The .cur file's bytes (what SaveProjectCursor writes).
 QByteArray ProjectCursorBytes(const TIconDocument& doc);

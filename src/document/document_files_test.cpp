@@ -268,7 +268,8 @@ TEST_F(DocumentFiles, CursorLayoutsByKind)
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             EXPECT_EQ(U8(cur)[62 + 4 * ((7 - y) * 8 + x) + 3], 10 + x + 8 * y);
-    EXPECT_TRUE(one.SavedFileName.isEmpty());
+    // The cursor chosen is the document's file from now on.
+    EXPECT_EQ(one.SavedFileName, path);
     EXPECT_EQ(GetLE16(U8(cur) + 10), 2);
     EXPECT_EQ(GetLE16(U8(cur) + 12), 6);
     const QString listing = IcotoolList(path);

@@ -290,7 +290,7 @@ TEST_F(FormatWindow, SaveCommandsAndNewProjectsByName)
     state.CommandArgument = cur;
     ASSERT_TRUE(RunCommandByName("iconview1", "BitBtn22"));
     EXPECT_TRUE(QFile::exists(cur));
-    EXPECT_EQ(doc->SavedFileName, ico);
+    EXPECT_EQ(doc->SavedFileName, cur);
 
     // A new icon project takes the first free number and the current picture.
     NewProject(3, 8, 8, "XP");

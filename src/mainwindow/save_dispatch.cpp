@@ -187,17 +187,43 @@ QString SaveThroughDialog(TFileHost& host, bool save)
     }
 }
 
-// Runs the dialog road with the current path and the combo cleared, then puts them back.
+// The dialog road. A dialog given up puts the current path and the combo back as they were (the
+// old ones given); once a file is written they name the document's own file, the one Save writes
+// next: an icon or cursor written here has just become it, an export or a library leaves it as it
+// was.
+QString ThroughDialogShowingOwnFile(TFileHost& host, bool save, const QString& path, const QString& combo)
+{
+    host.State.SaveNotDone = false;
+    QString written;
+    try {
+        written = SaveThroughDialog(host, save);
+    } catch (...) {
+        host.State.CurrentFilePath = path;
+        host.SetRecentComboText(combo);
+        throw;
+    }
+    const Tnewiconview* doc = host.FindDocument(host.State.ActiveDocumentName);
+    if (!written.isEmpty()) {
+        host.State.CurrentFilePath = written;
+        host.SetRecentComboText(written);
+    } else if (host.State.SaveNotDone || !doc) {
+        host.State.CurrentFilePath = path;
+        host.SetRecentComboText(combo);
+    } else {
+        host.State.CurrentFilePath = doc->SavedFileName.trimmed();
+        host.SetRecentComboText(host.State.CurrentFilePath);
+    }
+    return written;
+}
+
+// The dialog road with the current path and the combo cleared for the call.
 QString ThroughDialogKeepingPath(TFileHost& host, bool save)
 {
     const QString path = host.State.CurrentFilePath;
     const QString combo = host.RecentComboText().trimmed();
     host.State.CurrentFilePath.clear();
     host.SetRecentComboText(QString());
-    const QString written = SaveThroughDialog(host, save);
-    host.State.CurrentFilePath = path;
-    host.SetRecentComboText(combo);
-    return written;
+    return ThroughDialogShowingOwnFile(host, save, path, combo);
 }
 
 } // namespace
@@ -222,16 +248,12 @@ QString SaveCommand(TFileHost& host)
     if (writesBack && EndsWith(path, ".cur"))
         return RunWriter(host, QStringLiteral("BitBtn22"), path, kNoProject) ? path : QString();
     // No path, or one that names no file Save can write (typed into the combo): ask.
-    return SaveThroughDialog(host, true);
+    return ThroughDialogShowingOwnFile(host, true, path, path);
 }
 
 void SaveAsCommand(TFileHost& host)
 {
-    const QString written = ThroughDialogKeepingPath(host, true);
-    if (!written.isEmpty()) {
-        host.State.CurrentFilePath = written;
-        host.SetRecentComboText(written);
-    }
+    ThroughDialogKeepingPath(host, true);
 }
 
 void ExportImagesCommand(TFileHost& host)
@@ -257,8 +279,11 @@ void SendToDesktopCommand(TFileHost& host)
     // A desktop is always there for the shell; a Linux home may not have the folder yet.
     QDir().mkpath(desktop);
     const QString target = desktop + QStringLiteral("/project%1.ico").arg(host.State.ActiveDocumentNumber);
-    if (host.ConfirmReplace(target))
-        host.RunDocumentCommand(QStringLiteral("BitBtn21"), target);
+    // The copy on the desktop is the document's file from now on, and the box says so.
+    if (host.ConfirmReplace(target) && host.RunDocumentCommand(QStringLiteral("BitBtn21"), target)) {
+        host.State.CurrentFilePath = target;
+        host.SetRecentComboText(target);
+    }
     host.MinimizeApplication();
 }
 

@@ -73,6 +73,9 @@ TEST_F(SaveDispatchTest, DialogEntryChoosesTheWriter)
         {10, "p", "Button1 tif"},           {11, "p", "Button1 tga"},
     };
     for (const auto& c : cases) {
+        // Each time a project with no file yet: the box names the file an icon or cursor was
+        // just saved to, which the next Save writes without a dialog.
+        host.ComboText.clear();
         host.Log.clear();
         host.DialogAnswer = c.name;
         host.SaveFilterIndex = c.entry;
@@ -150,6 +153,13 @@ TEST_F(SaveDispatchTest, SaveWritesOverAFileNotTheProjectsOwnOnlyWhenTheUserSays
 
 TEST_F(SaveDispatchTest, SaveAsMovesTheProjectExportKeepsIt)
 {
+    // The document records an icon or cursor it writes as its file, an export not.
+    host.OnDocumentCommand = [this](const QString& component, const QString& argument) {
+        if ((component == "BitBtn21" && argument != "icl") || component == "BitBtn22")
+            templ->SavedFileName = argument;
+        return true;
+    };
+    host.Editor.ActiveDocumentName = templ->objectName();
     host.ComboText = "/old/a.ico";
     host.Editor.CurrentFilePath = "/old/a.ico";
     host.DialogAnswer = Path("new");
@@ -217,6 +227,8 @@ TEST_F(SaveDispatchTest, EveryRoadAsksBeforeWritingOverAFile)
         SCOPED_TRACE(c.written);
         for (const bool replace : {false, true}) {
             Write(c.written, "mine");
+            // A project with no file yet: the box does not name the one written before.
+            host.ComboText.clear();
             host.Log.clear();
             host.ReplaceQuestions.clear();
             host.ReplaceAnswer = replace;
@@ -239,7 +251,9 @@ TEST_F(SaveDispatchTest, EveryRoadAsksBeforeWritingOverAFile)
     }
     qunsetenv("BRELNOVA_REGISTRY");
 
-    // A name that stands for no file yet is written without a question.
+    // A name that stands for no file yet is written without a question. (The box names the
+    // project's copy on the desktop now: Save would write it again.)
+    host.ComboText.clear();
     host.Log.clear();
     host.ReplaceQuestions.clear();
     host.DialogAnswer = Path("fresh");

@@ -1,5 +1,6 @@
 #include "app/start/testing_whole_program.h"
 
+#include "framework/combo_box.h"
 #include "framework/commands.h"
 #include "framework/dialogs.h"
 #include "framework/menus.h"
@@ -13,7 +14,10 @@
 #include "platform/program_paths.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QTcpServer>
 #include <QUrl>
@@ -100,6 +104,11 @@ QMap<QString, QString> Look()
     look["skin"] = iconmain->MainThemeFile() + " " + QString::number(iconmain->MainUIStyle());
     look["cursor"] = QString::number(iconmain->SystemCursorReplaced);
     look["desktop"] = QDir(DesktopFolder()).entryList(QDir::Files).join(QLatin1Char(','));
+    // The file the "Recently Used:" box names, which Save writes again without a dialog.
+    if (auto* box = qobject_cast<TCustomComboBox*>(iconmain->FindComponent("userfilename"))) {
+        const QString file = box->ComboWidget()->currentText().trimmed();
+        look["file"] = file + " " + QFileInfo(file).lastModified().toString(Qt::ISODateWithMs);
+    }
     // Windows by kind, the documents' own and the main window's included.
     for (QWidget* w : QApplication::allWidgets())
         if (qobject_cast<TForm*>(w) && w->isVisible())
@@ -323,7 +332,7 @@ const TCommandEffect kCommandEffects[] = {
     {"About1", "form TForm36"},
     {"ToolButton1", "form Tcreateico"},
     {"ToolButton2", "open"},
-    {"ToolButton3", "save"},
+    {"ToolButton3", "save;file"},
     {"ToolButton56", "form TListForm"},
     {"ToolButton5", "picture"},
     {"ToolButton6", "picture"},
