@@ -47,8 +47,8 @@ public:
     int HotSpotX = 0;
     int HotSpotY = 0;
     int NudgeCount = 0;
-    // The master-opacity bar ("layer_a"): held while the mouse drags it, and the drags counted;
-    // the changes of one drag make one undo step.
+    // The master-opacity bar ("layer_a"): held while the mouse drags it or a number typed into
+    // its box moves it, and the drags and numbers counted; the changes of one make one undo step.
     bool OpacityBarHeld = false;
     int OpacityBarDrags = 0;
     int CanvasTouched = 0;

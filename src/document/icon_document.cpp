@@ -347,6 +347,14 @@ void TIconDocument::RenewNewestState()
         RecordStep();
 }
 
+void TIconDocument::ForgetStatesAfter(int count)
+{
+    const int f = CurrentFormat();
+    if (count >= 0 && count < FormatTable.UndoStateCount(f) && UndoneCount[size_t(f)] == 0)
+        FormatTable.SetUndoStateCount(f, count);
+    ShowHistoryControls();
+}
+
 void TIconDocument::BeginCommandStep()
 {
     if (stepGroupDepth_ > 0) {

@@ -137,6 +137,9 @@ public:
     void RecordStepWithoutBaseCheck();
     // Saves the current format over the newest state: a change that continues the last step.
     void RenewNewestState();
+    // Forgets the states of the current format after the first count: a step that ended where it
+    // began. Nothing while a step is undone.
+    void ForgetStatesAfter(int count);
     // A command that changes the current format is one step: Begin before the change (the
     // picture shown becomes a state Undo reaches, the base state when none is saved yet), End
     // after it. Between BeginStepGroup and EndStepGroup the commands make one step together; the

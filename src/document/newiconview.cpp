@@ -179,6 +179,7 @@ Tnewiconview::~Tnewiconview()
 {
     FreeGridLayer();
     GdipDisposeImage(dialogStart_);
+    GdipDisposeImage(opacityStepStart_);
 }
 
 bool Tnewiconview::IsTemplate() const

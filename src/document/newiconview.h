@@ -289,6 +289,9 @@ private:
     // The undo step of the opacity bar's drag under way: the drag's number, the format and its
     // newest state.
     int opacityStepDrag_ = 0, opacityStepFormat_ = 0, opacityStepState_ = 0;
+    // The picture that step began with (owned) and the count of states before it.
+    GpImage* opacityStepStart_ = nullptr;
+    int opacityStepBefore_ = 0;
     void ShiftFormat(int dx, int dy);
     // The picture a dialog began with (owned), and whether the base undo state was saved then.
     GpImage* dialogStart_ = nullptr;

@@ -114,9 +114,16 @@ void Tnewiconview::BitBtn9Click(TObject*)
     const bool changed = !SamePixels(result, CurrentImage());
     const bool continuing = s->OpacityBarHeld && opacityStepDrag_ == s->OpacityBarDrags && opacityStepFormat_ == f &&
                             opacityStepState_ == FormatTable.UndoStateCount(f) && UndoneCount[size_t(f)] == 0;
+    // A drag or number that comes back to the picture it began with leaves no step.
+    const bool backAtStart = changed && continuing && opacityStepStart_ && SamePixels(result, opacityStepStart_);
     if (changed) {
-        if (!continuing)
+        if (!continuing) {
             BeginCommandStep();
+            opacityStepBefore_ = FormatTable.UndoStateCount(f);
+            GdipDisposeImage(opacityStepStart_);
+            opacityStepStart_ = nullptr;
+            GdipCloneImage(CurrentImage(), &opacityStepStart_);
+        }
         SetFormatImage(f, result);
     } else {
         GdipDisposeImage(result);
@@ -127,7 +134,10 @@ void Tnewiconview::BitBtn9Click(TObject*)
     RepaintFormatList();
     if (!changed)
         return;
-    if (continuing) {
+    if (backAtStart) {
+        ForgetStatesAfter(opacityStepBefore_);
+        opacityStepDrag_ = 0;
+    } else if (continuing) {
         RenewNewestState();
     } else {
         EndCommandStep();

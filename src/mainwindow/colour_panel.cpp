@@ -364,6 +364,16 @@ void Ticonmain::opacityKeyPress(TObject*, QChar& Key)
 {
     MasterOpacityFromTrackBar = false;
     FilterDigitKey(Key);
+    if (Key.isNull())
+        return;
+    // A key that replaces the whole text, or the first since the box was left, begins a new
+    // number: the changes of its digits are one undo step, as those of one drag of the bar are.
+    QObject* edit = FindComponent(QStringLiteral("opacity"));
+    const QLineEdit* box = edit ? edit->findChild<QLineEdit*>() : nullptr;
+    if (!OpacityNumberTyped || (box && box->hasSelectedText() && box->selectedText() == box->text())) {
+        OpacityNumberTyped = true;
+        ++OpacityBarDrags;
+    }
 }
 
 void Ticonmain::opacityChange(TObject*)
@@ -378,10 +388,18 @@ void Ticonmain::opacityChange(TObject*)
             // label says 50%, not 49%), and 100 is full opacity.
             const int position = percent < 0 ? -1 : int((percent * 255 + 99) / 100);
             MasterOpacityFromEdit = true;
+            // The digits of one number go on one step as a held bar does.
+            const bool held = OpacityBarHeld;
+            OpacityBarHeld = held || OpacityNumberTyped;
             struct Done {
-                bool& flag;
-                ~Done() { flag = false; }
-            } done{MasterOpacityFromEdit};
+                Ticonmain& main;
+                bool held;
+                ~Done()
+                {
+                    main.MasterOpacityFromEdit = false;
+                    main.OpacityBarHeld = held;
+                }
+            } done{*this, held};
             SetTrackBarPosition(QStringLiteral("layer_a"), position);
         },
         this);
@@ -397,9 +415,17 @@ void Ticonmain::PrimeColorPanel()
         slider->setProperty("dragsCounted", true);
         QObject::connect(slider, &QSlider::sliderPressed, this, [this] {
             OpacityBarHeld = true;
+            OpacityNumberTyped = false;
             ++OpacityBarDrags;
         });
         QObject::connect(slider, &QSlider::sliderReleased, this, [this] { OpacityBarHeld = false; });
+    }
+    // A number typed into the box ends with Return or when the box is left.
+    QObject* opacityEdit = FindComponent(QStringLiteral("opacity"));
+    if (auto* box = opacityEdit ? opacityEdit->findChild<QLineEdit*>() : nullptr;
+        box && !box->property("numbersCounted").toBool()) {
+        box->setProperty("numbersCounted", true);
+        QObject::connect(box, &QLineEdit::editingFinished, this, [this] { OpacityNumberTyped = false; });
     }
 
     // Each colour is read whole before any bar moves, and nothing is stored while the bars take

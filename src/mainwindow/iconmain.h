@@ -26,6 +26,8 @@ public:
     bool MasterOpacityFromTrackBar = false;
     // Set while the opacity box moves the master-opacity bar: the box keeps what was typed.
     bool MasterOpacityFromEdit = false;
+    // Set from the first key of a number typed into the opacity box until the box is left.
+    bool OpacityNumberTyped = false;
     int RecentComboKeyState = 0;
     bool SystemCursorReplaced = false;
     std::array<QString, 11> RecentPaths;  // numbered 1..10

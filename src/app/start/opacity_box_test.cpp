@@ -4,6 +4,8 @@
 #include "imaging/icons/icon_xp.h"
 #include "imaging/icons/icon_xp_format.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -58,4 +60,49 @@ TEST_F(WindowSeams, TheOpacityBoxKeepsTheNumberTypedAndTheFileItsAlpha)
     for (int i = 0; i < saved->Width() * saved->Height(); ++i)
         alphas.insert(int(saved->Pixels()[size_t(i)] >> 24));
     EXPECT_EQ(alphas, std::set<int>{18});
+}
+
+// One number typed into the box is one undo step, as one drag of the bar is: Ctrl+A and 70, then
+// Undo gives back the alpha before it and the box reads 100 again; 100 typed over 100 leaves no
+// step at all.
+TEST_F(WindowSeams, ANumberTypedIntoTheOpacityBoxIsOneUndoStep)
+{
+    Fill(doc, qRgba(30, 90, 200, 255));
+    ASSERT_TRUE(ClickComponentByName(iconmain, "tool_9"));
+    QTest::mouseClick(doc->iconview, Qt::LeftButton, {}, QPoint(5, 5));
+    auto* box = qobject_cast<QWidget*>(iconmain->FindComponent("opacity"))->findChild<QLineEdit*>();
+    ASSERT_TRUE(box && box->isVisible());
+    const int f = doc->CurrentFormat();
+    const int steps = doc->FormatTable.UndoStateCount(f);
+    const auto alphas = [&] {
+        std::set<int> found;
+        const QImage picture = Picture(doc);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                found.insert(qAlpha(picture.pixel(x, y)));
+        return found;
+    };
+    const auto type = [box](const char* number) {
+        box->setFocus();
+        // Ctrl+A as the window system hands it over, with its control character.
+        QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QString(QChar(1)));
+        QApplication::sendEvent(box, &selectAll);
+        EXPECT_EQ(box->selectedText(), box->text());
+        QTest::keyClicks(box, QLatin1String(number));
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+
+    type("100");
+    EXPECT_EQ(doc->FormatTable.UndoStateCount(f), steps) << "100 over 100 left steps";
+    EXPECT_EQ(alphas(), std::set<int>{255});
+
+    type("70");
+    EXPECT_EQ(alphas(), std::set<int>{179});
+    EXPECT_EQ(doc->FormatTable.UndoStateCount(f), steps + 1);
+    ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton5"));
+    EXPECT_EQ(alphas(), std::set<int>{255});
+    EXPECT_EQ(iconmain->EditText("opacity"), "100");
+    // The step undone is the whole number: Redo brings 70 back, not 7.
+    ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton6"));
+    EXPECT_EQ(alphas(), std::set<int>{179});
 }
