@@ -155,10 +155,14 @@ int SplitGifFrames(const QString& path, const QString& prefix, QString* message)
         return 0;
     }
     const int count = gif.GetCount();
+    int written = 0;
     for (int i = 0; i < count; ++i) {
         TGIFFrame* frame = gif.GetFrame(i);
         TBitmap* bitmap = frame ? frame->GetBitmap() : nullptr;
         QImage source = bitmap ? BitmapToQImage(*bitmap).convertToFormat(QImage::Format_RGB32) : QImage();
+        // A frame without pixels (a width or height of 0) shows nothing and is left out.
+        if (source.isNull() || source.width() < 1 || source.height() < 1)
+            continue;
         QImage out(source.size(), QImage::Format_ARGB32);
         out.fill(0);
         // Each frame keeps its own transparent colour: frames of one file often differ in it.
@@ -174,15 +178,22 @@ int SplitGifFrames(const QString& path, const QString& prefix, QString* message)
                     o[x] = c;
             }
         }
-        if (!out.save(prefix + QString::number(i) + QStringLiteral(".png"), "PNG")) {
+        const QString file = prefix + QString::number(written) + QStringLiteral(".png");
+        if (!out.save(file, "PNG")) {
             if (message)
-                *message = QStringLiteral("Unable to write ") + prefix + QString::number(i) + QStringLiteral(".png");
+                *message = QStringLiteral("Unable to write ") + file;
             return 0;
         }
+        ++written;
     }
-    if (count == 0 && message)
-        *message = QStringLiteral("The file holds no frame.");
-    return count;
+    if (message) {
+        if (written == 0)
+            *message = count == 0 ? QStringLiteral("The file holds no frame.")
+                                  : QStringLiteral("The file holds no frame with a picture.");
+        else if (written < count || gif.IsCorrupted())
+            *message = QStringLiteral("Only %1 of its frames could be read: the rest of the file is damaged.").arg(written);
+    }
+    return written;
 }
 
 int SplitImageLayers(const QString& path, const QString& prefix, QString* message)

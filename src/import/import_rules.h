@@ -61,8 +61,10 @@ int FitZoom(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight);
 QPoint CentredOrigin(int screenWidth, int screenHeight, int pictureWidth, int pictureHeight);
 
 // Writes every frame of an animated GIF as a 32-bit PNG named prefix + i + ".png" (i from 0):
-// each frame's own transparent colour becomes transparent, every other pixel opaque. Returns the
-// number of frames written; 0 for a file that holds no readable frame (message says why).
+// each frame's own transparent colour becomes transparent, every other pixel opaque; frames
+// without pixels are left out. Returns the number of frames written; 0 for a file that holds no
+// readable frame (message says why). When part of the file could not be read, message says how
+// many frames were.
 int SplitGifFrames(const QString& path, const QString& prefix, QString* message = nullptr);
 
 // Writes each layer of a layered picture as prefix + i + ".png" (i from 0) and its composite as

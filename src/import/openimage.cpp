@@ -93,17 +93,28 @@ void Topenimage::AfterSplit(int count)
     }
 }
 
+// What was wrong with the user's file, named by its own path: the frames are written to scratch
+// files the user never chose.
+void Topenimage::TellAbout(const QString& path, const QString& why, bool opened)
+{
+    const QString text = (opened ? path : QStringLiteral("Unable to open ") + path) + QStringLiteral(":\n") + why;
+    MessageDlg(text, opened ? mtInformation : mtWarning, MsgDlgButtons({mbOK}));
+}
+
 bool Topenimage::ExtractGifFrames(const QString& path)
 {
     QString why;
     const QString prefix = FrameFile(0).chopped(5);
     const int count = SplitGifFrames(path, prefix, &why);
     if (count == 0) {
-        MessageDlg(why, mtWarning, MsgDlgButtons({mbOK}));
+        TellAbout(path, why, false);
         return false;
     }
     AfterSplit(count);
     ShowFrame(0);
+    // The frames read stay usable; the user learns that they are not the whole file.
+    if (!why.isEmpty())
+        TellAbout(path, why, true);
     return true;
 }
 
@@ -113,7 +124,7 @@ bool Topenimage::ExtractImagePages(const QString& path)
     const QString prefix = FrameFile(0).chopped(5);
     const int count = SplitImageLayers(path, prefix, &why);
     if (count == 0) {
-        MessageDlg(why, mtWarning, MsgDlgButtons({mbOK}));
+        TellAbout(path, why, false);
         return false;
     }
     AfterSplit(count);

@@ -31,7 +31,8 @@ public:
     // The dragged rectangle in pixels of the shown (zoomed) picture, normalised.
     QRect Selection;
 
-    // Split the file; each returns false (having said why) when nothing could be listed.
+    // Split the file; each returns false (having said why) when nothing could be listed, and says
+    // so when only part of the file could be read.
     bool ExtractGifFrames(const QString& path);
     bool ExtractImagePages(const QString& path);
     // The scratch file of picture i (from 0).
@@ -62,6 +63,8 @@ public:
 
 private:
     void AfterSplit(int count);
+    // A message about the user's file: why it did not open, or (opened) what of it is missing.
+    static void TellAbout(const QString& path, const QString& why, bool opened);
     void DrawShown(bool withSelection);
     void HandOver(const QImage& picture);
     void DockThumbnails(bool right);

@@ -115,7 +115,6 @@ QString KeptImagesStatus(const Tnewiconview& doc)
 Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIconProjectOrigin& origin)
 {
     TEditorState& s = host.State;
-    host.AppendOpenHistory(origin.UserFile.isEmpty() ? path : origin.UserFile);
 
     const int n = FreeDocumentNumber(host);
     const QString copy = ScratchPath(QStringLiteral("ico%1.ico").arg(n));
@@ -197,6 +196,8 @@ Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIco
                          TMessageIcon::Warning);
         return nullptr;
     }
+    // Only a file that opens is remembered: the history offers files to open again.
+    host.AppendOpenHistory(origin.UserFile.isEmpty() ? path : origin.UserFile);
     QStringList notes;
     if (damaged > 0)
         notes << QString::fromLatin1(kDamagedSkipped).arg(damaged);

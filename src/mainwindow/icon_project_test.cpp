@@ -256,20 +256,21 @@ TEST_F(FileRoadsTest, OnlyImagesThatDecodeBecomeFormats)
     EXPECT_EQ(host.Documents.size(), open);
 }
 
-TEST_F(FileRoadsTest, BrokenFilesOpenNothingAfterTheirHistoryEntry)
+// A file refused, or one that is gone, opens nothing and is not remembered in the history.
+TEST_F(FileRoadsTest, BrokenFilesOpenNothingAndStayOutOfTheHistory)
 {
     for (const char* name : {"icons/gdk-pixbuf/bug778204.ico", "icons/pillow/no_cursors.cur"}) {
         host.Messages.clear();
         const QString path = Write("broken.ico", ReadTestData(name));
         EXPECT_EQ(OpenIconAsProject(host, path), nullptr) << name;
         EXPECT_EQ(host.Messages, QStringList{"Invalid icon format!"}) << name;
-        EXPECT_EQ(host.History.last(), path);
+        EXPECT_TRUE(host.History.isEmpty()) << name;
     }
     EXPECT_EQ(host.Editor.DocumentCounter, 1);
     EXPECT_TRUE(host.Documents.empty());
 
     EXPECT_THROW(OpenIconAsProject(host, Path("gone.ico")), EFOpenError);
-    EXPECT_EQ(host.History.last(), Path("gone.ico"));
+    EXPECT_TRUE(host.History.isEmpty());
 }
 
 TEST_F(FileRoadsTest, AnImageListedAtAnotherSizeKeepsItsOwnSizeAndPixels)

@@ -45,7 +45,13 @@ void OpenConverted(TFileHost& host, const QString& path)
     // A picture that cannot be converted must not show the one converted before it.
     const QString png = ScratchPath(QStringLiteral("emforwmf.png"));
     QFile::remove(png);
-    host.ConvertPictureToPng(path, png);
+    // The user hears about the file chosen, not about the scratch copy, and no window opens on a
+    // picture that is not there.
+    if (!host.ConvertPictureToPng(path, png)) {
+        host.ShowMessage(QStringLiteral("Unable to open %1: the picture in it cannot be read.").arg(path),
+                         TMessageIcon::Warning);
+        return;
+    }
     host.OpenPictureInImportWindow(png);
 }
 

@@ -61,10 +61,15 @@ TEST_F(FileRoadsTest, EachRoadOpensWhatItShould)
     const QString png = ScratchPath("emforwmf.png");
     EXPECT_EQ(host.Log, (QStringList{"Convert " + Path("Pic.BMP"), "ImportPicture " + png}));
     EXPECT_EQ(QImage(png).size(), QSize(3, 2));
-    // A picture that cannot be converted leaves no earlier conversion behind.
+    // A picture that cannot be converted leaves no earlier conversion behind and opens no window.
+    host.Log.clear();
     host.OpenFileName = Write("broken.jpg", "not a picture");
     OpenFileByName(host);
     EXPECT_FALSE(QFile::exists(png));
+    EXPECT_EQ(host.Log, QStringList{"Convert " + Path("broken.jpg")});
+    ASSERT_EQ(host.Messages.size(), 1);
+    EXPECT_TRUE(host.Messages[0].contains(Path("broken.jpg"))) << host.Messages[0].toStdString();
+    host.Messages.clear();
     host.Log.clear();
     host.OpenFileName = Path("shot.png");
     OpenFileByName(host);
