@@ -206,6 +206,34 @@ QSize KeptImageSize(const QByteArray& icon)
     return QSize(side(6), side(7));
 }
 
+// A format's image as it was read, as a one-image icon of its own: the directory entry says
+// what an icon's says (a cursor's holds its hot spot where an icon holds planes and bit count)
+// and gives the format's size, the image's bytes stay as they are.
+QByteArray ReadImageIconFile(const QByteArray& read, int w, int h)
+{
+    constexpr int start = IconHeaderSize + IconEntrySize;
+    if (read.size() <= start)
+        return QByteArray();
+    const QByteArray image = read.mid(start);
+    const auto* data = reinterpret_cast<const uint8_t*>(image.constData());
+    const bool png = image.startsWith("\x89PNG");
+    if (!png && image.size() < IconBitmapHeaderSize)
+        return QByteArray();
+    QByteArray out(start, '\0');
+    auto* p = reinterpret_cast<uint8_t*>(out.data());
+    PutLE16(p + 2, IconTypeIcon);
+    PutLE16(p + 4, 1);
+    p[6] = uint8_t(w);
+    p[7] = uint8_t(h);
+    p[8] = uint8_t(read[IconHeaderSize + 2]);
+    PutLE16(p + 10, 1);
+    PutLE16(p + 12, png ? 32 : GetLE16(data + 14));
+    PutLE32(p + 14, uint32_t(image.size()));
+    PutLE32(p + 18, uint32_t(start));
+    out.append(image);
+    return out;
+}
+
 // The project as one icon file: one image per format in the table's order ("XP" formats as
 // 32-bit images, the others at their kind's depth), with the images kept from the opened file
 // back in their places. hotSpots, when given, gets each image's hot spot for a cursor.
@@ -223,6 +251,13 @@ QByteArray ProjectIconBytes(const TIconDocument& doc, std::vector<QPoint>* hotSp
         if (kind == QLatin1String("XP")) {
             part = ScratchPath(QStringLiteral("11_") + QString::number(i) + QStringLiteral(".ico"));
             SaveBytes(BuildXPIconBytes(doc, i, icon), part);
+        }
+        // A format nobody has drawn on goes back as it came.
+        if (const QByteArray read = ReadImageIconFile(doc.UnchangedReadImage(i), doc.FormatTable.Width(i).trimmed().toInt(),
+                                                      doc.FormatTable.Height(i).trimmed().toInt());
+            !read.isEmpty()) {
+            part = ScratchPath(QStringLiteral("read_") + QString::number(i) + QStringLiteral(".ico"));
+            SaveBytes(read, part);
         }
         parts.push_back(part);
     }

@@ -130,6 +130,36 @@ void TIconDocument::SetFormatPalette(int f, const TPaletteEntries& colors, int b
 }
 
 // ---------------------------------------------------------------------------------------------
+// Images as they were read
+
+void TIconDocument::KeepReadImage(int f, const QByteArray& iconFile)
+{
+    TReadImage& read = readImages_.at(size_t(f));
+    read = TReadImage();
+    const QImage* picture = GdipImageData(FormatImages[size_t(f)]);
+    if (!picture || iconFile.isEmpty())
+        return;
+    read.Icon = iconFile;
+    read.Picture = picture->convertToFormat(QImage::Format_ARGB32);
+    read.Kind = FormatTable.Kind(f);
+}
+
+QByteArray TIconDocument::UnchangedReadImage(int f) const
+{
+    if (f < 1 || f > TFormatTable::MaxFormats)
+        return QByteArray();
+    const TReadImage& read = readImages_[size_t(f)];
+    const QImage* picture = GdipImageData(FormatImages[size_t(f)]);
+    if (read.Icon.isEmpty() || !picture || read.Kind != FormatTable.Kind(f) ||
+        FormatTable.Width(f).trimmed().toInt() != read.Picture.width() ||
+        FormatTable.Height(f).trimmed().toInt() != read.Picture.height())
+        return QByteArray();
+    const bool same = picture->format() == QImage::Format_ARGB32 ? *picture == read.Picture
+                                                                  : picture->convertToFormat(QImage::Format_ARGB32) == read.Picture;
+    return same ? read.Icon : QByteArray();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Cursor hot spots
 
 QSize TIconDocument::FormatSize(int f) const
@@ -529,11 +559,13 @@ void TIconDocument::ReorderFormatHistories(const std::vector<int>& newOrder)
     std::vector<std::pair<int, int>> moves;
     const auto palettes = ownPalettes_;
     const auto hotSpots = ownHotSpots_;
+    const auto readImages = readImages_;
     for (size_t k = 1; k < newOrder.size(); ++k) {
         moves.emplace_back(newOrder[k], int(k));
         if (newOrder[k] >= 1 && newOrder[k] <= TFormatTable::MaxFormats && k < palettes.size()) {
             ownPalettes_[k] = palettes[size_t(newOrder[k])];
             ownHotSpots_[k] = hotSpots[size_t(newOrder[k])];
+            readImages_[k] = readImages[size_t(newOrder[k])];
         }
     }
     MoveHistories(moves);
@@ -559,10 +591,12 @@ void TIconDocument::RemoveFormatHistory(int f, int formatsBefore)
     for (int g = f; g >= 1 && g < last; ++g) {
         ownPalettes_[size_t(g)] = ownPalettes_[size_t(g + 1)];
         ownHotSpots_[size_t(g)] = ownHotSpots_[size_t(g + 1)];
+        readImages_[size_t(g)] = readImages_[size_t(g + 1)];
     }
     if (last >= f && last >= 1) {
         ownPalettes_[size_t(last)] = TOwnPalette();
         ownHotSpots_[size_t(last)] = TOwnHotSpot();
+        readImages_[size_t(last)] = TReadImage();
     }
     ClearFormatHistory(f);
     std::vector<std::pair<int, int>> moves;

@@ -10,6 +10,7 @@
 #include "platform/gdip.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -96,6 +97,15 @@ public:
     // Writes the standard-format checklist, ticks the entry equal to the first format and makes
     // the first format's cells and the current size and kind.
     void InitFormatTable(int width, int height, const QString& kind);
+
+    // ---- images as they were read ----
+    // Format f was read from a file as this image (a one-image icon file). While the format keeps
+    // the picture, size and kind it was read with, saves write that image again, so that what
+    // the editor does not show (pixels that invert the screen, depths it has no kind for) is not
+    // lost without a stroke.
+    void KeepReadImage(int f, const QByteArray& iconFile);
+    // The image kept for format f while the format is as it was read, else empty.
+    QByteArray UnchangedReadImage(int f) const;
 
     // ---- cursor hot spots ----
     // The hot spot format f is written with into a cursor: its own (read from its cursor entry,
@@ -194,6 +204,12 @@ private:
     };
     std::array<TOwnHotSpot, TFormatTable::MaxFormats + 1> ownHotSpots_{};
     bool hotSpotGiven_ = false;
+    struct TReadImage {
+        QByteArray Icon;
+        QImage Picture;
+        QString Kind;
+    };
+    std::array<TReadImage, TFormatTable::MaxFormats + 1> readImages_{};
     // The history folder this document has made its own: a folder of that name found before is
     // a closed document's (or an earlier run's) and is emptied first.
     mutable QString claimedHistoryFolder_;

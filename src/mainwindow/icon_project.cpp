@@ -70,6 +70,7 @@ void SetFormat(Tnewiconview* doc, int f, const TSourceImage& image)
 {
     doc->FormatTable.SetFormat(f, image.Width, image.Height, image.Kind);
     doc->SetFormatImage(f, GdipImageFromQImage(image.Picture));
+    doc->KeepReadImage(f, image.Icon);
     doc->FormatTable.SetUndoStateCount(f, 1);
     if (const int j = TFormatTable::StandardIndexOf(image.Width, image.Height, image.Kind))
         doc->FormatTable.SetStandardFormat(j, QString::number(image.Width), QString::number(image.Height),
