@@ -229,6 +229,7 @@ void Ticonmain::SetUpFrameControls()
     SetImagePicture(ImageOf(*this, "Image17"), ArrowPicture(true));
     SetImagePicture(ImageOf(*this, "Image37"), ArrowPicture(false));
     SetImagePicture(ImageOf(*this, "RxGIFAnimator2"), BannerPicture());
+    KeepMaximisedDocuments(ClientArea());
     auto* layout = new TFrameLayout(*this);
     for (const char* band : {"CoolBar1", "Panel3"})
         if (TControl* c = Control(QLatin1String(band)))

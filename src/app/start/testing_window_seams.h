@@ -50,8 +50,9 @@ protected:
                 opened = f;
         return opened;
     }
-    // File > Open with file chosen in its dialog: the window the file opens in.
-    static TForm* OpenFile(const QString& file)
+    // File > Open (or the command given, as File > Import) with file chosen in its dialog: the
+    // window the file opens in.
+    static TForm* OpenFile(const QString& file, const char* command = "ToolButton2")
     {
         TDialogAnswererScope person([&](TDialogRequest& r) {
             if (r.Kind != TDialogRequest::dkOpen)
@@ -60,7 +61,7 @@ protected:
             r.Result = 1;
             return true;
         });
-        return WindowOpenedBy([] { ClickComponentByName(iconmain, "ToolButton2"); });
+        return WindowOpenedBy([command] { ClickComponentByName(iconmain, QLatin1String(command)); });
     }
     static Tnewiconview* Document(int n) { return qobject_cast<Tnewiconview*>(FindForm(QStringLiteral("iconview%1").arg(n))); }
     // "New Icon Project From Current Image" in the active document's menu: a project like it.
