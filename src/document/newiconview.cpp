@@ -341,6 +341,16 @@ void Tnewiconview::ActivateMouseMove(TObject* Sender, TShiftState, int, int)
     suiForm1Click(Sender);
 }
 
+void Tnewiconview::ComeToFront()
+{
+    if (!isVisible())
+        return;
+    if (WindowState() == wsMinimized)
+        SetWindowState(wsNormal);
+    Show();
+    suiForm1Click(this);
+}
+
 void Tnewiconview::FormCloseQuery(TObject*, bool& CanClose)
 {
     TEditorState* s = State();
@@ -348,20 +358,18 @@ void Tnewiconview::FormCloseQuery(TObject*, bool& CanClose)
         return;
     const QString text = QStringLiteral("Save changes to the Brelnova Studio \"") + Caption() +
                          QStringLiteral("\"before closing ?");
+    // The question is about this document: the user sees it, in front and active, when asked
+    // (at exit every document is asked in turn), and it stays so when the answer keeps it open.
+    ComeToFront();
     const int answer = MessageDlg(text, mtWarning, mbYesNoCancel);
     QDir().rmdir(ScratchPath(QStringLiteral("newicon")));
     // The tile and the preview are cleared when the window goes, not here: a later question of
     // the same exit may still keep every document open.
     if (answer == mrYes) {
         s->SaveNotDone = false;
-        // Save works on the active document and its file: this one, which may not be the active
-        // one when the program or another window closes it. The other stays active afterwards.
-        const QString active = s->ActiveDocumentName;
+        // Save works on the active document and its file: this one, brought to the front above.
         suiForm1Click(this);
         s->RunMainCommand(QStringLiteral("ToolButton3Click"));
-        auto* before = qobject_cast<Tnewiconview*>(FindForm(active));
-        if (before && before != this)
-            before->suiForm1Click(before);
         // Cancelling the Save dialog keeps the document open rather than dropping its changes.
         if (s->SaveNotDone) {
             s->SaveNotDone = false;

@@ -270,6 +270,9 @@ private:
     void ShowStatusLabels();
     void SizeToMainWindow();
     int DocumentNumber() const;
+    // A document on screen is shown in front of the others (restored when minimised) and made the
+    // active one.
+    void ComeToFront();
     bool refitting_ = false;
     bool shownSettled_ = false;
     TMenuItem* MenuItem(const QString& name) const;

@@ -15,7 +15,9 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
+#include <vector>
 
 TForm::TForm(QWidget* owner) : TWinControl(owner)
 {
@@ -343,10 +345,15 @@ QWidget* TForm::MdiFrame() const { return mdiFrame_; }
 
 bool TForm::CloseQuery()
 {
-    if (formStyle_ == fsMDIForm)
+    if (formStyle_ == fsMDIForm) {
+        // Taken first: a child that comes to the front for its question changes the order.
+        std::vector<QPointer<TForm>> children;
         for (int i = 0; i < MDIChildCount(); ++i)
-            if (!MDIChildren(i)->CloseQuery())
+            children.emplace_back(MDIChildren(i));
+        for (const QPointer<TForm>& child : children)
+            if (child && !child->CloseQuery())
                 return false;
+    }
     bool canClose = true;
     Fire(OnCloseQuery, this, canClose);
     return canClose;

@@ -326,6 +326,11 @@ TEST_F(WindowSeams, TilesShowTheirDocumentsAndNothingOnceTheyGo)
     ASSERT_TRUE(Document(1) && Document(2));
     EXPECT_TRUE(iconmain->Picture("icon1") == tiles[0]);
     EXPECT_TRUE(iconmain->Picture("icon2") == tiles[1]);
+    // Each question brought its document to the front; back at the one in front before, the
+    // preview is what it was.
+    EXPECT_FALSE(iconmain->Picture("iconshow").isNull());
+    ClickTitleBar(Document(2));
+    Document(2)->suiForm1Click(Document(2));
     EXPECT_TRUE(iconmain->Picture("iconshow") == shown);
 
     // Closed, a document leaves an empty tile; the last one an empty preview too.
