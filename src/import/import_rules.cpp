@@ -190,8 +190,15 @@ int SplitGifFrames(const QString& path, const QString& prefix, QString* message)
         if (written == 0)
             *message = count == 0 ? QStringLiteral("The file holds no frame.")
                                   : QStringLiteral("The file holds no frame with a picture.");
-        else if (written < count || gif.IsCorrupted())
-            *message = QStringLiteral("Only %1 of its frames could be read: the rest of the file is damaged.").arg(written);
+        else {
+            // Said as the GIF builder says it.
+            QStringList notes;
+            if (const QString damage = GifDamageNote(gif); !damage.isEmpty())
+                notes << damage;
+            if (written < count)
+                notes << QStringLiteral("%1 frame(s) without a picture were left out.").arg(count - written);
+            *message = notes.join(QLatin1Char('\n'));
+        }
     }
     return written;
 }

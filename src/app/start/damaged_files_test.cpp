@@ -105,7 +105,7 @@ TEST_F(DamagedFiles, AGifCutShortOpensWithTheFramesReadAndSaysHowMany)
         EXPECT_EQ(viewer->FrameCount, c.Frames);
         ASSERT_EQ(Told.size(), 1);
         EXPECT_TRUE(Told[0].contains(gif)) << Told[0].toStdString();
-        EXPECT_TRUE(Told[0].contains(QStringLiteral("Only %1 of its frames").arg(c.Frames))) << Told[0].toStdString();
+        EXPECT_TRUE(Told[0].contains(QStringLiteral("only %1 frame(s) could be read").arg(c.Frames))) << Told[0].toStdString();
         // Every frame read is there to be shown.
         for (int i = 0; i < c.Frames; ++i) {
             viewer->ShowFrame(i);
