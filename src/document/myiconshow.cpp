@@ -25,6 +25,9 @@ Tmyiconshow::Tmyiconshow(QWidget* owner) : TForm(owner)
     ScrollBox2 = qobject_cast<TControl*>(FindComponent(QStringLiteral("ScrollBox2")));
     showico = qobject_cast<TImage*>(FindComponent(QStringLiteral("showico")));
     bgimage = qobject_cast<TImage*>(FindComponent(QStringLiteral("bgimage")));
+    // None of its controls takes the keyboard: the window does, so that Escape closes it rather
+    // than reaching the frame around it.
+    setFocusPolicy(Qt::StrongFocus);
     myiconshow = this;
 }
 

@@ -496,14 +496,25 @@ bool TForm::DialogKey(WORD key)
             focused->Click();
             return true;
         }
+    bool buttons = false;
     for (QObject* o : Components()) {
         auto c = qobject_cast<TControl*>(o);
-        if (!c || !c->property(prop).toBool() || !c->CanFocus())
+        if (!c)
+            continue;
+        // Buttons are the controls that can be a default or a cancel button.
+        buttons = buttons || c->property(prop).isValid();
+        if (!c->property(prop).toBool() || !c->CanFocus())
             continue;
         c->Click();
         return true;
     }
-    return false;
+    if (formStyle_ == fsMDIForm || Application->MainForm() == this)
+        return false;
+    const bool closes = key == VK_ESCAPE ? Modal() || !buttons : Modal() && !buttons;
+    if (!closes)
+        return false;
+    Close();
+    return true;
 }
 
 QList<QObject*> TForm::Components() const

@@ -141,7 +141,10 @@ public:
     // The MDI frame window around an fsMDIChild once it is shown, else nullptr.
     QWidget* MdiFrame() const;
 
-    // Enter runs the default button, Escape the cancel button. Returns true when one ran.
+    // Enter runs the default button, Escape the cancel button. A window without such a button
+    // closes as its close box closes it: on Escape when it is modal or has no button at all (it
+    // only shows something), on Enter when it is modal and has no button at all. The main
+    // window never closes so. Returns true when the key was used.
     bool DialogKey(WORD key);
 
     // Every component on this form (controls at any depth, menus, timers, dialogs), without

@@ -357,6 +357,51 @@ end
     EXPECT_FALSE(dlg.isVisible());
 }
 
+// A window without a cancel button closes on Escape as its close box closes it when it is modal or
+// has no button at all; Return closes a modal window without buttons. A window shown beside
+// others that has buttons (a document with its hidden command buttons) stays.
+TEST(Forms, EscapeClosesAWindowWithoutACancelButton)
+{
+    TForm question;
+    question.LoadDefinitionText(R"(object Question: TForm
+  object OK: TButton
+    Caption = 'OK'
+    Default = True
+    ModalResult = 1
+  end
+end
+)");
+    // A key that leaves the window open ends it with mrAbort, so that no loop waits for ever.
+    const auto press = [](TForm& form, WORD key) {
+        QTimer::singleShot(0, [&form, key] {
+            if (!form.DialogKey(key))
+                form.SetModalResult(mrAbort);
+        });
+        return form.ShowModal();
+    };
+    EXPECT_EQ(press(question, VK_ESCAPE), mrCancel);
+    EXPECT_EQ(press(question, VK_RETURN), mrOk);
+
+    TForm view;
+    view.LoadDefinitionText("object View: TForm\nend\n");
+    EXPECT_EQ(press(view, VK_RETURN), mrCancel);
+    view.Show();
+    EXPECT_TRUE(view.DialogKey(VK_ESCAPE));
+    EXPECT_FALSE(view.isVisible());
+
+    TForm document;
+    document.LoadDefinitionText(R"(object Document: TForm
+  object Command: TButton
+    Visible = False
+  end
+end
+)");
+    document.Show();
+    EXPECT_FALSE(document.DialogKey(VK_ESCAPE));
+    EXPECT_FALSE(document.DialogKey(VK_RETURN));
+    EXPECT_TRUE(document.isVisible());
+}
+
 TEST(Forms, MessageDialogsAreAnsweredThroughTheSeam)
 {
     std::vector<TDialogRequest> asked;

@@ -1,7 +1,8 @@
 // Dialog keys as users know them, typed through the X server: Return presses a dialog's default
 // button and Escape its Cancel, also with a spin edit focused ("Resize"), and the arrows move among
 // the radio buttons of "Create a New Icon". None of these keys reaches the document behind the
-// dialog, whose picture the main window's arrow keys would shift.
+// dialog, whose picture the main window's arrow keys would shift. Escape closes every dialog and
+// window that only shows something, writing nothing.
 
 #include "app/xtests/layout_probe.h"
 #include "app/xtests/testing_user_session.h"
@@ -9,18 +10,22 @@
 #include "framework/forms.h"
 #include "imaging/icons/icon_xp.h"
 #include "imaging/icons/icon_xp_format.h"
+#include "mainwindow/command_routing.h"
 #include "mainwindow/iconmain.h"
 #include "settings/settings_testing.h"
 
 #include <QFile>
+#include <QListWidget>
 #include <QVariant>
 
+#include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
-
-using DialogKeys = UserSession;
 
 // The first image of an icon file: its size and the rectangle its opaque pixels cover (empty when
 // the file does not hold a readable icon).
@@ -51,6 +56,22 @@ IconPicture ReadIcon(const QString& file)
             }
     return picture;
 }
+
+class DialogKeys : public UserSession {
+protected:
+    // Ctrl+S, and the picture of file once Save has written it other than it was (empty when it
+    // was not written, or written as it was).
+    IconPicture SavedWithCtrlS(const QString& file, const QByteArray& before)
+    {
+        x.Key("ctrl+s");
+        IconPicture saved;
+        WaitFor([&] {
+            saved = settingstest::ReadFile(file) != before ? ReadIcon(file) : IconPicture();
+            return !saved.Size.isEmpty();
+        });
+        return saved;
+    }
+};
 
 TEST_F(DialogKeys, ReturnEscapeAndArrowsThroughTheXServer)
 {
@@ -116,17 +137,143 @@ TEST_F(DialogKeys, ReturnEscapeAndArrowsThroughTheXServer)
     // Closed, it leaves a.ico in front, which Save writes without asking.
     x.Key("ctrl+w");
     ASSERT_TRUE(typeInto(InFront("Warning"), "", {"n"}));
-    x.Key("ctrl+s");
-    IconPicture saved;
-    ASSERT_TRUE(WaitFor([&] {
-        saved = settingstest::ReadFile(a) != original ? ReadIcon(a) : IconPicture();
-        return !saved.Size.isEmpty();
-    })) << "a.ico was not saved, or saved as it was";
+    const IconPicture saved = SavedWithCtrlS(a, original);
+    ASSERT_FALSE(saved.Size.isEmpty()) << "a.ico was not saved, or saved as it was";
     // Scaled once to 16 wide, not first to 8 as well, and shifted by no arrow key.
     const QRect scaled(0, 0, 16, std::min(height, 32));
     EXPECT_EQ(saved.Size, QSize(32, 32));
     EXPECT_EQ(saved.Opaque, scaled);
     EXPECT_EQ(saved.OpaqueCount, scaled.width() * scaled.height());
+}
+
+// Escape closes each dialog and each window that only shows something, as its Cancel, Quit or
+// Close (or its close box) does; Return closes the windows without buttons too. File Associations
+// writes nothing when its question is closed with Escape.
+TEST_F(DialogKeys, EscapeClosesEveryDialog)
+{
+    const QString a = session.Path(QStringLiteral("files/a.ico"));
+    settingstest::WriteFile(a, settingstest::IconFileOfColour(0xFF2040C0u, 32));
+    MenuPlace properties, associations, tip, about, colours;
+    QPoint replaceColours, formatItem, listProperties, printTool;
+    Measure({a}, [&](InProcessProgram&) {
+        properties = MenuItemPlace(iconmain, "Properties1");
+        associations = MenuItemPlace(iconmain, "FileAssociations1");
+        tip = MenuItemPlace(iconmain, "Tipoftheday1");
+        about = MenuItemPlace(iconmain, "About1");
+        colours = MenuItemPlace(iconmain, "Color2");
+        replaceColours = ItemInItsMenu(iconmain, "ReplaceColors1");
+        printTool = CentreOf(iconmain, "ToolButton56");
+        TForm* document = ActiveDocumentWindow(*iconmain);
+        ASSERT_TRUE(document);
+        auto* list = Component(document, "MyListBox1")->findChild<QListWidget*>();
+        ASSERT_TRUE(list && list->count() == 1);
+        formatItem = InWindow(list->viewport(), list->visualRect(list->model()->index(0, 0)));
+        listProperties = ItemInItsMenu(document, "Properties1");
+    });
+    for (const MenuPlace& place : {properties, associations, tip, about, colours})
+        ASSERT_GE(place.Item.x(), 0);
+    for (const QPoint& place : {replaceColours, formatItem, listProperties, printTool})
+        ASSERT_GE(place.x(), 0);
+    StartProgram({a});
+    const XWindowInfo main = Shown("Brelnova Studio");
+    const auto fromMenu = [&](const MenuPlace& place) {
+        const XWindowInfo menu = DroppedBy([&] { Click(main, place.Button); });
+        if (menu.Id)
+            Click(menu, place.Item);
+        return menu.Id != 0;
+    };
+    // The window that came to the front since before, whatever its title.
+    const auto newInFront = [&](const std::set<unsigned long>& before) {
+        XWindowInfo found;
+        WaitFor([&] {
+            for (const XWindowInfo& w : x.Windows())
+                if (!before.count(w.Id) && x.ActiveWindow() == w.Id)
+                    found = w;
+            return found.Id != 0;
+        });
+        return found;
+    };
+    const auto shownNow = [&] {
+        std::set<unsigned long> ids;
+        for (const XWindowInfo& w : x.Windows())
+            ids.insert(w.Id);
+        return ids;
+    };
+    const struct {
+        const char* Name;
+        std::function<XWindowInfo()> Open;
+        std::vector<const char*> Keys; // each closes it
+    } windows[] = {
+        {"Edit, Properties",
+         [&] { return fromMenu(properties) ? InFront("Icon Properties") : XWindowInfo(); },
+         {"Escape", "Return"}},
+        {"the format list's Properties",
+         [&] {
+             const XWindowInfo popup = DroppedBy([&] { Click(main, formatItem, 3); });
+             if (!popup.Id)
+                 return XWindowInfo();
+             Click(popup, listProperties);
+             return InFront("Icon Properties");
+         },
+         {"Escape", "Return"}},
+        {"About",
+         [&] {
+             const std::set<unsigned long> before = shownNow();
+             return fromMenu(about) ? newInFront(before) : XWindowInfo();
+         },
+         {"Escape", "Return"}},
+        {"Tip of the Day", [&] { return fromMenu(tip) ? InFront("Welcome - Tip") : XWindowInfo(); }, {"Escape"}},
+        {"Live Update",
+         [&] {
+             x.Key("F6");
+             return InFront("Live Update");
+         },
+         {"Escape"}},
+        {"Print with Preview",
+         [&] {
+             Click(main, printTool);
+             return InFront("Brelnova Studio - Print");
+         },
+         {"Escape"}},
+        {"Replace Colors",
+         [&] {
+             const XWindowInfo menu = DroppedBy([&] { Click(main, colours.Button); });
+             const XWindowInfo submenu = menu.Id ? DroppedBy([&] { Click(menu, colours.Item); }) : XWindowInfo();
+             if (!submenu.Id)
+                 return XWindowInfo();
+             Click(submenu, replaceColours);
+             return InFront("Replace colors");
+         },
+         {"Escape"}},
+        {"File Associations", [&] { return fromMenu(associations) ? InFront("File Associations") : XWindowInfo(); },
+         {"Escape"}},
+    };
+    for (const auto& window : windows)
+        for (const char* key : window.Keys) {
+            SCOPED_TRACE(std::string(window.Name) + ", " + key);
+            const XWindowInfo opened = window.Open();
+            ASSERT_TRUE(opened.Id);
+            x.Key(key);
+            ASSERT_TRUE(Gone(opened, key));
+            ASSERT_TRUE(BackInFront(main));
+        }
+
+    // File Associations opens with its first type focused: Space ticks it, Return presses Update,
+    // and Escape closes the question it asks, then the dialog; no association is written.
+    ASSERT_TRUE(fromMenu(associations));
+    const XWindowInfo dialog = InFront("File Associations");
+    ASSERT_TRUE(dialog.Id);
+    const std::set<unsigned long> before = shownNow();
+    x.Key("space");
+    x.Key("Return");
+    const XWindowInfo question = newInFront(before);
+    ASSERT_TRUE(question.Id) << "Update asked nothing";
+    x.Key("Escape");
+    ASSERT_TRUE(Gone(question, "Escape"));
+    ASSERT_TRUE(BackInFront(dialog));
+    x.Key("Escape");
+    ASSERT_TRUE(Gone(dialog, "Escape"));
+    EXPECT_FALSE(session.Registry().contains("RozazuviDodiro"));
 }
 
 } // namespace

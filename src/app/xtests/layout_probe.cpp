@@ -136,3 +136,23 @@ MenuPlace MenuItemPlace(QObject* form, const char* item)
     }
     return place;
 }
+
+QPoint ItemInItsMenu(QObject* form, const char* item)
+{
+    auto* f = qobject_cast<TForm*>(form);
+    auto* menuItem = f ? qobject_cast<TMenuItem*>(f->FindComponent(QLatin1String(item))) : nullptr;
+    TMenuItem* parent = menuItem ? menuItem->Parent() : nullptr;
+    if (!parent)
+        return {-1, -1};
+    // A popup menu is shown as its owner shows it: its items may change before it drops down.
+    auto* popup = qobject_cast<TPopupMenu*>(menuItem->GetParentMenu());
+    if (popup && parent == popup->Items())
+        popup->Popup(0, 0);
+    else
+        parent->SubMenu()->popup(QPoint(0, 0));
+    QMenu* menu = parent->SubMenu();
+    QCoreApplication::processEvents();
+    const QPoint place = menu->actionGeometry(menuItem->Action()).center();
+    menu->hide();
+    return place;
+}

@@ -60,3 +60,6 @@ struct MenuPlace {
     QPoint Item{-1, -1};
 };
 MenuPlace MenuItemPlace(QObject* form, const char* item);
+// Where an item of a popup menu or of a submenu lies, in the pixels of the menu that holds it when
+// it drops down ((-1, -1) when there is none).
+QPoint ItemInItsMenu(QObject* form, const char* item);

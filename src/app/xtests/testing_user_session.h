@@ -59,7 +59,10 @@ protected:
     // The titles of the shown windows, for failure messages.
     std::string ShownTitles() const;
 
-    void Click(const XWindowInfo& window, QPoint place) { x.Click(window.Left + place.x(), window.Top + place.y()); }
+    void Click(const XWindowInfo& window, QPoint place, unsigned button = 1)
+    {
+        x.Click(window.Left + place.x(), window.Top + place.y(), button);
+    }
     void DoubleClick(const XWindowInfo& window, QPoint place)
     {
         x.DoubleClick(window.Left + place.x(), window.Top + place.y());

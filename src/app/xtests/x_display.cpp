@@ -186,15 +186,15 @@ unsigned long XDisplay::ActiveWindow() const
     return active.empty() ? 0 : active.front();
 }
 
-void XDisplay::Click(int x, int y)
+void XDisplay::Click(int x, int y, unsigned button)
 {
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
     XSync(display_, False);
     Pause(100);
-    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
     XSync(display_, False);
     Pause(100);
-    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
     XSync(display_, False);
     Pause(100);
 }

@@ -54,8 +54,9 @@ public:
     // The window the window manager has made active (0: none).
     unsigned long ActiveWindow() const;
 
-    // A click as a hand makes it: the pointer moved there, pressed and released a moment apart.
-    void Click(int x, int y);
+    // A click as a hand makes it: the pointer moved there, pressed and released a moment apart
+    // (button 1 the left, 3 the right).
+    void Click(int x, int y, unsigned button = 1);
     // Two clicks as quick as a hand makes a double click, the second press held a moment.
     void DoubleClick(int x, int y);
     // One key with its modifiers, written as "ctrl+n", "Return", "F9", "Down", "alt+f".
