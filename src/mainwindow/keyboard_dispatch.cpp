@@ -1,5 +1,6 @@
 #include "mainwindow/keyboard_dispatch.h"
 
+#include "document/newiconview.h"
 #include "framework/commands.h"
 #include "framework/controls.h"
 #include "framework/forms.h"
@@ -91,12 +92,21 @@ bool FieldTakesKey(QWidget* field, QKeyEvent* e)
     return probe.isAccepted();
 }
 
-// The main window itself or one of the document windows in its client area, with no modal
-// window open over them: a key typed into a dialog, a builder or a question box belongs there,
-// even when that window is the main window's child.
+// The main window itself or one of the document windows in its client area, with a document (or
+// nothing) in front of the work area and no modal window open over them. A key typed into a
+// dialog, a builder or a question box belongs there, and so does one typed while the work area
+// shows another window in front of the documents (a snapshot, the import window, a viewer, the
+// disk search): the document behind it cannot be seen, and neither its picture nor the tools
+// change unseen.
 bool InMainFrame(QWidget* target, Ticonmain* main)
 {
-    return target->window() == main && !QApplication::activeModalWidget();
+    if (target->window() != main || QApplication::activeModalWidget())
+        return false;
+    TForm* form = FormOfWidget(target);
+    if (form != main && !qobject_cast<Tnewiconview*>(form))
+        return false;
+    TForm* front = main->ActiveMDIChild();
+    return !front || qobject_cast<Tnewiconview*>(front);
 }
 
 // The enabled, visible item of the menu that declares this key, as the menu's own shortcut
@@ -150,18 +160,23 @@ bool TKeyboardDispatch::HandleKey(QWidget* target, QKeyEvent* e)
     if (key == 0)
         return false;
     const TShiftState shift = ShiftStateFromQt(e->modifiers(), QApplication::mouseButtons());
+    // The main window's menu hears the keys of the main window and of the windows in its work
+    // area, unless a modal window is open.
+    const bool inFrame = target->window() == main && !QApplication::activeModalWidget();
     const bool mainInFront = InMainFrame(target, main);
-    auto* menu = mainInFront ? qobject_cast<TMainMenu*>(main->FindComponent(QStringLiteral("MainMenu1"))) : nullptr;
+    auto* menu = inFrame ? qobject_cast<TMainMenu*>(main->FindComponent(QStringLiteral("MainMenu1"))) : nullptr;
     // No text field edits with a function key: F2 is Save As, F3 the cursor builder, wherever the
     // focus is.
     const bool functionKey = key >= VK_F1 && key <= VK_F12;
     const bool field = !functionKey && TKeyboardDispatch::IsTextField(target);
-    if (field && FieldTakesKey(target, e)) {
+    // A window the work area shows in front of the documents keeps every key, as a text field
+    // keeps the keys it edits with: no menu shortcut reaches the document hidden behind it.
+    if ((field && FieldTakesKey(target, e)) || (inFrame && !mainInFront)) {
         QPointer<TMenuItem> item = menu ? MenuItemForKey(*menu, key, shift) : nullptr;
         if (!item)
             return false;
-        // The field gets the key the usual way (its control's key handlers included) while the
-        // menu item that declares the same key stands aside.
+        // The field or window gets the key the usual way (its control's key handlers included)
+        // while the menu item that declares the same key stands aside.
         item->SetEnabled(false);
         delivering = true;
         QCoreApplication::sendEvent(target, e);
@@ -170,7 +185,7 @@ bool TKeyboardDispatch::HandleKey(QWidget* target, QKeyEvent* e)
             item->SetEnabled(true);
         return true;
     }
-    if (menu && menu->IsShortCut(key, shift))
+    if (mainInFront && menu && menu->IsShortCut(key, shift))
         return true;
     if (!mainInFront || field || main->ShortcutsSuspended != 0)
         return false;

@@ -9,7 +9,8 @@
 // focused control that moves with a key (a bar, a list) keeps that key too; a key the map uses
 // does not reach the focused control as well. Function keys belong to no text field.
 // The menu and the map serve the main window and its documents only, and only while no modal
-// window is open: every other window (a dialog, a builder, a question) keeps its own keys.
+// window is open and a document (or nothing) stands in front of the work area: every other
+// window (a dialog, a builder, a question, a snapshot over the documents) keeps its own keys.
 // The hook is installed when the main window is made and stays for the rest of the program;
 // windows coming and going never remove it.
 

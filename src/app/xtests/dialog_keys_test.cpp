@@ -2,7 +2,8 @@
 // button and Escape its Cancel, also with a spin edit focused ("Resize"), and the arrows move among
 // the radio buttons of "Create a New Icon". None of these keys reaches the document behind the
 // dialog, whose picture the main window's arrow keys would shift. Escape closes every dialog and
-// window that only shows something, writing nothing.
+// window that only shows something, writing nothing; a window the work area shows in front of the
+// document (the snapshot) keeps the keys from the document behind it.
 
 #include "app/xtests/layout_probe.h"
 #include "app/xtests/testing_user_session.h"
@@ -144,6 +145,72 @@ TEST_F(DialogKeys, ReturnEscapeAndArrowsThroughTheXServer)
     EXPECT_EQ(saved.Size, QSize(32, 32));
     EXPECT_EQ(saved.Opaque, scaled);
     EXPECT_EQ(saved.OpaqueCount, scaled.width() * scaled.height());
+}
+
+// A screen area, pixel by pixel, as the user sees it.
+std::vector<uint32_t> Seen(const XDisplay& x, const XWindowInfo& window, QPoint centre, int side)
+{
+    return x.Grab(window.Left + centre.x() - side / 2, window.Top + centre.y() - side / 2, side, side).Pixels;
+}
+
+// The snapshot's sheet writes the project's name in magenta.
+bool ShowsSnapshot(const XDisplay& x, const XWindowInfo& main, const QRect& workArea)
+{
+    const XScreenPicture area = x.Grab(main.Left + workArea.left(), main.Top + workArea.top(), workArea.width(),
+                                       workArea.height());
+    int magenta = 0;
+    for (uint32_t p : area.Pixels)
+        magenta += (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) < 60 && (p & 0xFF) > 200;
+    return magenta > 20;
+}
+
+// Edit > Icon Snapshot covers the document without being modal. The arrows, a tool letter and the
+// menu's shortcuts typed then (Clear All, Save As) reach neither the hidden document nor the tools;
+// Escape closes the snapshot, and the keys reach the document again.
+TEST_F(DialogKeys, TheSnapshotInFrontKeepsTheKeysFromTheDocumentBehindIt)
+{
+    const QString a = session.Path(QStringLiteral("files/a.ico"));
+    settingstest::WriteFile(a, settingstest::IconFileOfColour(0xFF2040C0u, 32));
+    const QByteArray original = settingstest::ReadFile(a);
+    MenuPlace snapshot;
+    QPoint lineTool, filledRectangleTool;
+    Measure({a}, [&](InProcessProgram&) {
+        snapshot = MenuItemPlace(iconmain, "N34");
+        lineTool = CentreOf(iconmain, "tool_2");
+        filledRectangleTool = CentreOf(iconmain, "tool_5");
+    });
+    ASSERT_GE(snapshot.Item.x(), 0) << "Edit, Icon Snapshot... not found";
+    ASSERT_GE(lineTool.x(), 0);
+    StartProgram({a});
+    const XWindowInfo main = Shown("Brelnova Studio");
+    const auto tools = [&] {
+        std::vector<uint32_t> seen = Seen(x, main, lineTool, 16);
+        const std::vector<uint32_t> other = Seen(x, main, filledRectangleTool, 16);
+        seen.insert(seen.end(), other.begin(), other.end());
+        return seen;
+    };
+    const std::vector<uint32_t> toolsBefore = tools();
+
+    const XWindowInfo menu = DroppedBy([&] { Click(main, snapshot.Button); });
+    ASSERT_TRUE(menu.Id);
+    Click(menu, snapshot.Item);
+    ASSERT_TRUE(WaitFor([&] { return ShowsSnapshot(x, main, workArea); })) << "the snapshot did not show";
+    for (const char* key : {"Right", "i", "ctrl+k", "F2"})
+        x.Key(key);
+    // Escape reaches the snapshot, not a Save As opened over it.
+    x.Key("Escape");
+    EXPECT_TRUE(WaitFor([&] { return !ShowsSnapshot(x, main, workArea); })) << "Escape left the snapshot open";
+    EXPECT_FALSE(Shown("Save As").Id) << "F2 reached the menu behind the snapshot";
+    EXPECT_TRUE(tools() == toolsBefore) << "a key chose another tool behind the snapshot";
+
+    // The document in front again takes Down, and Save writes it: shifted down once, nothing else.
+    ASSERT_TRUE(BackInFront(main));
+    x.Key("Down");
+    const IconPicture saved = SavedWithCtrlS(a, original);
+    ASSERT_FALSE(saved.Size.isEmpty()) << "a.ico was not saved, or saved as it was";
+    // The file holds its rows bottom row first: the row emptied at the top is its last.
+    EXPECT_EQ(saved.Opaque, QRect(0, 0, 32, 31));
+    EXPECT_EQ(saved.OpaqueCount, 32 * 31);
 }
 
 // Escape closes each dialog and each window that only shows something, as its Cancel, Quit or
