@@ -53,7 +53,16 @@ bool Tusericonset::Checked(const char* name) const
 
 void Tusericonset::FormShow(TObject*)
 {
+    settled_ = false;
     TakeMainWindowSkin(*this);
+}
+
+void Tusericonset::FormClose(TObject*, TCloseAction&)
+{
+    // Closed by neither OK nor Cancel: what the picture went through is not kept.
+    if (!settled_)
+        TakeBack();
+    settled_ = true;
 }
 
 void Tusericonset::UpClick(TObject*) { ClickActiveDocument(QStringLiteral("BitBtn32")); }
@@ -115,10 +124,18 @@ void Tusericonset::suiButton6Click(TObject*)
     }
     // OK keeps the shifts: a Cancel of a later showing must not put this picture back.
     DiscardPreNudgeImage();
+    settled_ = true;
     Close();
 }
 
 void Tusericonset::suiButton5Click(TObject*)
+{
+    TakeBack();
+    settled_ = true;
+    Close();
+}
+
+void Tusericonset::TakeBack()
 {
     if (TEditorState* s = EditorState())
         s->NudgeCount = 0;
@@ -130,5 +147,4 @@ void Tusericonset::suiButton5Click(TObject*)
     else if (PreNudgeImage && (Checked("suiRadioButton1") || Checked("suiRadioButton2")))
         ClickActiveDocument(QStringLiteral("BitBtn36"));
     DiscardPreNudgeImage();
-    Close();
 }

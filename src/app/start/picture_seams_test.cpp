@@ -19,6 +19,8 @@
 #include "imaging/gif/gif_image.h"
 #include "imaging/icons/ani_file.h"
 #include "mainwindow/list_form.h"
+#include "skin/form.h"
+#include "skin/title_bar.h"
 
 #include <QApplication>
 #include <QFile>
@@ -74,6 +76,22 @@ int Differing(const QImage& a, const QImage& b, int tolerance)
                 ++n;
         }
     return n;
+}
+
+// The title bar's close box of a dialog, as a click on it runs it.
+const char* const kCloseBox = "close box";
+
+void ClickCloseBox(TForm* dialog)
+{
+    auto* frame = qobject_cast<TsuiForm*>(dialog->FindComponent(QStringLiteral("suiForm1")));
+    ASSERT_TRUE(frame && frame->TitleBar());
+    TsuiTitleBarCollection* buttons = frame->TitleBar()->Buttons();
+    for (int i = 0; i < buttons->Count(); ++i)
+        if (auto* button = frame->TitleBar()->Button(i); button->ButtonType() == suiClose && button->Visible()) {
+            button->DoAction();
+            return;
+        }
+    ADD_FAILURE() << "no close box";
 }
 
 // The one image of an .ico file as its file holds it: 32-bit images with their alpha, the others
@@ -486,9 +504,10 @@ TEST_F(PictureSeams, AFormatWithoutAlphaShowsWhatItsFileWillHold)
         }
 }
 
-// Shifts and a quarter turn made in the rotate dialog and cancelled, and colours replaced and
-// taken back in the replace-colours dialog, leave the undo history exactly as it was before the
-// dialog opened (a redo tail included); the same done and kept is one step.
+// Shifts and a quarter turn made in the rotate dialog and cancelled (with Cancel or with its title
+// bar's close box), and colours replaced and taken back in the replace-colours dialog, leave the
+// undo history exactly as it was before the dialog opened (a redo tail included); the same done
+// and kept is one step.
 TEST_F(PictureSeams, ADialogThatChangesNothingLeavesTheUndoHistoryAsItFoundIt)
 {
     const QRgb primary = qRgba(iconmain->EditText("upr").toInt(), iconmain->EditText("upg").toInt(),
@@ -507,6 +526,12 @@ TEST_F(PictureSeams, ADialogThatChangesNothingLeavesTheUndoHistoryAsItFoundIt)
              ClickComponentByName(d, "ok90");
          },
          "suiButton5", "suiButton6"},
+        {"rotate: shifts closed with the close box", "ArbitraryRotation1",
+         [](TForm* d) {
+             for (const char* shift : {"suiButton2", "suiButton4"})
+                 ClickComponentByName(d, QLatin1String(shift));
+         },
+         kCloseBox, "suiButton6"},
         {"replace colours: Apply, then Undo", "ReplaceColors1",
          [](TForm* d) { ClickComponentByName(d, "suiButton1"); }, "suiButton2", "suiButton3"},
     };
@@ -530,7 +555,10 @@ TEST_F(PictureSeams, ADialogThatChangesNothingLeavesTheUndoHistoryAsItFoundIt)
         inDialog = [&](TForm* d) {
             dialog.Work(d);
             changed = Picture(doc) != before;
-            ClickComponentByName(d, QLatin1String(dialog.Cancel));
+            if (dialog.Cancel == kCloseBox)
+                ClickCloseBox(d);
+            else
+                ClickComponentByName(d, QLatin1String(dialog.Cancel));
             if (d->isVisible())
                 ClickComponentByName(d, "suiButton3");
         };
