@@ -2,6 +2,7 @@
 
 #include "document/command_dialog.h"
 #include "framework/edit.h"
+#include "framework/exceptions.h"
 #include "framework/label.h"
 #include "framework/registry.h"
 #include "settings/settings_classes.h"
@@ -9,6 +10,8 @@
 #include "skin/controls/message_dialog.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 Tsetfile* setfile = nullptr;
 
@@ -29,6 +32,17 @@ constexpr TFileType kTypes[15] = {
 
 const QString kNone = QStringLiteral("Currently Associated with : None");
 
+// The longest name a registry key may have.
+constexpr int kMaxKeyName = 255;
+
+QString TooLongText(int letters)
+{
+    return QStringLiteral("The custom file type is too long: the registry name made from it would have %1 letters, "
+                          "and a registry name holds %2 at most.")
+        .arg(letters)
+        .arg(kMaxKeyName);
+}
+
 // The extension Update registers for the custom text: the text without its dots and blanks.
 QString CustomExtension(const QString& typed)
 {
@@ -37,6 +51,12 @@ QString CustomExtension(const QString& typed)
         if (c != QLatin1Char('.') && !c.isSpace())
             extension += c;
     return extension;
+}
+
+// The class Update registers for the custom text.
+QString CustomProgId(const QString& custom)
+{
+    return QStringLiteral("RozazuviDodiro.") + custom;
 }
 
 // Programs keep their own file types, however the custom text spells them: ".exe", "E.XE" and
@@ -77,20 +97,35 @@ void Tsetfile::RegisterFileType(QString extension, QString progId, const QString
     if (progId.isEmpty())
         progId = extension + QStringLiteral("_auto_file");
     extension.prepend(QLatin1Char('.'));
+    // A name the registry cannot hold writes nothing at all, rather than an extension that points
+    // at a class never made.
+    for (const QString& name : {extension, progId})
+        if (name.size() > kMaxKeyName)
+            throw Exception(TooLongText(name.size()));
     // Quoted, so that a program folder with a blank is not cut at the blank.
     const QString command = QLatin1Char('"') + program + QStringLiteral("\" \"%1\"");
     TRegistry reg;
     reg.SetRootKey(HKEY_CLASSES_ROOT);
     const auto write = [&reg](const QString& key, const QString& value) {
-        reg.OpenKey(QLatin1Char('\\') + key, true);
+        if (!reg.OpenKey(QLatin1Char('\\') + key, true))
+            throw Exception(QString::fromLatin1(FrameworkText::RegCreateFailed).arg(key));
         reg.WriteString(QString(), value);
         reg.CloseKey();
     };
-    write(extension, progId);
-    write(progId, description);
-    write(progId + QStringLiteral("\\DefaultIcon"), QStringLiteral("%1"));
-    write(progId + QStringLiteral("\\shell\\edit\\command"), command);
-    write(progId + QStringLiteral("\\shell\\open\\command"), command);
+    // The class first and the extension's pointer to it last: a write that fails leaves no
+    // extension pointing at a class without its commands, and a class made here goes again.
+    const bool classExisted = reg.KeyExists(QLatin1Char('\\') + progId);
+    try {
+        write(progId, description);
+        write(progId + QStringLiteral("\\DefaultIcon"), QStringLiteral("%1"));
+        write(progId + QStringLiteral("\\shell\\edit\\command"), command);
+        write(progId + QStringLiteral("\\shell\\open\\command"), command);
+        write(extension, progId);
+    } catch (...) {
+        if (!classExisted)
+            reg.DeleteKey(QLatin1Char('\\') + progId);
+        throw;
+    }
 }
 
 void Tsetfile::SetNote(const QString& text)
@@ -202,7 +237,7 @@ void Tsetfile::suiButton1Click(TObject*)
     }
     if (Ticked(16)) {
         const QString custom = CustomText();
-        RegisterFileType(QLatin1Char('.') + custom, QStringLiteral("RozazuviDodiro.") + custom, program, custom);
+        RegisterFileType(QLatin1Char('.') + custom, CustomProgId(custom), program, custom);
     }
 }
 
@@ -225,6 +260,10 @@ QString Tsetfile::Refusal() const
     for (QChar c : custom)
         if (c.unicode() < 32 || forbidden.contains(c))
             return QStringLiteral("\"%1\" cannot be a file extension.").arg(custom);
+    // The longer of the two keys Update makes of it: the class name with its prefix.
+    const int longest = int(std::max(CustomProgId(custom).size(), CustomExtension(custom).size() + 1));
+    if (longest > kMaxKeyName)
+        return TooLongText(longest);
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/commands.h"
 #include "framework/dialogs.h"
+#include "framework/exceptions.h"
 #include "framework/registry.h"
 #include "settings/testing_settings_program.h"
 #include "settings/settings_windows.h"
@@ -131,6 +132,17 @@ TEST_F(FileAssociations, EmptyExtensionsWriteNothingAndCommandsKeepTheirProgramW
         EXPECT_EQ(QProcess::splitCommand(Default(QString("abc_auto_file\\shell\\%1\\command").arg(verb))),
                   QStringList({"/opt/My Programs/prog", "%1"}))
             << verb;
+}
+
+// A class name or extension longer than a registry key name may be is refused with the reason
+// before anything is written: no extension is left pointing at a class that was never made.
+TEST_F(FileAssociations, ANameTheRegistryCannotHoldWritesNothing)
+{
+    const QString longClass = "RozazuviDodiro." + QString(245, 'm');
+    EXPECT_THROW(Tsetfile::RegisterFileType(".mmm", longClass, "/bin/prog", "D"), Exception);
+    EXPECT_THROW(Tsetfile::RegisterFileType(QString(256, 'x'), "P", "/bin/prog", "D"), Exception);
+    EXPECT_EQ(Default(".mmm"), "<missing>");
+    EXPECT_EQ(Default("P"), "<missing>");
 }
 
 } // namespace

@@ -123,3 +123,32 @@ TEST_F(FileAssociations, ARefusedOrEmptyNameIsToldAndWritesNoKey)
     }
     EXPECT_EQ(Default(".cur"), "");
 }
+
+// A custom name whose class name ("RozazuviDodiro." and the name) is longer than a registry key
+// name may be is refused before the question, and nothing is written for it, nor for the type
+// ticked beside it; the longest name that fits is registered whole.
+TEST_F(FileAssociations, ANameTooLongForTheRegistryIsRefusedBeforeTheQuestion)
+{
+    ClickOn("ok16");
+    ClickOn("ok2");
+    const QStringList before = ClassKeys();
+    for (int letters : {241, 245, 250}) {
+        SCOPED_TRACE(letters);
+        TypeCustom(QString(letters, QLatin1Char('m')));
+        ASSERT_EQ(Custom().size(), letters);
+        said.clear();
+        Update();
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said[0].startsWith("The custom file type is too long")) << said[0].toStdString();
+        EXPECT_TRUE(said[0].contains(QString::number(15 + letters))) << said[0].toStdString();
+        EXPECT_EQ(ClassKeys(), before);
+    }
+    const QString fits(240, QLatin1Char('m'));
+    TypeCustom(fits);
+    said.clear();
+    Update();
+    EXPECT_EQ(said, QStringList{"Are you Sure ?"});
+    EXPECT_EQ(Default("." + fits), "RozazuviDodiro." + fits);
+    EXPECT_EQ(Default("RozazuviDodiro." + fits + "\\shell\\open\\command").count("%1"), 1);
+    EXPECT_EQ(Default(".cur"), "RozazuviDodiro.cur");
+}
