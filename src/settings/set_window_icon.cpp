@@ -11,6 +11,7 @@
 #include "framework/paint_box.h"
 #include "framework/picture.h"
 #include "framework/qimage_bridge.h"
+#include "framework/timer.h"
 #include "platform/help_viewer.h"
 #include "platform/icon_handle.h"
 #include "platform/program_paths.h"
@@ -194,6 +195,13 @@ void Tset_window_icon::RepaintLists()
             grid->Repaint();
 }
 
+bool Tset_window_icon::OnActivePage(const QWidget* control) const
+{
+    auto* pages = qobject_cast<TsuiPageControl*>(FindComponent(QStringLiteral("suiPageControl1")));
+    const QWidget* page = pages ? pages->ActivePage() : nullptr;
+    return page && page->isAncestorOf(control);
+}
+
 void Tset_window_icon::suiPageControl1Change(TObject* Sender)
 {
     auto* pages = dynamic_cast<TsuiPageControl*>(Sender);
@@ -258,7 +266,10 @@ void Tset_window_icon::DrawRow(Page page, TObject* Sender, int ARow, const TRect
 {
     auto* grid = dynamic_cast<TDrawGrid*>(Sender);
     QPainter* p = grid ? grid->Canvas()->Handle() : nullptr;
-    if (!p)
+    // The lists of the other pages lie under the page shown and paint whenever something over
+    // them changes (each letter typed into the Folders box): drawn, they would read every icon
+    // again and name the picker's current icon. Only the list the user sees is drawn.
+    if (!p || !OnActivePage(grid))
         return;
     const int row = ARow + 1;
     const QString caption = RowCaption(page, row);
@@ -485,8 +496,17 @@ void Tset_window_icon::suiButton5Click(TObject*)
 
 // ---- Folders -----------------------------------------------------------------------------------
 
-void Tset_window_icon::Edit1Change(TObject*)
+void Tset_window_icon::Edit1Change(TObject* Sender)
 {
+    // Typing shows each letter at once; the folder's icon, which takes reading its Desktop.ini
+    // and the icon's file, follows when the typing pauses. Every other caller shows it now.
+    auto* pause = qobject_cast<TTimer*>(FindComponent(QStringLiteral("FolderTimer")));
+    if (pause && Sender && dynamic_cast<QObject*>(Sender) == FindComponent(QStringLiteral("Edit1"))) {
+        pause->SetEnabled(true); // starts the pause anew
+        return;
+    }
+    if (pause)
+        pause->SetEnabled(false);
     const IconSource source = LoadFolderItemIcon(FolderText(), &FolderIconFile);
     if (!source.Loaded)
         return;
@@ -505,6 +525,8 @@ void Tset_window_icon::Edit1Change(TObject*)
     preview->Repaint();
 }
 
+void Tset_window_icon::FolderTimerTimer(TObject*) { Edit1Change(nullptr); }
+
 void Tset_window_icon::suiButton6Click(TObject*)
 {
     QString folder;
@@ -522,7 +544,8 @@ void Tset_window_icon::suiButton7Click(TObject*)
         return;
     }
     // The picker's current icon is the one of the folder or drive root, not of the list row drawn
-    // last.
+    // last; the preview shows it too, typing paused or not.
+    Edit1Change(nullptr);
     HICON current = ExtractSourceIcon(LoadFolderItemIcon(FolderText(), &FolderIconFile));
     SelectIconWindow()->ShowCurrentIcon(current);
     if (current)

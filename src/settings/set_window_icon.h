@@ -69,7 +69,10 @@ public:
     Q_INVOKABLE void suiButton4Click(TObject* Sender);
     Q_INVOKABLE void suiButton5Click(TObject* Sender);
     // Folders
+    // Typed into the box (Sender the box): the icon follows when the typing pauses; called
+    // otherwise: the icon is shown now.
     Q_INVOKABLE void Edit1Change(TObject* Sender);
+    Q_INVOKABLE void FolderTimerTimer(TObject* Sender);
     Q_INVOKABLE void suiButton6Click(TObject* Sender);
     Q_INVOKABLE void suiButton7Click(TObject* Sender);
     Q_INVOKABLE void suiButton8Click(TObject* Sender);
@@ -116,6 +119,8 @@ private:
     bool RowChosen(CustomiserItems::Page page);
     void ShowPicker(int mode, int number, int row, const QString& file, CustomiserItems::Page page);
     void SetControlEnabled(const QString& name, bool enabled);
+    // Whether the control lies on the page shown.
+    bool OnActivePage(const QWidget* control) const;
 };
 
 extern Tset_window_icon* set_window_icon;

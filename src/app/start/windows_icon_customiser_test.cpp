@@ -5,6 +5,7 @@
 #include "framework/image.h"
 #include "framework/picture.h"
 #include "framework/qimage_bridge.h"
+#include "framework/testing_user_input.h"
 #include "settings/icon_locations.h"
 #include "settings/selecticon.h"
 #include "settings/set_window_icon.h"
@@ -40,6 +41,9 @@ protected:
             if (r.Kind != TDialogRequest::dkForm)
                 return false;
             if (r.Dialog == selecticon) {
+                // The customiser under the picker paints again, as the screen has it do when the
+                // picker comes up over it: the lists of every page it has shown with it.
+                set_window_icon->grab();
                 currentIcons << CentreOf(selecticon, "iconshow");
                 r.Result = mrCancel;
                 if (pickIcon > 0) {
@@ -126,7 +130,7 @@ TEST_F(WindowsIconCustomiser, UndoGreysOnceTheItemIsBack)
 }
 
 // Modify on the Folders page shows the folder's own icon as the current one, not the icon of
-// the list row changed last.
+// the list row changed last, which the list of its page under the Folders page still paints.
 TEST_F(WindowsIconCustomiser, FoldersModifyShowsTheFoldersIconAsTheCurrentOne)
 {
     const QString folder = world.path() + "/pictures/";
@@ -145,4 +149,29 @@ TEST_F(WindowsIconCustomiser, FoldersModifyShowsTheFoldersIconAsTheCurrentOne)
     // The row's new icon, then a folder without an icon of its own: shell32's folder icon, 3.
     ASSERT_EQ(currentIcons.size(), 2);
     EXPECT_EQ(currentIcons[1], 0xFF000003u);
+}
+
+// The Folders page's box shows what is typed at once and reads the folder's icon once, when the
+// typing pauses: the preview keeps the icon it showed until then, and then shows the folder's.
+TEST_F(WindowsIconCustomiser, TheFoldersIconFollowsWhenTheTypingPauses)
+{
+    const QString folder = world.path() + "/pictures/";
+    QDir().mkpath(folder);
+    settingstest::WriteFile(folder + "Desktop.ini",
+                            ("[.ShellClassInfo]\r\nIconFile = " + library + "\r\nIconIndex =7\r\n").toUtf8());
+    WithCustomiser([&](Tset_window_icon* window) {
+        QApplication::setActiveWindow(window);
+        ShowPage(window, 1);
+        const QRgb before = CentreOf(window, "Image4");
+        ASSERT_NE(before, 0xFF000007u);
+        auto* box = qobject_cast<QWidget*>(window->FindComponent(QStringLiteral("Edit1")));
+        ClickAt(box, box->rect().center());
+        TypeKey(window, Qt::Key_A, Qt::ControlModifier);
+        for (QChar c : folder)
+            QTest::keyClick(window->windowHandle(), c.toLatin1());
+        EXPECT_EQ(box->property("Text").toString(), folder);
+        EXPECT_EQ(CentreOf(window, "Image4"), before) << "the icon was read while typing";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return CentreOf(window, "Image4") == 0xFF000007u; }, 5000))
+            << "the folder's icon did not follow the pause";
+    });
 }
