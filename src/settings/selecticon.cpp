@@ -6,6 +6,7 @@
 #include "framework/canvas.h"
 #include "framework/common_dialogs.h"
 #include "framework/dialogs.h"
+#include "framework/graphics.h"
 #include "framework/image.h"
 #include "framework/message_flags.h"
 #include "framework/picture.h"
@@ -205,7 +206,7 @@ HICON Tselecticon::CellIcon(int k) const
     return pick([](int w, int h, int) { return w <= 32 && h <= 32; });
 }
 
-void Tselecticon::suiDrawGrid1DrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState)
+void Tselecticon::suiDrawGrid1DrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State)
 {
     auto* grid = dynamic_cast<TDrawGrid*>(Sender);
     if (!grid)
@@ -217,7 +218,19 @@ void Tselecticon::suiDrawGrid1DrawCell(TObject* Sender, int ACol, int ARow, TRec
     }
     const int k = ARow * columns + ACol + 1;
     QPainter* p = grid->Canvas()->Handle();
-    if (!p || !QFileInfo(LocalIconFile(FileText().trimmed())).isFile())
+    if (!p)
+        return;
+    // The grid's highlight waits where the keys would start, on a cell that may not be chosen;
+    // only the chosen cell is painted as chosen, the other shows the keyboard's place alone.
+    if (k != SelectedCell && (State & (TGridDrawState(gdSelected) | gdFocused))) {
+        const QRect cell(Rect.Left, Rect.Top, Rect.Right - Rect.Left, Rect.Bottom - Rect.Top);
+        p->fillRect(cell, ColorToQColor(grid->Color()));
+        if (grid->Focused()) {
+            p->setPen(QPen(Qt::gray, 1, Qt::DotLine));
+            p->drawRect(cell.adjusted(1, 1, -2, -2));
+        }
+    }
+    if (!QFileInfo(LocalIconFile(FileText().trimmed())).isFile())
         return;
     if (k == SelectedCell) {
         p->setPen(QColor(0x31, 0x6A, 0xC5));

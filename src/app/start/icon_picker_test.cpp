@@ -85,3 +85,24 @@ TEST_F(IconPicker, AnEmptyCellIsNeitherHighlightedNorChosen)
     EXPECT_EQ(picker->SelectedCell, 0);
     EXPECT_EQ(Highlighted(), std::pair(-1, -1));
 }
+
+// The only icon of an icon file is painted as chosen once it is chosen, not before: neither when
+// the file is shown nor after a click on the empty grid area, where OK would still ask for a
+// choice.
+TEST_F(IconPicker, ACellLooksChosenOnlyWhenItIs)
+{
+    // A pixel of a cell's ground beside its icon and frame, as the screen shows it.
+    const auto ground = [&](int col, int row) {
+        const TRect r = grid->CellRect(col, row);
+        return grid->grab().toImage().pixel(r.Left + 48, r.Top + 1);
+    };
+    picker->SetFileText(ico);
+    const QRgb plain = ground(0, 1);
+    EXPECT_EQ(ground(0, 0), plain);
+    ClickCell(0, 1);
+    ASSERT_EQ(picker->SelectedCell, 0);
+    EXPECT_EQ(ground(0, 0), plain);
+    ClickCell(0, 0);
+    ASSERT_EQ(picker->SelectedCell, 1);
+    EXPECT_NE(ground(0, 0), plain);
+}
