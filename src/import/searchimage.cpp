@@ -12,6 +12,7 @@
 #include "framework/label.h"
 #include "framework/list_view.h"
 #include "framework/menus.h"
+#include "framework/message_flags.h"
 #include "framework/picture.h"
 #include "framework/qimage_bridge.h"
 #include "framework/string_list.h"
@@ -184,7 +185,7 @@ void Tsearchimage::FormCloseQuery(TObject*, bool& CanClose)
 {
     if (!Searching)
         return;
-    MessageDlg(QStringLiteral("Please stop searching."), mtWarning, MsgDlgButtons({mbOK}));
+    MessageBox(QStringLiteral("Please stop searching."), Application->Title(), MB_OK | MB_ICONWARNING);
     CanClose = false;
 }
 

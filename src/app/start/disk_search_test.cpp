@@ -75,3 +75,23 @@ TEST_F(DiskSearch, ANameFindsItsFilesInEveryFolderDown)
     EXPECT_EQ(StatusFolder(), "");
     EXPECT_EQ(qobject_cast<TListView*>(window->FindComponent(QStringLiteral("ListView")))->Items()->Count(), 0);
 }
+
+// Closing the window while it searches is refused with a warning titled with the program's name.
+TEST_F(DiskSearch, ClosingWhileSearchingAsksToStopUnderTheProgramsName)
+{
+    qobject_cast<TCustomEdit*>(window->FindComponent(QStringLiteral("find")))->SetText("llama");
+    ASSERT_TRUE(ClickComponentByName(window, "suiButton2"));
+    ASSERT_TRUE(window->Searching);
+    QStringList said;
+    {
+        TDialogAnswererScope person([&](TDialogRequest& r) {
+            said << r.Caption + ": " + r.Text;
+            r.Result = 1;
+            return true;
+        });
+        window->Close();
+    }
+    window->WaitForWorker();
+    EXPECT_EQ(said, QStringList{"Brelnova Studio: Please stop searching."});
+    EXPECT_TRUE(window->isVisible());
+}
