@@ -166,7 +166,7 @@ bool ShowsSnapshot(const XDisplay& x, const XWindowInfo& main, const QRect& work
 
 // Edit > Icon Snapshot covers the document without being modal. The arrows, a tool letter and the
 // menu's shortcuts typed then (Clear All, Save As) reach neither the hidden document nor the tools;
-// Escape closes the snapshot, and the keys reach the document again.
+// Escape closes the snapshot, and the keys reach the main window and the document again.
 TEST_F(DialogKeys, TheSnapshotInFrontKeepsTheKeysFromTheDocumentBehindIt)
 {
     const QString a = session.Path(QStringLiteral("files/a.ico"));
@@ -203,14 +203,16 @@ TEST_F(DialogKeys, TheSnapshotInFrontKeepsTheKeysFromTheDocumentBehindIt)
     EXPECT_FALSE(Shown("Save As").Id) << "F2 reached the menu behind the snapshot";
     EXPECT_TRUE(tools() == toolsBefore) << "a key chose another tool behind the snapshot";
 
-    // The document in front again takes Down, and Save writes it: shifted down once, nothing else.
+    // The main window and the document in front again take the keys (the format list, focused
+    // again, keeps the arrows): "i" chooses Filled Rectangle, Clear All empties the picture and
+    // Save writes it.
     ASSERT_TRUE(BackInFront(main));
-    x.Key("Down");
+    x.Key("i");
+    EXPECT_TRUE(WaitFor([&] { return tools() != toolsBefore; })) << "a tool letter did not reach the main window";
+    x.Key("ctrl+k");
     const IconPicture saved = SavedWithCtrlS(a, original);
     ASSERT_FALSE(saved.Size.isEmpty()) << "a.ico was not saved, or saved as it was";
-    // The file holds its rows bottom row first: the row emptied at the top is its last.
-    EXPECT_EQ(saved.Opaque, QRect(0, 0, 32, 31));
-    EXPECT_EQ(saved.OpaqueCount, 32 * 31);
+    EXPECT_EQ(saved.OpaqueCount, 0);
 }
 
 // Escape closes each dialog and each window that only shows something, as its Cancel, Quit or
