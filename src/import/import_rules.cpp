@@ -1,5 +1,6 @@
 #include "import/import_rules.h"
 
+#include "framework/bitmap.h"
 #include "framework/exceptions.h"
 #include "framework/qimage_bridge.h"
 #include "imaging/gif/gif_image.h"
@@ -165,16 +166,31 @@ int SplitGifFrames(const QString& path, const QString& prefix, QString* message)
             continue;
         QImage out(source.size(), QImage::Format_ARGB32);
         out.fill(0);
-        // Each frame keeps its own transparent colour: frames of one file often differ in it.
+        // Each frame keeps its own transparent pixels: frames of one file often differ in them. A
+        // frame read from the file names them by index, and its table may hold their colour
+        // again for pixels that show; a frame without data names them by colour.
         const TColor t = frame ? frame->TransparentColor() : GifNoColor;
         const bool hasTransparent = t != GifNoColor;
         const QRgb key = qRgb(int(t & 0xFF), int((t >> 8) & 0xFF), int((t >> 16) & 0xFF));
+        const int bits = bitmap->BitsPerPixel();
+        const bool byIndex = hasTransparent && frame->HasData() && bits <= 8;
+        const int keyIndex = byIndex ? frame->TransparentIndex() : -1;
         for (int y = 0; y < source.height(); ++y) {
             const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+            const uint8_t* indices = bitmap->ScanLine(y);
             QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
             for (int x = 0; x < source.width(); ++x) {
                 const QRgb c = in[x] | 0xFF000000u;
-                if (!hasTransparent || c != key)
+                bool shows = true;
+                if (byIndex) {
+                    const int i = bits == 8 ? indices[x]
+                                  : bits == 4 ? (x & 1 ? indices[x >> 1] & 0x0F : indices[x >> 1] >> 4)
+                                              : (indices[x >> 3] >> (7 - (x & 7))) & 1;
+                    shows = i != keyIndex;
+                } else if (hasTransparent) {
+                    shows = c != key;
+                }
+                if (shows)
                     o[x] = c;
             }
         }

@@ -1,5 +1,8 @@
 #include "import/import_rules.h"
+#include "testsupport/testdata.h"
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(ImportRules, DepthTextsAndTags)
@@ -66,4 +69,26 @@ TEST(ImportRules, CustomSidesMustBeWholeNumbersUpTo255)
         EXPECT_TRUE(CheckCustomSide(good, "width").isEmpty()) << good;
     for (const char* bad : {"", "  ", "0", "256", "12a", "-4"})
         EXPECT_FALSE(CheckCustomSide(bad, "width").isEmpty()) << bad;
+}
+
+// The viewer's layers of a GIF whose table holds the transparent colour again at an entry that
+// shows (white at entries 254 and 255, 255 transparent): only the pixels of the transparent entry
+// are clear, and the opaque white of the first frame stays.
+TEST(ImportRules, GifLayersAreClearWhereTheFileNamesTheTransparentEntry)
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("gif_1_"));
+    QString message;
+    ASSERT_EQ(SplitGifFrames(TestDataPath(QStringLiteral("gif/transparent/1_partyanimsm2.gif")), prefix, &message), 45)
+        << message.toStdString();
+    const QImage first(prefix + QStringLiteral("0.png"));
+    ASSERT_FALSE(first.isNull());
+    int clear = 0, white = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x) {
+            clear += qAlpha(first.pixel(x, y)) == 0;
+            white += first.pixel(x, y) == 0xFFFFFFFFu;
+        }
+    EXPECT_EQ(white, 84582);
+    EXPECT_EQ(clear, 0);
 }
