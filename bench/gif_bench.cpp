@@ -1,9 +1,12 @@
 // The GIF codec beside giflib (decoding and encoding the same animation, and decoding to RGBA
-// pictures of every size, icon-sized files and the real files of testdata) and the colour
+// pictures of every size, icon-sized files and the real files of testdata), the road to what the
+// program shows of a GIF (frames composed as a viewer shows them, or each frame's bitmap turned
+// into screen pixels) and the colour
 // reduction beside ImageMagick's quantiser (time and mean squared error on one photo-like picture).
 #include "framework/bitmap.h"
 #include "framework/streams.h"
 #include "imaging/gif/color_reduction.h"
+#include "imaging/gif/gif_composer.h"
 #include "imaging/gif/gif_image.h"
 
 #include <QCoreApplication>
@@ -374,6 +377,60 @@ void SmallFiles(benchmark::internal::Benchmark* b)
 }
 BENCHMARK(BM_DecodeSmallFileBrelnova)->Apply(SmallFiles);
 BENCHMARK(BM_DecodeSmallFileGiflib)->Apply(SmallFiles);
+
+// ---- What is shown: decoding, then every frame composed, or every frame's bitmap as screen pixels
+
+void SetFilePixelRate(benchmark::State& state, int64_t pixels)
+{
+    state.counters["Mpixel/s"] = benchmark::Counter(double(pixels) * double(state.iterations()) / 1e6,
+                                                    benchmark::Counter::kIsRate);
+}
+
+// The previews and the multi-frame viewer: the logical screen as it shows each frame in turn.
+void BM_ShowComposedFrames(benchmark::State& state)
+{
+    const QByteArray bytes = SquareAnimation(int(state.range(0)), int(state.range(1)));
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        TMemoryStream s(bytes);
+        TGIFImage gif;
+        gif.ReadGif(s.Size(), &s, false);
+        TGifComposer composer(&gif);
+        pixels = 0;
+        for (int i = 0; i < gif.GetCount(); ++i) {
+            const QImage& screen = composer.Frame(i);
+            benchmark::DoNotOptimize(screen.constBits());
+            pixels += int64_t(screen.width()) * screen.height();
+        }
+    }
+    SetFilePixelRate(state, pixels);
+}
+
+// The thumbnails and animated controls: each frame's own bitmap turned into screen pixels.
+void BM_ShowFrameImages(benchmark::State& state)
+{
+    const QByteArray bytes = SquareAnimation(int(state.range(0)), int(state.range(1)));
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        TMemoryStream s(bytes);
+        TGIFImage gif;
+        gif.ReadGif(s.Size(), &s, false);
+        pixels = 0;
+        for (int i = 0; i < gif.GetCount(); ++i) {
+            const QImage image = gif.GetFrame(i)->GetBitmap()->ToImage();
+            benchmark::DoNotOptimize(image.constBits());
+            pixels += int64_t(image.width()) * image.height();
+        }
+    }
+    SetFilePixelRate(state, pixels);
+}
+void ShownFiles(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"side", "frames"})->Args({16, 1})->Args({32, 1})->Args({48, 1})->Args({32, 60})->Args({1024, 20});
+    b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_ShowComposedFrames)->Apply(ShownFiles);
+BENCHMARK(BM_ShowFrameImages)->Apply(ShownFiles);
 
 void BM_DecodeFileBrelnova(benchmark::State& state)
 {

@@ -511,10 +511,58 @@ QImage TBitmap::ToImage()
     if (bits_ == 24)
         return QImage(data_.data(), width_, height_, stride_, QImage::Format_BGR888).convertToFormat(QImage::Format_RGB32);
     QImage image(width_, height_, QImage::Format_RGB32);
+    uchar* const bits = image.bits();
+    const qsizetype outStride = image.bytesPerLine();
+    if (bits_ == 16) {
+        // Each field through a table of its scaled values, as PixelArgb scales it.
+        const bool six = format_ == pf16bit;
+        uint32_t red[32], green[64], blue[32];
+        for (uint32_t v = 0; v < 32; ++v) {
+            red[v] = (v * 255 / 31) << 16;
+            blue[v] = v * 255 / 31;
+        }
+        for (uint32_t v = 0; v < 64; ++v)
+            green[v] = (six ? v * 255 / 63 : (v & 31) * 255 / 31) << 8;
+        const int redShift = six ? 11 : 10, greenMask = six ? 63 : 31;
+        for (int y = 0; y < height_; ++y) {
+            const uint8_t* in = data_.data() + size_t(y) * stride_;
+            auto* out = reinterpret_cast<uint32_t*>(bits + y * outStride);
+            for (int x = 0; x < width_; ++x) {
+                const uint32_t v = U16(in + 2 * x);
+                out[x] = 0xFF000000u | red[(v >> redShift) & 31] | green[(v >> 5) & greenMask] | blue[v & 31];
+            }
+        }
+        return image;
+    }
+    // Indexed rows through a table of opaque colours, a byte at a time.
+    uint32_t lut[256];
+    const size_t entries = size_t(1) << bits_;
+    for (size_t i = 0; i < entries; ++i)
+        lut[i] = 0xFF000000u | palette_[i];
     for (int y = 0; y < height_; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < width_; ++x)
-            row[x] = PixelArgb(x, y);
+        const uint8_t* in = data_.data() + size_t(y) * stride_;
+        auto* out = reinterpret_cast<uint32_t*>(bits + y * outStride);
+        if (bits_ == 8) {
+            for (int x = 0; x < width_; ++x)
+                out[x] = lut[in[x]];
+        } else if (bits_ == 4) {
+            const int pairs = width_ >> 1;
+            for (int i = 0; i < pairs; ++i) {
+                out[2 * i] = lut[in[i] >> 4];
+                out[2 * i + 1] = lut[in[i] & 15];
+            }
+            if (width_ & 1)
+                out[width_ - 1] = lut[in[pairs] >> 4];
+        } else {
+            const int bytes = width_ >> 3;
+            for (int i = 0; i < bytes; ++i) {
+                const unsigned v = in[i];
+                for (int b = 0; b < 8; ++b)
+                    out[8 * i + b] = lut[(v >> (7 - b)) & 1];
+            }
+            for (int x = bytes * 8; x < width_; ++x)
+                out[x] = lut[(in[x >> 3] >> (7 - (x & 7))) & 1];
+        }
     }
     return image;
 }

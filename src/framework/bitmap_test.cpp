@@ -266,6 +266,31 @@ TEST(Bitmap, NewPixelsTakeTheIndexOfWhiteAndLeaveTheRowPaddingZero)
         }
 }
 
+// The screen image of a bitmap shows each pixel as PixelArgb reads it, at every depth and at widths
+// that end inside a byte or a pixel pair.
+TEST(Bitmap, TheScreenImageHoldsEveryPixelAsReadOne)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (TPixelFormat pf : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit})
+        for (int width : {1, 2, 3, 7, 8, 9, 15, 16, 17, 33}) {
+            SCOPED_TRACE(testing::Message() << int(pf) << " width " << width);
+            TBitmap b(width, 3, pf);
+            TPaletteEntries palette(256);
+            for (QRgb& c : palette)
+                c = next() >> 8;
+            b.SetPalette(palette);
+            for (int y = 0; y < 3; ++y)
+                for (int i = 0; i < b.BytesPerLine(); ++i)
+                    b.ScanLine(y)[i] = uint8_t(next() >> 24);
+            const QImage image = b.ToImage();
+            ASSERT_EQ(image.size(), QSize(width, 3));
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < width; ++x)
+                    ASSERT_EQ(image.pixel(x, y), b.PixelArgb(x, y)) << x << "," << y;
+        }
+}
+
 TEST(Bitmap, ReducingMapsEveryPixelToTheNearestColourOfTheFixedTable)
 {
     struct Case {

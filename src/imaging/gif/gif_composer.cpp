@@ -5,6 +5,7 @@
 #include "imaging/gif/gif_image.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -55,8 +56,17 @@ const QImage& TGifComposer::Frame(int index)
 
 void TGifComposer::StartAt(int index)
 {
-    screen_ = QImage(image_->GetScreenWidth(), image_->GetScreenHeight(), QImage::Format_ARGB32);
-    screen_.fill(0);
+    const int w = image_->GetScreenWidth(), h = image_->GetScreenHeight();
+    // A start draws over the screen it had, when nobody else holds it.
+    if (screen_.width() != w || screen_.height() != h || !screen_.isDetached())
+        screen_ = QImage(w, h, QImage::Format_ARGB32);
+    // A frame that hides the whole screen leaves nothing of the empty screen to see, unless it
+    // puts that screen back afterwards.
+    TGIFFrame* f = image_->GetFrame(index);
+    TBitmap* bitmap = f->GetBitmap();
+    if (!(f->TransparentColor() == GifNoColor && f->Disposal() != DisposePrevious && bitmap && !bitmap->Empty() &&
+          CoversScreen(index)))
+        screen_.fill(0);
     beforeShown_ = QImage();
     shown_ = index;
     Draw(index);
@@ -87,6 +97,64 @@ int TGifComposer::StartFrame(int index)
     return 0;
 }
 
+namespace {
+
+// The index a frame's transparent pixels carry, -1 when none. The file names its transparent
+// pixels by index: one entry, not every entry of the transparent colour. A frame not encoded yet
+// is written with the first entry of it.
+int KeyIndex(TGIFFrame* f, const TPaletteEntries& palette)
+{
+    if (f->TransparentColor() == GifNoColor)
+        return -1;
+    if (f->HasData())
+        return f->TransparentIndex();
+    const uint32_t key = ColorToArgb(f->TransparentColor()) & 0xFFFFFF;
+    for (size_t i = 0; i < palette.size(); ++i)
+        if ((palette[i] & 0xFFFFFF) == key)
+            return int(i);
+    return -1;
+}
+
+// One row of indices onto the screen through a table of opaque colours, in which the transparent
+// entry is 0: such a pixel leaves the screen as it was.
+void PutRow(const uint8_t* indices, int count, const uint32_t* table, bool keyed, uint32_t* out)
+{
+    if (!keyed) {
+        for (int x = 0; x < count; ++x)
+            out[x] = table[indices[x]];
+        return;
+    }
+    for (int x = 0; x < count; ++x) {
+        const uint32_t c = table[indices[x]];
+        // All ones for an opaque colour, 0 for the transparent entry.
+        const uint32_t take = uint32_t(int32_t(c) >> 31);
+        out[x] = c | (out[x] & ~take);
+    }
+}
+
+// Indices of 1 or 4 bits, from pixel `from` of a row, one byte each.
+void SpreadRow(const uint8_t* row, int bits, int from, int count, uint8_t* out)
+{
+    if (bits == 4) {
+        int x = from;
+        if (x & 1)
+            *out++ = row[x++ >> 1] & 0x0F;
+        const int end = from + count;
+        for (; x + 1 < end; x += 2) {
+            const uint8_t v = row[x >> 1];
+            *out++ = v >> 4;
+            *out++ = v & 0x0F;
+        }
+        if (x < end)
+            *out = row[x >> 1] >> 4;
+        return;
+    }
+    for (int x = from; x < from + count; ++x)
+        *out++ = (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
+
+} // namespace
+
 void TGifComposer::Draw(int index)
 {
     TGIFFrame* f = image_->GetFrame(index);
@@ -101,41 +169,49 @@ void TGifComposer::Draw(int index)
     const int y0 = std::max(0, -top), y1 = std::min(bh, screen_.height() - top);
     if (x0 >= x1 || y0 >= y1)
         return;
-    const bool keyed = f->TransparentColor() != GifNoColor;
-    const uint32_t key = keyed ? ColorToArgb(f->TransparentColor()) & 0xFFFFFF : 0;
+    // The screen's rows are reached once: it is not shared while it is drawn on.
+    uchar* const screen = screen_.bits();
+    const qsizetype stride = screen_.bytesPerLine();
+    auto screenRow = [&](int y) { return reinterpret_cast<uint32_t*>(screen + (top + y) * stride) + left + x0; };
     const int bits = bitmap->BitsPerPixel();
     if (bits <= 8) {
-        // The file names its transparent pixels by index: one entry, not every entry of the
-        // transparent colour. A frame not encoded yet is written with the first entry of it.
+        // The file names its transparent pixels by index.
         const TPaletteEntries& palette = bitmap->Palette();
-        int keyIndex = f->HasData() ? f->TransparentIndex() : -1;
-        for (size_t i = 0; keyed && keyIndex < 0 && !f->HasData() && i < palette.size(); ++i)
-            if ((palette[i] & 0xFFFFFF) == key)
-                keyIndex = int(i);
+        const int keyIndex = KeyIndex(f, palette);
+        // A bitmap's colours are as many as its pixels can name: the table is as long as that.
+        uint32_t table[256];
+        const size_t colours = std::min<size_t>(palette.size(), 256);
+        for (size_t i = 0; i < colours; ++i)
+            table[i] = 0xFF000000u | (palette[i] & 0xFFFFFF);
+        std::fill(table + colours, table + std::max(colours, size_t(1) << bits), 0xFF000000u);
+        if (keyIndex >= 0)
+            table[keyIndex] = 0;
+        const int count = x1 - x0;
+        uint8_t spread[1024];
         for (int y = y0; y < y1; ++y) {
             const uint8_t* row = bitmap->ScanLine(y);
-            auto* out = reinterpret_cast<uint32_t*>(screen_.scanLine(top + y));
-            for (int x = x0; x < x1; ++x) {
-                int i;
-                if (bits == 8)
-                    i = row[x];
-                else if (bits == 4)
-                    i = (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
-                else
-                    i = (row[x >> 3] >> (7 - (x & 7))) & 1;
-                if (i != keyIndex)
-                    out[left + x] = 0xFF000000u | (size_t(i) < palette.size() ? palette[size_t(i)] & 0xFFFFFF : 0u);
+            uint32_t* out = screenRow(y);
+            if (bits == 8) {
+                PutRow(row + x0, count, table, keyIndex >= 0, out);
+                continue;
+            }
+            for (int done = 0; done < count; done += int(sizeof spread)) {
+                const int n = std::min(count - done, int(sizeof spread));
+                SpreadRow(row, bits, x0 + done, n, spread);
+                PutRow(spread, n, table, keyIndex >= 0, out + done);
             }
         }
         return;
     }
     // A frame not encoded yet: the encoder keeps its transparent colour as the transparent one.
+    const bool keyed = f->TransparentColor() != GifNoColor;
+    const uint32_t key = keyed ? ColorToArgb(f->TransparentColor()) & 0xFFFFFF : 0;
     for (int y = y0; y < y1; ++y) {
-        auto* out = reinterpret_cast<uint32_t*>(screen_.scanLine(top + y));
+        uint32_t* out = screenRow(y);
         for (int x = x0; x < x1; ++x) {
             const uint32_t c = bitmap->PixelArgb(x, y) & 0xFFFFFF;
             if (!keyed || c != key)
-                out[left + x] = 0xFF000000u | c;
+                out[x - x0] = 0xFF000000u | c;
         }
     }
 }
