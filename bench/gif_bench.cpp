@@ -386,8 +386,10 @@ void SetFilePixelRate(benchmark::State& state, int64_t pixels)
                                                     benchmark::Counter::kIsRate);
 }
 
-// The previews and the multi-frame viewer: the logical screen as it shows each frame in turn.
-void BM_ShowComposedFrames(benchmark::State& state)
+// Reads the file anew each time and shows every frame with show(gif, index), which gives the image
+// shown.
+template <typename Show>
+void RunShown(benchmark::State& state, Show show)
 {
     const QByteArray bytes = SquareAnimation(int(state.range(0)), int(state.range(1)));
     int64_t pixels = 0;
@@ -395,34 +397,32 @@ void BM_ShowComposedFrames(benchmark::State& state)
         TMemoryStream s(bytes);
         TGIFImage gif;
         gif.ReadGif(s.Size(), &s, false);
-        TGifComposer composer(&gif);
         pixels = 0;
-        for (int i = 0; i < gif.GetCount(); ++i) {
-            const QImage& screen = composer.Frame(i);
-            benchmark::DoNotOptimize(screen.constBits());
-            pixels += int64_t(screen.width()) * screen.height();
-        }
+        show(gif, [&](const QImage& image) {
+            benchmark::DoNotOptimize(image.constBits());
+            pixels += int64_t(image.width()) * image.height();
+        });
     }
     SetFilePixelRate(state, pixels);
+}
+
+// The previews and the multi-frame viewer: the logical screen as it shows each frame in turn.
+void BM_ShowComposedFrames(benchmark::State& state)
+{
+    RunShown(state, [](TGIFImage& gif, auto shown) {
+        TGifComposer composer(&gif);
+        for (int i = 0; i < gif.GetCount(); ++i)
+            shown(composer.Frame(i));
+    });
 }
 
 // The thumbnails and animated controls: each frame's own bitmap turned into screen pixels.
 void BM_ShowFrameImages(benchmark::State& state)
 {
-    const QByteArray bytes = SquareAnimation(int(state.range(0)), int(state.range(1)));
-    int64_t pixels = 0;
-    for (auto _ : state) {
-        TMemoryStream s(bytes);
-        TGIFImage gif;
-        gif.ReadGif(s.Size(), &s, false);
-        pixels = 0;
-        for (int i = 0; i < gif.GetCount(); ++i) {
-            const QImage image = gif.GetFrame(i)->GetBitmap()->ToImage();
-            benchmark::DoNotOptimize(image.constBits());
-            pixels += int64_t(image.width()) * image.height();
-        }
-    }
-    SetFilePixelRate(state, pixels);
+    RunShown(state, [](TGIFImage& gif, auto shown) {
+        for (int i = 0; i < gif.GetCount(); ++i)
+            shown(gif.GetFrame(i)->GetBitmap()->ToImage());
+    });
 }
 void ShownFiles(benchmark::internal::Benchmark* b)
 {
