@@ -41,12 +41,16 @@ const QImage& TGifComposer::Frame(int index)
     index = std::clamp(index, 0, count - 1);
     if (shown_ == index)
         return screen_;
-    const int start = StartFrame(index);
     // Going on from the picture shown needs the screen its frame restores, when it restores one.
-    const bool canGoOn = shown_ >= start && shown_ < index &&
-                         (image_->GetFrame(shown_)->Disposal() != DisposePrevious || !beforeShown_.isNull());
-    if (!canGoOn)
-        StartAt(start);
+    // The next frame always goes on so: a frame that owes nothing to the ones before it shows the
+    // same over any screen.
+    const bool goesOn = shown_ >= 0 && shown_ < index &&
+                        (image_->GetFrame(shown_)->Disposal() != DisposePrevious || !beforeShown_.isNull());
+    if (!goesOn || index > shown_ + 1) {
+        const int start = StartFrame(index);
+        if (!goesOn || shown_ < start)
+            StartAt(start);
+    }
     while (shown_ < index) {
         Dispose(shown_);
         Draw(++shown_);
@@ -63,13 +67,18 @@ void TGifComposer::StartAt(int index)
     // A frame that hides the whole screen leaves nothing of the empty screen to see, unless it
     // puts that screen back afterwards.
     TGIFFrame* f = image_->GetFrame(index);
-    TBitmap* bitmap = f->GetBitmap();
-    if (!(f->TransparentColor() == GifNoColor && f->Disposal() != DisposePrevious && bitmap && !bitmap->Empty() &&
-          CoversScreen(index)))
+    const bool shows = f->DecodedBitmap() || (f->HasData() && f->GetWidth() > 0 && f->GetHeight() > 0);
+    if (!(shows && f->TransparentColor() == GifNoColor && f->Disposal() != DisposePrevious && CoversScreen(index)))
         screen_.fill(0);
     beforeShown_ = QImage();
     shown_ = index;
-    Draw(index);
+    try {
+        Draw(index);
+    } catch (...) {
+        // A frame that could not be drawn leaves no screen half made.
+        Reset();
+        throw;
+    }
     // What lay under a start frame that hides everything is not known: the frame cannot restore it.
     if (index > 0 && !(image_->GetFrame(index - 1)->Disposal() == DisposeBackground && CoversScreen(index - 1)))
         beforeShown_ = QImage();
@@ -153,6 +162,44 @@ void SpreadRow(const uint8_t* row, int bits, int from, int count, uint8_t* out)
         *out++ = (row[x >> 3] >> (7 - (x & 7))) & 1;
 }
 
+// A frame's rows of indices, bits each, as a picture of width by height.
+struct IndexedRows {
+    const uint8_t* first;
+    qsizetype stride;
+    int bits;
+    int width;
+    int height;
+};
+
+// The rows onto the screen with their top left at origin, through table (the transparent entry
+// 0 when keyed), clipped to the screen.
+void PutRows(QImage& screen, QPoint origin, const IndexedRows& rows, const uint32_t* table, bool keyed)
+{
+    const int left = origin.x(), top = origin.y();
+    const int x0 = std::max(0, -left), x1 = std::min(rows.width, screen.width() - left);
+    const int y0 = std::max(0, -top), y1 = std::min(rows.height, screen.height() - top);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    // The screen's rows are reached once: it is not shared while it is drawn on.
+    uchar* const bits = screen.bits();
+    const qsizetype stride = screen.bytesPerLine();
+    const int count = x1 - x0;
+    uint8_t spread[1024];
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* row = rows.first + y * rows.stride;
+        uint32_t* out = reinterpret_cast<uint32_t*>(bits + (top + y) * stride) + left + x0;
+        if (rows.bits == 8) {
+            PutRow(row + x0, count, table, keyed, out);
+            continue;
+        }
+        for (int done = 0; done < count; done += int(sizeof spread)) {
+            const int n = std::min(count - done, int(sizeof spread));
+            SpreadRow(row, rows.bits, x0 + done, n, spread);
+            PutRow(spread, n, table, keyed, out + done);
+        }
+    }
+}
+
 } // namespace
 
 void TGifComposer::Draw(int index)
@@ -160,58 +207,49 @@ void TGifComposer::Draw(int index)
     TGIFFrame* f = image_->GetFrame(index);
     if (f->Disposal() == DisposePrevious)
         beforeShown_ = screen_;
-    TBitmap* bitmap = f->GetBitmap();
+    const QPoint origin(f->Origin().X, f->Origin().Y);
+    uint32_t table[256];
+    // A frame not decoded yet is drawn from its indices, one byte each, without making a bitmap
+    // of it: what is shown is drawn at once, and the frame stays as small as it was read.
+    TBitmap* bitmap = f->DecodedBitmap();
+    if (!bitmap && f->DecodeIndices(indices_, table)) {
+        const int keyIndex = f->TransparentIndex();
+        if (keyIndex >= 0)
+            table[keyIndex] = 0;
+        const int w = f->GetWidth();
+        PutRows(screen_, origin, {indices_.data(), GifRowStride(w, 8), 8, w, f->GetHeight()}, table, keyIndex >= 0);
+        return;
+    }
+    bitmap = f->GetBitmap();
     if (!bitmap || bitmap->Empty())
         return;
-    const int bw = bitmap->Width(), bh = bitmap->Height();
-    const int left = f->Origin().X, top = f->Origin().Y;
-    const int x0 = std::max(0, -left), x1 = std::min(bw, screen_.width() - left);
-    const int y0 = std::max(0, -top), y1 = std::min(bh, screen_.height() - top);
-    if (x0 >= x1 || y0 >= y1)
-        return;
-    // The screen's rows are reached once: it is not shared while it is drawn on.
-    uchar* const screen = screen_.bits();
-    const qsizetype stride = screen_.bytesPerLine();
-    auto screenRow = [&](int y) { return reinterpret_cast<uint32_t*>(screen + (top + y) * stride) + left + x0; };
     const int bits = bitmap->BitsPerPixel();
     if (bits <= 8) {
-        // The file names its transparent pixels by index.
         const TPaletteEntries& palette = bitmap->Palette();
         const int keyIndex = KeyIndex(f, palette);
         // A bitmap's colours are as many as its pixels can name: the table is as long as that.
-        uint32_t table[256];
         const size_t colours = std::min<size_t>(palette.size(), 256);
         for (size_t i = 0; i < colours; ++i)
             table[i] = 0xFF000000u | (palette[i] & 0xFFFFFF);
         std::fill(table + colours, table + std::max(colours, size_t(1) << bits), 0xFF000000u);
         if (keyIndex >= 0)
             table[keyIndex] = 0;
-        const int count = x1 - x0;
-        uint8_t spread[1024];
-        for (int y = y0; y < y1; ++y) {
-            const uint8_t* row = bitmap->ScanLine(y);
-            uint32_t* out = screenRow(y);
-            if (bits == 8) {
-                PutRow(row + x0, count, table, keyIndex >= 0, out);
-                continue;
-            }
-            for (int done = 0; done < count; done += int(sizeof spread)) {
-                const int n = std::min(count - done, int(sizeof spread));
-                SpreadRow(row, bits, x0 + done, n, spread);
-                PutRow(spread, n, table, keyIndex >= 0, out + done);
-            }
-        }
+        PutRows(screen_, origin, {bitmap->ScanLine(0), bitmap->BytesPerLine(), bits, bitmap->Width(), bitmap->Height()},
+                table, keyIndex >= 0);
         return;
     }
     // A frame not encoded yet: the encoder keeps its transparent colour as the transparent one.
+    const int left = origin.x(), top = origin.y();
+    const int x0 = std::max(0, -left), x1 = std::min(bitmap->Width(), screen_.width() - left);
+    const int y0 = std::max(0, -top), y1 = std::min(bitmap->Height(), screen_.height() - top);
     const bool keyed = f->TransparentColor() != GifNoColor;
     const uint32_t key = keyed ? ColorToArgb(f->TransparentColor()) & 0xFFFFFF : 0;
     for (int y = y0; y < y1; ++y) {
-        uint32_t* out = screenRow(y);
+        auto* out = reinterpret_cast<uint32_t*>(screen_.scanLine(top + y)) + left;
         for (int x = x0; x < x1; ++x) {
             const uint32_t c = bitmap->PixelArgb(x, y) & 0xFFFFFF;
             if (!keyed || c != key)
-                out[x - x0] = 0xFF000000u | c;
+                out[x] = 0xFF000000u | c;
         }
     }
 }

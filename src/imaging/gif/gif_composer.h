@@ -6,6 +6,8 @@
 // says (kept, its area emptied, or the screen put back as it was before the frame).
 
 #include <QImage>
+#include <cstdint>
+#include <vector>
 
 class TGIFImage;
 
@@ -38,4 +40,6 @@ private:
     // The screen before the frame shown was drawn, while that frame restores it afterwards.
     QImage beforeShown_;
     int shown_ = -1;
+    // The indices of the frame being drawn, when it has no bitmap yet.
+    std::vector<uint8_t> indices_;
 };

@@ -49,8 +49,8 @@ QImage Cleared(QImage image)
     return image;
 }
 
-// Every frame composed in order, and each again by a composer that jumps to it from the last
-// frame, which must start over.
+// Every frame composed in order, each again by a composer that jumps to it from the last frame,
+// which must start over, and every frame again once the frames' bitmaps are decoded.
 void ExpectAlikeInOrderAndByJumps(TGIFImage& gif, const std::vector<QImage>& expected)
 {
     TGifComposer inOrder(&gif);
@@ -61,6 +61,11 @@ void ExpectAlikeInOrderAndByJumps(TGIFImage& gif, const std::vector<QImage>& exp
         jumping.Frame(int(expected.size()) - 1);
         EXPECT_EQ(Cleared(jumping.Frame(int(i))), expected[i]) << "frame " << i << " after a jump";
     }
+    // Frames whose bitmaps were made for other uses show the same.
+    gif.DecodeAllFrames();
+    TGifComposer decoded(&gif);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(Cleared(decoded.Frame(int(i))), expected[i]) << "frame " << i << " of decoded bitmaps";
 }
 
 } // namespace

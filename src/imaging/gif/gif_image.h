@@ -131,6 +131,12 @@ public:
 
     // The frame's picture, decoded from its data on first use.
     TBitmap* GetBitmap();
+    // The picture GetBitmap has made and keeps, nullptr before that.
+    TBitmap* DecodedBitmap() const;
+    // The frame's data decoded into one byte an index, rows top-down of GifRowStride(width, 8)
+    // bytes: the indices GetBitmap's picture holds, and its 256 colours as opaque ARGB (grey past the table's last
+    // one). False, leaving both as they were, for a frame without data that decodes so.
+    bool DecodeIndices(std::vector<uint8_t>& indices, uint32_t (&colors)[256]);
     void Draw(TCanvas* canvas, const TRect& rect, bool transparent);
     void Assign(TPersistent* source) override;
 
@@ -217,7 +223,12 @@ public:
     void ResetImage();
     void Clear();
     int GetCount() const { return int(items_.size()); }
-    TGIFFrame* GetFrame(int index) const;
+    TGIFFrame* GetFrame(int index) const
+    {
+        if (unsigned(index) >= items_.size()) [[unlikely]]
+            FrameIndexError(index);
+        return items_[size_t(index)].get();
+    }
     int FrameIndex = -1;
     void SetFrameIndex(int index);
     // Appends a frame made from any picture and makes it current; returns its index.
@@ -267,6 +278,7 @@ protected:
 
 private:
     friend class TGIFFrame;
+    [[noreturn]] static void FrameIndexError(int index);
     void UnshareHeader();
     void DecodeFirstFrame();
     void ReadExtensionBlocks(GifReader& in, uint8_t& separator, std::vector<std::unique_ptr<TExtension>>& list);
