@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -124,10 +127,62 @@ int KeyIndex(TGIFFrame* f, const TPaletteEntries& palette)
     return -1;
 }
 
-// One row of indices onto the screen through a table of opaque colours, in which the transparent
-// entry is 0: such a pixel leaves the screen as it was.
-void PutRow(const uint8_t* indices, int count, const uint32_t* table, bool keyed, uint32_t* out)
+#if defined(__x86_64__) || defined(__i386__)
+const bool kCanShuffle = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+}();
+
+// PutRow for a table of at most 16 colours, sixteen pixels at a time: each byte of the colours is
+// looked up by a byte shuffle of its own plane, and the planes are woven into pixels. Returns the
+// pixels done; the rest (fewer than 16) is left to the caller.
+__attribute__((target("ssse3"))) int PutRowOfSixteen(const uint8_t* indices, int count, const uint32_t* table,
+                                                     int colours, bool keyed, uint32_t* out)
 {
+    alignas(16) uint8_t planes[4][16] = {};
+    for (int i = 0; i < colours; ++i)
+        for (int b = 0; b < 4; ++b)
+            planes[b][i] = uint8_t(table[i] >> (8 * b));
+    const __m128i blue = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[0]));
+    const __m128i green = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[1]));
+    const __m128i red = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[2]));
+    const __m128i alpha = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[3]));
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m128i i = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + x));
+        const __m128i b = _mm_shuffle_epi8(blue, i), g = _mm_shuffle_epi8(green, i);
+        const __m128i r = _mm_shuffle_epi8(red, i), a = _mm_shuffle_epi8(alpha, i);
+        const __m128i bgLow = _mm_unpacklo_epi8(b, g), bgHigh = _mm_unpackhi_epi8(b, g);
+        const __m128i raLow = _mm_unpacklo_epi8(r, a), raHigh = _mm_unpackhi_epi8(r, a);
+        __m128i pixels[4] = {_mm_unpacklo_epi16(bgLow, raLow), _mm_unpackhi_epi16(bgLow, raLow),
+                             _mm_unpacklo_epi16(bgHigh, raHigh), _mm_unpackhi_epi16(bgHigh, raHigh)};
+        auto* o = reinterpret_cast<__m128i*>(out + x);
+        for (int k = 0; k < 4; ++k) {
+            if (keyed) {
+                // The transparent entry's alpha is 0: there the screen keeps its pixel.
+                const __m128i take = _mm_srai_epi32(pixels[k], 31);
+                pixels[k] = _mm_or_si128(_mm_and_si128(take, pixels[k]), _mm_andnot_si128(take, _mm_loadu_si128(o + k)));
+            }
+            _mm_storeu_si128(o + k, pixels[k]);
+        }
+    }
+    return x;
+}
+#endif
+
+// One row of indices onto the screen through a table of opaque colours (of `colours` entries, the
+// most an index can name), in which the transparent entry is 0: such a pixel leaves the screen as
+// it was.
+void PutRow(const uint8_t* indices, int count, const uint32_t* table, int colours, bool keyed, uint32_t* out)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (colours <= 16 && count >= 16 && kCanShuffle) {
+        const int done = PutRowOfSixteen(indices, count, table, colours, keyed, out);
+        indices += done;
+        out += done;
+        count -= done;
+    }
+#endif
     if (!keyed) {
         for (int x = 0; x < count; ++x)
             out[x] = table[indices[x]];
@@ -171,9 +226,9 @@ struct IndexedRows {
     int height;
 };
 
-// The rows onto the screen with their top left at origin, through table (the transparent entry
-// 0 when keyed), clipped to the screen.
-void PutRows(QImage& screen, QPoint origin, const IndexedRows& rows, const uint32_t* table, bool keyed)
+// The rows onto the screen with their top left at origin, through table (of `colours` entries,
+// the transparent one 0 when keyed), clipped to the screen.
+void PutRows(QImage& screen, QPoint origin, const IndexedRows& rows, const uint32_t* table, int colours, bool keyed)
 {
     const int left = origin.x(), top = origin.y();
     const int x0 = std::max(0, -left), x1 = std::min(rows.width, screen.width() - left);
@@ -189,13 +244,13 @@ void PutRows(QImage& screen, QPoint origin, const IndexedRows& rows, const uint3
         const uint8_t* row = rows.first + y * rows.stride;
         uint32_t* out = reinterpret_cast<uint32_t*>(bits + (top + y) * stride) + left + x0;
         if (rows.bits == 8) {
-            PutRow(row + x0, count, table, keyed, out);
+            PutRow(row + x0, count, table, colours, keyed, out);
             continue;
         }
         for (int done = 0; done < count; done += int(sizeof spread)) {
             const int n = std::min(count - done, int(sizeof spread));
             SpreadRow(row, rows.bits, x0 + done, n, spread);
-            PutRow(spread, n, table, keyed, out + done);
+            PutRow(spread, n, table, colours, keyed, out + done);
         }
     }
 }
@@ -212,12 +267,13 @@ void TGifComposer::Draw(int index)
     // A frame not decoded yet is drawn from its indices, one byte each, without making a bitmap
     // of it: what is shown is drawn at once, and the frame stays as small as it was read.
     TBitmap* bitmap = f->DecodedBitmap();
-    if (!bitmap && f->DecodeIndices(indices_, table)) {
+    if (const int colours = bitmap ? 0 : f->DecodeIndices(indices_, table)) {
         const int keyIndex = f->TransparentIndex();
         if (keyIndex >= 0)
             table[keyIndex] = 0;
         const int w = f->GetWidth();
-        PutRows(screen_, origin, {indices_.data(), GifRowStride(w, 8), 8, w, f->GetHeight()}, table, keyIndex >= 0);
+        PutRows(screen_, origin, {indices_.data(), GifRowStride(w, 8), 8, w, f->GetHeight()}, table, colours,
+                keyIndex >= 0);
         return;
     }
     bitmap = f->GetBitmap();
@@ -235,7 +291,7 @@ void TGifComposer::Draw(int index)
         if (keyIndex >= 0)
             table[keyIndex] = 0;
         PutRows(screen_, origin, {bitmap->ScanLine(0), bitmap->BytesPerLine(), bits, bitmap->Width(), bitmap->Height()},
-                table, keyIndex >= 0);
+                table, 1 << bits, keyIndex >= 0);
         return;
     }
     // A frame not encoded yet: the encoder keeps its transparent colour as the transparent one.

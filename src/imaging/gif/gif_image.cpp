@@ -715,28 +715,29 @@ TBitmap* TGIFFrame::DecodedBitmap() const
     return bitmap_ && !bitmap_->Empty() ? bitmap_.get() : nullptr;
 }
 
-bool TGIFFrame::DecodeIndices(std::vector<uint8_t>& indices, uint32_t (&colors)[256])
+int TGIFFrame::DecodeIndices(std::vector<uint8_t>& indices, uint32_t (&colors)[256])
 {
     const int bits = HasData() ? data_->BitsPerPixel : 0;
     if (bits < 1 || bits > 8 || data_->Width <= 0 || data_->Height <= 0 ||
         int64_t(data_->Width) * data_->Height > GifMaxFramePixels)
-        return false;
+        return 0;
     // Indices decoded a byte each are masked into the colour table as they are at the bitmap's
     // depth: the picture is the same.
     const size_t size = size_t(GifRowStride(data_->Width, 8)) * size_t(data_->Height);
     indices.resize(size);
     DecodeRows(indices.data(), size, 8, true, true);
-    const int colours = std::min(1 << DecodeDepth(), data_->ColorMap.Count);
+    const int named = 1 << bits;
+    const int colours = std::min(named, data_->ColorMap.Count);
 #if defined(__x86_64__) || defined(__i386__)
     if (kCanShuffle)
         TableToPaletteShuffled(data_->ColorMap.Colors[0], colours, colors);
     else
 #endif
         TableToPalette(data_->ColorMap.Colors[0], colours, colors);
-    std::fill(colors + colours, colors + 256, 0x808080u);
-    for (uint32_t& c : colors)
-        c |= 0xFF000000u;
-    return true;
+    std::fill(colors + colours, colors + named, 0x808080u);
+    for (int i = 0; i < named; ++i)
+        colors[i] |= 0xFF000000u;
+    return named;
 }
 
 void TGIFFrame::DecodeRows(uint8_t* pixels, size_t size, int depth, bool topDown, bool clearRest)

@@ -134,9 +134,10 @@ public:
     // The picture GetBitmap has made and keeps, nullptr before that.
     TBitmap* DecodedBitmap() const;
     // The frame's data decoded into one byte an index, rows top-down of GifRowStride(width, 8)
-    // bytes: the indices GetBitmap's picture holds, and its 256 colours as opaque ARGB (grey past the table's last
-    // one). False, leaving both as they were, for a frame without data that decodes so.
-    bool DecodeIndices(std::vector<uint8_t>& indices, uint32_t (&colors)[256]);
+    // bytes: the indices GetBitmap's picture holds; and its colours as opaque ARGB (grey past the
+    // table's last one), as many as the indices can name, which it returns. 0, leaving both as
+    // they were, for a frame without data that decodes so.
+    int DecodeIndices(std::vector<uint8_t>& indices, uint32_t (&colors)[256]);
     void Draw(TCanvas* canvas, const TRect& rect, bool transparent);
     void Assign(TPersistent* source) override;
 
