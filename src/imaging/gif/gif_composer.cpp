@@ -132,21 +132,39 @@ const bool kCanShuffle = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("ssse3") != 0;
 }();
+#endif
 
-// PutRow for a table of at most 16 colours, sixteen pixels at a time: each byte of the colours is
-// looked up by a byte shuffle of its own plane, and the planes are woven into pixels. Returns the
-// pixels done; the rest (fewer than 16) is left to the caller.
-__attribute__((target("ssse3"))) int PutRowOfSixteen(const uint8_t* indices, int count, const uint32_t* table,
-                                                     int colours, bool keyed, uint32_t* out)
-{
+// A frame's colours as the screen takes them: opaque ARGB, the transparent entry 0 when keyed.
+// Tables of at most 16 colours, as icons have, are also split into planes of one byte of each
+// colour, for rows looked up sixteen pixels at a time.
+struct RowPainter {
+    RowPainter(const uint32_t* colours, int count, bool keyed) : table(colours), keyed(keyed)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        shuffled = count <= 16 && kCanShuffle;
+        for (int i = 0; shuffled && i < count; ++i)
+            for (int b = 0; b < 4; ++b)
+                planes[b][i] = uint8_t(colours[i] >> (8 * b));
+#endif
+    }
+    // One row of indices onto the screen: a transparent pixel leaves the screen as it was.
+    void Put(const uint8_t* indices, int count, uint32_t* out) const;
+
+    const uint32_t* table;
+    bool keyed;
+    bool shuffled = false;
     alignas(16) uint8_t planes[4][16] = {};
-    for (int i = 0; i < colours; ++i)
-        for (int b = 0; b < 4; ++b)
-            planes[b][i] = uint8_t(table[i] >> (8 * b));
-    const __m128i blue = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[0]));
-    const __m128i green = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[1]));
-    const __m128i red = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[2]));
-    const __m128i alpha = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[3]));
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+// Sixteen pixels at a time: each byte of the colours is looked up by a byte shuffle of its own
+// plane, and the planes are woven into pixels. Returns the pixels done; fewer than 16 are left.
+__attribute__((target("ssse3"))) int PutSixteens(const RowPainter& p, const uint8_t* indices, int count, uint32_t* out)
+{
+    const __m128i blue = _mm_load_si128(reinterpret_cast<const __m128i*>(p.planes[0]));
+    const __m128i green = _mm_load_si128(reinterpret_cast<const __m128i*>(p.planes[1]));
+    const __m128i red = _mm_load_si128(reinterpret_cast<const __m128i*>(p.planes[2]));
+    const __m128i alpha = _mm_load_si128(reinterpret_cast<const __m128i*>(p.planes[3]));
     int x = 0;
     for (; x + 16 <= count; x += 16) {
         const __m128i i = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + x));
@@ -158,7 +176,7 @@ __attribute__((target("ssse3"))) int PutRowOfSixteen(const uint8_t* indices, int
                              _mm_unpacklo_epi16(bgHigh, raHigh), _mm_unpackhi_epi16(bgHigh, raHigh)};
         auto* o = reinterpret_cast<__m128i*>(out + x);
         for (int k = 0; k < 4; ++k) {
-            if (keyed) {
+            if (p.keyed) {
                 // The transparent entry's alpha is 0: there the screen keeps its pixel.
                 const __m128i take = _mm_srai_epi32(pixels[k], 31);
                 pixels[k] = _mm_or_si128(_mm_and_si128(take, pixels[k]), _mm_andnot_si128(take, _mm_loadu_si128(o + k)));
@@ -170,14 +188,11 @@ __attribute__((target("ssse3"))) int PutRowOfSixteen(const uint8_t* indices, int
 }
 #endif
 
-// One row of indices onto the screen through a table of opaque colours (of `colours` entries, the
-// most an index can name), in which the transparent entry is 0: such a pixel leaves the screen as
-// it was.
-void PutRow(const uint8_t* indices, int count, const uint32_t* table, int colours, bool keyed, uint32_t* out)
+void RowPainter::Put(const uint8_t* indices, int count, uint32_t* out) const
 {
 #if defined(__x86_64__) || defined(__i386__)
-    if (colours <= 16 && count >= 16 && kCanShuffle) {
-        const int done = PutRowOfSixteen(indices, count, table, colours, keyed, out);
+    if (shuffled && count >= 16) {
+        const int done = PutSixteens(*this, indices, count, out);
         indices += done;
         out += done;
         count -= done;
@@ -226,8 +241,8 @@ struct IndexedRows {
     int height;
 };
 
-// The rows onto the screen with their top left at origin, through table (of `colours` entries,
-// the transparent one 0 when keyed), clipped to the screen.
+// The rows onto the screen with their top left at origin, through the frame's colours (`colours`
+// of them, the transparent one 0 when keyed), clipped to the screen.
 void PutRows(QImage& screen, QPoint origin, const IndexedRows& rows, const uint32_t* table, int colours, bool keyed)
 {
     const int left = origin.x(), top = origin.y();
@@ -235,22 +250,29 @@ void PutRows(QImage& screen, QPoint origin, const IndexedRows& rows, const uint3
     const int y0 = std::max(0, -top), y1 = std::min(rows.height, screen.height() - top);
     if (x0 >= x1 || y0 >= y1)
         return;
+    const RowPainter painter(table, colours, keyed);
     // The screen's rows are reached once: it is not shared while it is drawn on.
     uchar* const bits = screen.bits();
     const qsizetype stride = screen.bytesPerLine();
     const int count = x1 - x0;
+    auto screenRow = [&](int y) { return reinterpret_cast<uint32_t*>(bits + (top + y) * stride) + left + x0; };
+    if (rows.bits == 8 && left + x0 == 0 && count * qsizetype(4) == stride && rows.stride == count) {
+        // Rows as wide as the screen, without padding on either side: one run of pixels.
+        painter.Put(rows.first + y0 * rows.stride, count * (y1 - y0), screenRow(y0));
+        return;
+    }
     uint8_t spread[1024];
     for (int y = y0; y < y1; ++y) {
         const uint8_t* row = rows.first + y * rows.stride;
-        uint32_t* out = reinterpret_cast<uint32_t*>(bits + (top + y) * stride) + left + x0;
+        uint32_t* out = screenRow(y);
         if (rows.bits == 8) {
-            PutRow(row + x0, count, table, colours, keyed, out);
+            painter.Put(row + x0, count, out);
             continue;
         }
         for (int done = 0; done < count; done += int(sizeof spread)) {
             const int n = std::min(count - done, int(sizeof spread));
             SpreadRow(row, rows.bits, x0 + done, n, spread);
-            PutRow(spread, n, table, colours, keyed, out + done);
+            painter.Put(spread, n, out + done);
         }
     }
 }

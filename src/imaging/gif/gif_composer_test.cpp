@@ -159,45 +159,47 @@ TEST(GifComposer, EveryFrameIsWhatGifsicleUnoptimisesTheSavedFileTo)
     EXPECT_EQ(expected[4].pixel(6, 4), qRgb(0, 200, 200));
 }
 
-// Rows long enough to be drawn many pixels at a time, through tables of 2 to 256 colours: each
-// pixel shows its own colour, or what lies under it where its index is the transparent one.
+// Rows long enough to be drawn many pixels at a time, through tables of 2 to 256 colours, in a
+// frame inside the screen and in one as wide as the screen: each pixel shows its own colour, or
+// what lies under it where its index is the transparent one.
 TEST(GifComposer, LongRowsShowEachPixelOrWhatLiesUnderIt)
 {
-    for (TPixelFormat format : {pf1bit, pf4bit, pf8bit}) {
-        SCOPED_TRACE(int(format));
-        const int colours = format == pf1bit ? 2 : format == pf4bit ? 16 : 256;
-        const int w = 53, h = 3, key = 1;
-        TBitmap under(w, h, pf24bit);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                under.SetPixelArgb(x, y, qRgb(x * 4, y * 60, 77));
-        TBitmap over(w - 2, h, format);
-        TPaletteEntries palette;
-        for (int i = 0; i < colours; ++i)
-            palette.push_back(qRgb(i, 255 - i, (i * 37) & 255));
-        over.SetPalette(palette);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w - 2; ++x)
-                over.SetPixelArgb(x, y, palette[size_t((x * 7 + y) % colours)]);
-        TGIFImage made;
-        made.AddFrame(&under);
-        TGIFFrame* top = made.GetFrame(made.AddFrame(&over));
-        top->SetOrigin({2, 0});
-        top->SetTransparentColor(ArgbToColor(palette[key]));
-        made.RecomputeScreenSize();
-        made.EncodeAllFrames();
-        TMemoryStream saved;
-        made.SaveToStream(&saved);
-        auto gif = Read(saved.Bytes());
-        ASSERT_EQ(gif->GetCount(), 2);
-        TGifComposer composer(gif.get());
-        const QImage bottom = composer.Frame(0);
-        const QImage& shown = composer.Frame(1);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const int i = x < 2 ? -1 : ((x - 2) * 7 + y) % colours;
-                const QRgb want = i < 0 || i == key ? bottom.pixel(x, y) : (palette[size_t(i)] | 0xFF000000u);
-                ASSERT_EQ(shown.pixel(x, y), want) << x << "," << y;
-            }
-    }
+    for (TPixelFormat format : {pf1bit, pf4bit, pf8bit})
+        for (int left : {0, 2}) {
+            SCOPED_TRACE(testing::Message() << int(format) << " at " << left);
+            const int colours = format == pf1bit ? 2 : format == pf4bit ? 16 : 256;
+            const int w = 52, h = 3, key = 1;
+            TBitmap under(w, h, pf24bit);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    under.SetPixelArgb(x, y, qRgb(x * 4, y * 60, 77));
+            TBitmap over(w - left, h, format);
+            TPaletteEntries palette;
+            for (int i = 0; i < colours; ++i)
+                palette.push_back(qRgb(i, 255 - i, (i * 37) & 255));
+            over.SetPalette(palette);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w - left; ++x)
+                    over.SetPixelArgb(x, y, palette[size_t((x * 7 + y) % colours)]);
+            TGIFImage made;
+            made.AddFrame(&under);
+            TGIFFrame* top = made.GetFrame(made.AddFrame(&over));
+            top->SetOrigin({left, 0});
+            top->SetTransparentColor(ArgbToColor(palette[key]));
+            made.RecomputeScreenSize();
+            made.EncodeAllFrames();
+            TMemoryStream saved;
+            made.SaveToStream(&saved);
+            auto gif = Read(saved.Bytes());
+            ASSERT_EQ(gif->GetCount(), 2);
+            TGifComposer composer(gif.get());
+            const QImage bottom = composer.Frame(0);
+            const QImage& shown = composer.Frame(1);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const int i = x < left ? -1 : ((x - left) * 7 + y) % colours;
+                    const QRgb want = i < 0 || i == key ? bottom.pixel(x, y) : (palette[size_t(i)] | 0xFF000000u);
+                    ASSERT_EQ(shown.pixel(x, y), want) << x << "," << y;
+                }
+        }
 }
