@@ -294,7 +294,7 @@ void TGifComposer::Draw(int index)
         if (keyIndex >= 0)
             table[keyIndex] = 0;
         const int w = f->GetWidth();
-        PutRows(screen_, origin, {indices_.data(), GifRowStride(w, 8), 8, w, f->GetHeight()}, table, colours,
+        PutRows(screen_, origin, {indices_.data(), w, 8, w, f->GetHeight()}, table, colours,
                 keyIndex >= 0);
         return;
     }

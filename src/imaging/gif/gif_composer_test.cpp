@@ -8,7 +8,10 @@
 #include "framework/streams.h"
 #include "imaging/gif/gif_image.h"
 #include "imaging/gif/gif_testdata.h"
+#include "testsupport/testdata.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -202,4 +205,35 @@ TEST(GifComposer, LongRowsShowEachPixelOrWhatLiesUnderIt)
                     ASSERT_EQ(shown.pixel(x, y), want) << x << "," << y;
                 }
         }
+}
+
+// Every frame of every GIF of the test files, interlaced ones and cut ones included, shows the same
+// whether it is drawn from its data or from the bitmap made of it.
+TEST(GifComposer, FramesShowTheSameFromTheirDataAsFromTheirBitmaps)
+{
+    const QString root = TestDataPath(QStringLiteral("gif"));
+    QDirIterator it(root, {QStringLiteral("*.gif")}, QDir::Files, QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        SCOPED_TRACE(path.toStdString());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        std::unique_ptr<TGIFImage> fromData = std::make_unique<TGIFImage>(), fromBitmaps;
+        try {
+            // Read as the builders and viewers read it, without decoding the first frame.
+            TMemoryStream in(bytes);
+            fromData->ReadGif(in.Size(), &in, false);
+            fromBitmaps = Read(bytes);
+            fromBitmaps->DecodeAllFrames();
+        } catch (const std::exception&) {
+            continue; // refused files show nothing either way
+        }
+        TGifComposer a(fromData.get()), b(fromBitmaps.get());
+        for (int i = 0; i < fromData->GetCount(); ++i)
+            ASSERT_EQ(a.Frame(i), b.Frame(i)) << "frame " << i;
+        ++files;
+    }
+    EXPECT_GT(files, 20);
 }

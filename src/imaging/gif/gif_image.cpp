@@ -723,9 +723,26 @@ int TGIFFrame::DecodeIndices(std::vector<uint8_t>& indices, uint32_t (&colors)[2
         return 0;
     // Indices decoded a byte each are masked into the colour table as they are at the bitmap's
     // depth: the picture is the same.
-    const size_t size = size_t(GifRowStride(data_->Width, 8)) * size_t(data_->Height);
-    indices.resize(size);
-    DecodeRows(indices.data(), size, 8, true, true);
+    const int width = data_->Width, height = data_->Height;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data_->ZData->Memory());
+    const size_t size = size_t(data_->ZData->Size());
+    const TGifProgressProc progress = owner_ ? owner_->OnProgress : TGifProgressProc();
+    bool bad;
+    if (!interlaced_) {
+        // Rows without padding follow one another in the order of the data: one row of them all.
+        const int run = width * height;
+        indices.resize(size_t(GifRowStride(run, 8)));
+        bad = GifLzwDecodeBytes(bytes, size, run, 1, 8, false, progress, indices.data(), indices.size(),
+                                data_->BitsPerPixel, GifAcceptCorrupted, nullptr, true, true);
+    } else {
+        const size_t stride = size_t(GifRowStride(width, 8));
+        indices.resize(stride * size_t(height));
+        bad = GifLzwDecodeBytes(bytes, size, width, height, 8, true, progress, indices.data(), indices.size(),
+                                data_->BitsPerPixel, GifAcceptCorrupted, nullptr, true, true);
+        for (int y = 1; y < height; ++y)
+            std::memmove(indices.data() + size_t(y) * size_t(width), indices.data() + size_t(y) * stride, size_t(width));
+    }
+    corrupted_ = corrupted_ || bad;
     const int named = 1 << bits;
     const int colours = std::min(named, data_->ColorMap.Count);
 #if defined(__x86_64__) || defined(__i386__)

@@ -133,8 +133,8 @@ public:
     TBitmap* GetBitmap();
     // The picture GetBitmap has made and keeps, nullptr before that.
     TBitmap* DecodedBitmap() const;
-    // The frame's data decoded into one byte an index, rows top-down of GifRowStride(width, 8)
-    // bytes: the indices GetBitmap's picture holds; and its colours as opaque ARGB (grey past the
+    // The frame's data decoded into one byte an index, rows top-down of width bytes without
+    // padding: the indices GetBitmap's picture holds; and its colours as opaque ARGB (grey past the
     // table's last one), as many as the indices can name, which it returns. 0, leaving both as
     // they were, for a frame without data that decodes so.
     int DecodeIndices(std::vector<uint8_t>& indices, uint32_t (&colors)[256]);
