@@ -1,11 +1,35 @@
 #!/usr/bin/env bash
-# Builds when needed and starts the editor with the given files.
+# Starts the editor with the given files, building the program first when needed.
 set -euo pipefail
 source "$(dirname "$0")/scripts_common.sh"
-install_missing
-configure_and_build build -DCMAKE_BUILD_TYPE=Debug
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  echo "Brelnova Studio needs a display. Without one, run it under Xvfb: xvfb-run ./run.sh [file]" >&2
+
+# The display is looked at before anything is installed or built: without one the program
+# cannot show a window.
+no_display() {
+  echo "Brelnova Studio needs a display${1:-}. Without one, run it under Xvfb: xvfb-run ./run.sh [file]" >&2
   exit 1
+}
+if [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  case "$WAYLAND_DISPLAY" in
+    /*) socket="$WAYLAND_DISPLAY" ;;
+    *) socket="${XDG_RUNTIME_DIR:-/run/user/$(id -u)}/$WAYLAND_DISPLAY" ;;
+  esac
+  [ -S "$socket" ] || [ -n "${DISPLAY:-}" ] || no_display
+elif [ -n "${DISPLAY:-}" ]; then
+  # A local X display (":0", ":99.0") has its socket here; a remote one is left to the program.
+  if [[ "$DISPLAY" =~ ^:([0-9]+)(\.[0-9]+)?$ ]] && [ ! -S "/tmp/.X11-unix/X${BASH_REMATCH[1]}" ]; then
+    no_display ", and no X server answers at DISPLAY=$DISPLAY"
+  fi
+elif [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  no_display
 fi
+check_can_install
+
+install_missing
+if [ ! -x "$ROOT/build/bin/brelnova-studio" ]; then
+  echo "Building Brelnova Studio (only the program; a first build takes about 25 minutes on 2 cores)..."
+fi
+# Only the program and what it loads at run time; the test programs are test.sh's.
+configure build -DCMAKE_BUILD_TYPE=Debug
+cmake --build "$ROOT/build" -j "$JOBS" --target brelnova-studio
 exec "$ROOT/build/bin/brelnova-studio" "$@"

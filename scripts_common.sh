@@ -5,11 +5,33 @@ PACKAGES=(qt6-base-dev qt6-image-formats-plugins libmagick++-dev libpng-dev libj
   xvfb xauth openbox libx11-dev libxtst-dev fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei icoutils gifsicle libgif-dev libxcb1-dev
   qt6-webengine-dev)
 
+# The packages of PACKAGES and of the arguments that are not installed.
+missing_packages() {
+  local p
+  for p in "${PACKAGES[@]}" "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
+
+# Says at once, before anything is downloaded or built, when packages are missing and this user
+# cannot install them.
+check_can_install() {
+  local missing
+  missing=$(missing_packages "$@")
+  [ -z "$missing" ] && return 0
+  if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
+    echo "Brelnova Studio needs these Debian packages, and this system has no apt-get to install them:" $missing >&2
+    return 1
+  fi
+  if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
+    echo "Brelnova Studio needs these Debian packages; install them as root (apt-get install ...):" $missing >&2
+    return 1
+  fi
+}
+
 install_missing() {
   local missing=()
-  for p in "${PACKAGES[@]}" "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
+  mapfile -t missing < <(missing_packages "$@")
   if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     local sudo=""
@@ -25,9 +47,16 @@ JOBS="${JOBS:-$(nproc)}"
 # Relative paths in the compiler cache let a fresh clone in another folder reuse earlier work.
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
+# Under CI a compiler warning fails the build, so that the next one is seen when it is written.
+WERROR=OFF
+[ -n "${CI:-}" ] && WERROR=ON
+
+configure() { # folder, then extra cmake arguments
+  local dir="$1"; shift
+  cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja -DBRELNOVA_WERROR="$WERROR" "$@" >/dev/null
+}
 
 configure_and_build() { # folder, then extra cmake arguments
-  local dir="$1"; shift
-  cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$ROOT/$dir" -j "$JOBS"
+  configure "$@"
+  cmake --build "$ROOT/$1" -j "$JOBS"
 }
