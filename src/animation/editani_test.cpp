@@ -538,7 +538,8 @@ TEST_F(AniBuilderTest, EveryControlHasItsHandler)
         for (QObject* c : form->Components()) {
             const bool command = qobject_cast<TMenuItem*>(c) || c->objectName().endsWith("Btn") ||
                                  c->objectName().startsWith("suiButton");
-            if (command && !c->objectName().isEmpty() && c->property("Caption").toString() != "-")
+            if (command && !c->objectName().isEmpty() && c->property("Caption").toString() != "-") {
                 EXPECT_TRUE(HasClickHandler(c)) << form->objectName().toStdString() << "." << c->objectName().toStdString();
+            }
         }
 }

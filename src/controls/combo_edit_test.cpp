@@ -56,8 +56,9 @@ TEST(ComboEdit, EllipsisGlyphFollowsTheButtonWidth)
         auto g = MakeEllipsisGlyph(c.buttonWidth);
         EXPECT_EQ(g->Width(), c.glyphWidth) << c.buttonWidth;
         EXPECT_EQ(g->Height(), 4);
-        if (c.buttonWidth >= 17)
+        if (c.buttonWidth >= 17) {
             EXPECT_EQ(DotColumns(g.get()), c.dots) << c.buttonWidth;
+        }
     }
     Window w;
     auto* e = w.Add<TComboEdit>(10, 10, 120, 21);

@@ -493,7 +493,8 @@ TEST(IconImageColorTable, ReadsOnlyWhatTheImageHolds)
         const TPaletteEntries table = IconImageColorTable(c.bytes, bits);
         EXPECT_EQ(bits, c.bits) << c.what;
         ASSERT_EQ(table.size(), c.colors) << c.what;
-        if (!table.empty())
+        if (!table.empty()) {
             EXPECT_EQ(table.back(), qRgb(int(c.colors), 0, 0) & 0xFFFFFFu) << c.what;
+        }
     }
 }

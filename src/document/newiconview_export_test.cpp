@@ -257,7 +257,7 @@ TEST_F(DocumentExport, EveryControlOfTheseCommandsRunsItsWork)
     QStringList told;
     TDialogAnswererScope answer([&](TDialogRequest& r) {
         told << r.Text;
-        r.Result = r.Kind == TDialogRequest::dkForm ? mrOk : IDOK;
+        r.Result = r.Kind == TDialogRequest::dkForm ? TModalResult{mrOk} : IDOK;
         return true;
     });
     // Items that hand over to the main window.

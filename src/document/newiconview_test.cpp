@@ -527,8 +527,9 @@ TEST_F(DocumentWindow, GridDrawnInPartsIsTheGridDrawnWhole)
             noise(whole, c.bufferWidth, c.bufferHeight); // a grid that does not fit draws no part
         for (int i = 0; i < c.bufferWidth * c.bufferHeight; ++i) {
             ASSERT_EQ(pieces.Bits()[i], whole.Bits()[i]) << "pixel " << i % c.bufferWidth << "," << i / c.bufferWidth;
-            if (fits)
+            if (fits) {
                 ASSERT_EQ(banded.Bits()[i], whole.Bits()[i]) << "pixel " << i % c.bufferWidth << "," << i / c.bufferWidth;
+            }
         }
         if (!fits) {
             reference(whole, c.zoom, c.width, c.height);

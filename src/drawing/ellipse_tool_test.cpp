@@ -71,8 +71,9 @@ TEST(EllipseTool, AliasedOutlineSpansTheFigureAndIsSymmetric)
                 ASSERT_TRUE(p == 0 || p == kC) << name << " " << x << "," << y;
                 EXPECT_EQ(p, t.Pixel(l + r - x, y)) << name << " mirrored across at " << x << "," << y;
                 EXPECT_EQ(p, t.Pixel(x, tp + b - y)) << name << " mirrored up and down at " << x << "," << y;
-                if (r - l == b - tp)
+                if (r - l == b - tp) {
                     EXPECT_EQ(p, t.Pixel(l + (y - tp), tp + (x - l))) << name << " a circle at " << x << "," << y;
+                }
             }
         if (r - l > 2 * c.width && b - tp > 2 * c.width) {
             EXPECT_EQ(t.Pixel((l + r) / 2, (tp + b) / 2), 0u) << name << ": an outline, not a fill";

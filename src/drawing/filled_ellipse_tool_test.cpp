@@ -59,8 +59,9 @@ TEST(FilledEllipseTool, AliasedFillFitsTheFilledRectangleOfTheSameDrag)
                 EXPECT_EQ(p, t.Pixel(x, tp + b - y)) << name << " " << x << "," << y;
             }
             EXPECT_LE(runs, 1) << name << " row " << y;
-            if (y >= tp && y <= b)
+            if (y >= tp && y <= b) {
                 EXPECT_EQ(runs, 1) << name << " every row of F has its run, row " << y;
+            }
         }
         EXPECT_EQ(t.Pixel(l, (tp + b) / 2), kP) << name << " reaches the left side";
         EXPECT_EQ(t.Pixel((l + r) / 2, tp), kP) << name << " reaches the top";

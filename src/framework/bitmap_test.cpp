@@ -259,8 +259,9 @@ TEST(Bitmap, NewPixelsTakeTheIndexOfWhiteAndLeaveTheRowPaddingZero)
             }
             b.SetSize(5, 3);
             ASSERT_EQ(size_t(b.BytesPerLine()), c.row.size());
-            if (given)
+            if (given) {
                 EXPECT_EQ(b.ScanLine(0), memory);
+            }
             for (int y = 0; y < 3; ++y)
                 EXPECT_EQ(std::vector<uint8_t>(b.ScanLine(y), b.ScanLine(y) + b.BytesPerLine()), c.row) << y;
         }

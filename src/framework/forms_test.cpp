@@ -407,7 +407,7 @@ TEST(Forms, MessageDialogsAreAnsweredThroughTheSeam)
     std::vector<TDialogRequest> asked;
     TDialogAnswererScope scope([&](TDialogRequest& r) {
         asked.push_back(r);
-        r.Result = r.Kind == TDialogRequest::dkMessageDlg ? mrNo : IDYES;
+        r.Result = r.Kind == TDialogRequest::dkMessageDlg ? TModalResult{mrNo} : IDYES;
         return true;
     });
     EXPECT_EQ(MessageDlg("Save changes?", mtConfirmation, mbYesNoCancel), mrNo);
@@ -500,8 +500,9 @@ TEST(FormLifetime, ApplicationForgetsADestroyedMainForm)
         Application->FormCreated(form);
     const bool wasMain = Application->MainForm() == form;
     delete form;
-    if (wasMain)
+    if (wasMain) {
         EXPECT_EQ(Application->MainForm(), nullptr);
+    }
 }
 
 TEST(FormLifetime, MdiFrameDeletedWithItsChildren)

@@ -271,8 +271,9 @@ TEST_F(ImportPicture, UnreadablePictureIsRefusedWithAMessage)
         ASSERT_FALSE(Messages.isEmpty());
         for (const QString& m : Messages)
             EXPECT_EQ(m, "Unable to load image (unsupported format)");
-        if (path == other)
+        if (path == other) {
             EXPECT_EQ(qobject_cast<TsuiStatusBar*>(w->FindComponent("suiStatusBar1"))->SimpleText(), "No image loaded");
+        }
     }
 }
 
@@ -322,12 +323,14 @@ TEST_F(ImportPicture, WindowsStyleNamesOpenTheFileTheyName)
         EXPECT_EQ(w->PictureLocalFile, c.Local) << c.Name;
         EXPECT_EQ(w->ImagingHost != nullptr, c.Outside) << c.Name;
         EXPECT_EQ(w->FindComponent("Label5")->property("Caption").toString(), c.Size) << c.Name;
-        if (*c.Depth)
+        if (*c.Depth) {
             EXPECT_EQ(w->FindComponent("Label6")->property("Caption").toString(), c.Depth) << c.Name;
+        }
         EXPECT_TRUE(Messages.isEmpty()) << c.Name << ": " << Messages.join('\n').toStdString();
         auto* bar = qobject_cast<TsuiStatusBar*>(w->FindComponent("suiStatusBar1"));
-        if (!c.Outside)
+        if (!c.Outside) {
             EXPECT_EQ(bar->Panels()->Items(1)->Text(), c.Name);
+        }
     }
 }
 

@@ -113,8 +113,9 @@ TEST_F(ConfigurationFile, ColourTexts)
     for (const auto& c : cases) {
         uint32_t color = 0;
         EXPECT_EQ(TryStringToColor(c.Text, color), c.Ok) << c.Text;
-        if (c.Ok)
+        if (c.Ok) {
             EXPECT_EQ(color, c.Color) << c.Text;
+        }
     }
 }
 

@@ -55,7 +55,7 @@ protected:
                 qobject_cast<TColorDialog*>(r.Dialog)->SetColor(TColor(maskColour));
             r.Result = maskColour ? 1 : 0;
         } else {
-            r.Result = r.Kind == TDialogRequest::dkMessageBox ? IDOK : mrOk;
+            r.Result = r.Kind == TDialogRequest::dkMessageBox ? IDOK : TModalResult{mrOk};
         }
         return true;
     }};
@@ -173,8 +173,9 @@ TEST_F(Effects, ColourEffectsKeepEveryAlphaExactly)
             for (int x = 0; x < source.width(); ++x) {
                 const QRgb s = source.pixel(x, y), r = result.pixel(x, y);
                 ASSERT_EQ(qAlpha(r), qAlpha(s)) << x << "," << y;
-                if (qAlpha(s) == 0)
+                if (qAlpha(s) == 0) {
                     ASSERT_EQ(r, 0u) << x << "," << y;
+                }
             }
         ClickComponentByName(iconmain, "Undo1");
         ASSERT_EQ(Picture(doc), source);
@@ -193,8 +194,9 @@ TEST_F(Effects, GeometricEffectsMoveAlphaWithThePixels)
         const QImage result = Picture(doc);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (qAlpha(result.pixel(x, y)) == 0)
+                if (qAlpha(result.pixel(x, y)) == 0) {
                     ASSERT_EQ(result.pixel(x, y), 0u) << x << "," << y;
+                }
         ClickComponentByName(iconmain, "Undo1");
         ASSERT_EQ(Picture(doc), source);
     }

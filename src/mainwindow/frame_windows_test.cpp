@@ -265,7 +265,7 @@ TEST_F(FrameWindows, InstallingThePlugInAsksForTheFolderAndReportsAMissingFile)
         if (r.Kind == TDialogRequest::dkForm)
             forms << r.Dialog->objectName();
         requests << r.Text;
-        r.Result = r.Kind == TDialogRequest::dkForm ? mrCancel : IDOK;
+        r.Result = r.Kind == TDialogRequest::dkForm ? TModalResult{mrCancel} : IDOK;
         return true;
     });
     ClickComponentByName(main, "InstallPhotoshopPlugIn1");

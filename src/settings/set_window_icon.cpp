@@ -63,17 +63,6 @@ void DrawHeart(QPainter& p, int x, int y, bool selected)
     p.restore();
 }
 
-QString SheetOf(Page page)
-{
-    switch (page) {
-    case Page::StartMenu: return QStringLiteral("suiTabSheet3");
-    case Page::Desktop: return QStringLiteral("suiTabSheet4");
-    case Page::System: return QStringLiteral("suiTabSheet6");
-    case Page::Drives: return QStringLiteral("suiTabSheet7");
-    }
-    return {};
-}
-
 QString UndoButtonOf(Page page)
 {
     switch (page) {

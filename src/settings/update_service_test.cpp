@@ -25,8 +25,9 @@ TEST(VersionText, ComparedByItsVersionField)
     for (const auto& c : cases) {
         const TUpdateReport r = EvaluateVersionText(c.Text, "1.0", "050206");
         EXPECT_EQ(r.Kind, c.Kind) << c.Text;
-        if (c.Message)
+        if (c.Message) {
             EXPECT_EQ(r.Message, c.Message) << c.Text;
+        }
     }
     // The notes run from position 20 of the trimmed text to its end, with or without blanks
     // around the text.

@@ -120,8 +120,9 @@ TEST(SuiMDIForm, FrameTitleBarAndColoursPerStyle)
         EXPECT_EQ(w.skin->MenuBarColor(), GetBuiltinThemeColor(style, ThemeItem::FormBackgroundColor));
         const QImage img = Shot(w.frame.get());
         EXPECT_EQ(Px(img, 0, 200), ColorToQColor(w.skin->BorderColor()).rgb() & 0xFFFFFF);
-        if (w.skin->BorderWidth() < 3)
+        if (w.skin->BorderWidth() < 3) {
             EXPECT_EQ(Px(img, 2, 200), ColorToQColor(w.skin->MenuBarColor()).rgb() & 0xFFFFFF);
+        }
     }
 
     // A skin file whose ControlFontColor is 0x30000 gives the bar 0x996733.

@@ -67,7 +67,7 @@ protected:
                 r.Result = questions.size() <= int(answers.size()) ? answers[size_t(questions.size() - 1)] : mrCancel;
                 return true;
             }
-            r.Result = r.Kind == TDialogRequest::dkForm ? mrCancel : IDOK;
+            r.Result = r.Kind == TDialogRequest::dkForm ? TModalResult{mrCancel} : IDOK;
             return true;
         });
     }

@@ -464,8 +464,9 @@ TEST_F(CommandWalk, TheHelpMenusWebLinksOpenTheWebWindow)
         const QUrl shown(web::brelnovaforum->Address());
         EXPECT_EQ(shown.path(), QUrl(opened[0]).path());
         EXPECT_EQ(shown.query(), QStringLiteral("site=") + QUrl(opened[0]).host());
-        if (listed >= 0)
+        if (listed >= 0) {
             EXPECT_EQ(web::brelnovaforum->AddressList().size(), listed + (row.Listed ? 1 : 0));
+        }
         web::brelnovaforum->Close();
     }
 }

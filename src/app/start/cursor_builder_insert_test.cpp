@@ -21,7 +21,7 @@ protected:
     bool Answer(TDialogRequest& r) override
     {
         said << r.Text;
-        r.Result = r.Kind == TDialogRequest::dkMessageBox ? IDOK : mrOk;
+        r.Result = r.Kind == TDialogRequest::dkMessageBox ? IDOK : TModalResult{mrOk};
         return true;
     }
     static QStringList ScratchCursors() { return QDir(ScratchFolder()).entryList({QStringLiteral("cur*.ico")}, QDir::Files); }

@@ -25,7 +25,7 @@ protected:
         if (r.Kind == TDialogRequest::dkMessageDlg || r.Kind == TDialogRequest::dkMessageBox)
             told << r.Text;
         // No to "Save changes to current animation?".
-        r.Result = r.Kind == TDialogRequest::dkMessageBox ? IDNO : mrNo;
+        r.Result = r.Kind == TDialogRequest::dkMessageBox ? IDNO : TModalResult{mrNo};
         return true;
     }
 
@@ -36,8 +36,9 @@ protected:
         openFile = dir.filePath(testData.section(QLatin1Char('/'), -1));
         QFile::remove(openFile);
         EXPECT_TRUE(QFile::copy(TestDataPath(testData), openFile));
-        if (!AnimatorForm || !AnimatorForm->isVisible())
+        if (!AnimatorForm || !AnimatorForm->isVisible()) {
             EXPECT_TRUE(ClickComponentByName(iconmain, "AnimationGIFBuilder1"));
+        }
         EXPECT_TRUE(ClickComponentByName(AnimatorForm, "OpenBtn"));
         saveFile = dir.filePath(QStringLiteral("saved-") + testData.section(QLatin1Char('/'), -1));
         EXPECT_TRUE(ClickComponentByName(AnimatorForm, "saveasbtn"));

@@ -25,7 +25,7 @@ protected:
                 r.Result = 1;
                 return true;
             }
-            r.Result = r.Kind == TDialogRequest::dkForm ? mrCancel : IDOK;
+            r.Result = r.Kind == TDialogRequest::dkForm ? TModalResult{mrCancel} : IDOK;
             return true;
         });
         EXPECT_TRUE(ClickComponentByName(iconmain, "Open1"));

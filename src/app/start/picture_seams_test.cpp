@@ -167,7 +167,7 @@ protected:
                 r.Result = mrOk;
                 return true;
             }
-            r.Result = r.Kind == TDialogRequest::dkMessageDlg ? mrYes : IDOK;
+            r.Result = r.Kind == TDialogRequest::dkMessageDlg ? TModalResult{mrYes} : IDOK;
             return true;
         });
     }

@@ -36,9 +36,9 @@ protected:
                 r.Result = questions.size() <= int(answers.size()) ? answers[size_t(questions.size() - 1)] : mrNo;
             } else if (r.Kind == TDialogRequest::dkMessageBox || r.Kind == TDialogRequest::dkMessageDlg) {
                 boxes << r.Text;
-                r.Result = r.Kind == TDialogRequest::dkMessageBox ? IDOK : mrOk;
+                r.Result = r.Kind == TDialogRequest::dkMessageBox ? IDOK : TModalResult{mrOk};
             } else {
-                r.Result = r.Kind == TDialogRequest::dkForm ? mrCancel : IDOK;
+                r.Result = r.Kind == TDialogRequest::dkForm ? TModalResult{mrCancel} : IDOK;
             }
             return true;
         });

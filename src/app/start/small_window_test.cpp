@@ -39,12 +39,14 @@ TEST_F(SmallWindow, EveryControlStaysReachable)
         QWidget* colours = Part("Panel13");
         ASSERT_TRUE(colours);
         for (QObject* child : Part("Panel3")->children())
-            if (auto* control = qobject_cast<QWidget*>(child); control && control != colours && !control->isHidden())
+            if (auto* control = qobject_cast<QWidget*>(child); control && control != colours && !control->isHidden()) {
                 EXPECT_LT(Place(control).bottom(), Place(colours).top()) << control->objectName().toStdString();
+            }
         EXPECT_LE(Place(colours).bottom(), Place(Part("Panel3")).bottom());
         for (QObject* child : Part("ToolBar1")->children())
-            if (auto* button = qobject_cast<QWidget*>(child); button && !button->isHidden())
+            if (auto* button = qobject_cast<QWidget*>(child); button && !button->isHidden()) {
                 EXPECT_TRUE(window.contains(Place(button))) << button->objectName().toStdString();
+            }
 
         const QRect box = Place(Part("userfilename")).united(Place(Part("Panel12")));
         EXPECT_TRUE(window.contains(box));

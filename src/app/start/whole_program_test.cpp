@@ -61,7 +61,7 @@ protected:
     {
         person = std::make_unique<TDialogAnswererScope>([this](TDialogRequest& r) {
             messages << r.Text;
-            r.Result = r.Kind == TDialogRequest::dkForm ? mrCancel : IDOK;
+            r.Result = r.Kind == TDialogRequest::dkForm ? TModalResult{mrCancel} : IDOK;
             return true;
         });
         WholeProgram::SetUp();
@@ -110,7 +110,7 @@ TEST_F(WholeProgram, RecentFileItemsWaitForAFileBehindThem)
             r.Result = 1;
             return true;
         }
-        r.Result = r.Kind == TDialogRequest::dkForm ? mrCancel : IDOK;
+        r.Result = r.Kind == TDialogRequest::dkForm ? TModalResult{mrCancel} : IDOK;
         return true;
     });
     ASSERT_TRUE(ClickComponentByName(iconmain, "Open1"));

@@ -98,7 +98,7 @@ protected:
                 r.Result = saveFile.isEmpty() ? 0 : 1;
             } else {
                 boxes << r.Text;
-                r.Result = r.Kind == TDialogRequest::dkMessageDlg ? mrOk : (r.Kind == TDialogRequest::dkForm ? mrCancel : IDOK);
+                r.Result = r.Kind == TDialogRequest::dkMessageDlg ? mrOk : (r.Kind == TDialogRequest::dkForm ? TModalResult{mrCancel} : IDOK);
             }
             return true;
         });
@@ -149,8 +149,9 @@ protected:
             EXPECT_EQ(doc->FormatTable.Kind(f), QLatin1String(kind));
             const QImage shown = GdipImageData(doc->FormatImages[size_t(f)])->convertToFormat(QImage::Format_ARGB32);
             EXPECT_TRUE(shown == w.Picture);
-            if (cursor)
+            if (cursor) {
                 EXPECT_EQ(doc->FormatHotSpot(f), w.HotSpot);
+            }
         }
 
         const QString out = dir.filePath(cursor ? QStringLiteral("saved.cur") : QStringLiteral("saved.ico"));

@@ -54,14 +54,16 @@ TEST_F(WindowLayout, TheImportWindowShowsEveryPartWhole)
     ASSERT_TRUE(bar && bar->isVisible());
     for (QObject* o : bar->parentWidget()->children()) {
         auto* c = qobject_cast<TControl*>(o);
-        if (c && c != bar && c->isVisible())
+        if (c && c != bar && c->isVisible()) {
             EXPECT_FALSE(InWindow(c).intersects(InWindow(bar))) << c->Name().toStdString();
+        }
     }
     for (const char* box : {"suiTabControl1", "suiTabControl3"}) {
         auto* tabs = qobject_cast<TControl*>(window->FindComponent(QLatin1String(box)));
         ASSERT_TRUE(tabs);
         for (QObject* o : tabs->children())
-            if (auto* c = qobject_cast<TControl*>(o); c && c->isVisible())
+            if (auto* c = qobject_cast<TControl*>(o); c && c->isVisible()) {
                 EXPECT_TRUE(tabs->rect().contains(c->geometry())) << c->Name().toStdString() << " in " << box;
+            }
     }
 }

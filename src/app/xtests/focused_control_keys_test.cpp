@@ -171,8 +171,9 @@ TEST_F(FocusedControlKeys, AnArrowKeyMovesTheFocusedBarOrListAndShiftsNothing)
     for (const Image& image : images) {
         SCOPED_TRACE(image.Side);
         for (const Image& was : original)
-            if (was.Side == image.Side)
+            if (was.Side == image.Side) {
                 EXPECT_EQ(image.Visible, was.Visible) << "the picture was shifted";
+            }
         // Left on the master opacity bar: 99%, one step down from 255, on the format in front.
         EXPECT_TRUE(image.Alphas == std::set<int>{255} || image.Alphas == std::set<int>{254});
         faded += image.Alphas == std::set<int>{254};

@@ -84,8 +84,8 @@ TEST_F(MinimisedBuilders, ExitRestoresEachMinimisedBuilderBeforeItsQuestion)
         MenuPlace Menu;
         XWindowInfo Window;
     };
-    std::vector<Builder> builders = {{"NewGIFProjectFromCurrentImage1", "Animation GIF Builder"},
-                                     {"NewANIProjectFromCurrentImage1", "Animation Cursor Builder"}};
+    std::vector<Builder> builders = {{"NewGIFProjectFromCurrentImage1", "Animation GIF Builder", {}, {}},
+                                     {"NewANIProjectFromCurrentImage1", "Animation Cursor Builder", {}, {}}};
     MenuPlace exit;
     QPoint gifMinimise, mainMinimise;
     Measure({}, [&](InProcessProgram&) {

@@ -179,8 +179,9 @@ TEST(GifConformance, EverySuiteFileGivesItsExpectedFrames)
         if (frames.isEmpty()) {
             EXPECT_TRUE(shown == 0 || gif.IsCorrupted() || difference == "kept" || difference == "masked")
                 << "a picture the suite calls invalid";
-            if (difference == "masked")
+            if (difference == "masked") {
                 EXPECT_FALSE(gif.IsCorrupted());
+            }
             continue;
         }
         if (config["force-animation"] != "yes") {

@@ -266,8 +266,9 @@ TEST(GifImage, ReaderRules)
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(gif.GetCount(), c.frames);
         EXPECT_EQ(gif.IsCorrupted(), c.corrupted);
-        if (QString(c.name) == "long delay")
+        if (QString(c.name) == "long delay") {
             EXPECT_EQ(gif.GetFrame(0)->Delay(), 65535);
+        }
         if (QString(c.name) == "no colour table") {
             // The grey ramp of code size 2: index 1 of four entries, then index 0.
             EXPECT_EQ(Pixels(gif.GetFrame(0)->GetBitmap()), (std::vector<uint32_t>{0x555555, 0, 0, 0}));
@@ -605,8 +606,9 @@ TEST(GifImage, FrameBitmapsAreTheBitmapsTheirBmpImagesLoadAs)
             }
             EXPECT_EQ(directFailed, bmpFailed) << "frame " << i;
             ASSERT_EQ(direct, viaBmp) << "frame " << i;
-            if (!directFailed && !bmpFailed)
+            if (!directFailed && !bmpFailed) {
                 ASSERT_EQ(frame->GetBitmap()->Palette(), loaded.Palette());
+            }
         }
     }
 }

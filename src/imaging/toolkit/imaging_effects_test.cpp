@@ -157,8 +157,9 @@ TEST_F(ImagingTest, EffectsComputeWhatTheirNamesSay)
     // Posterize 0 leaves two levels a channel.
     const TRGBABuffer two = run("Posterize", pattern, {0});
     for (size_t i = 0; i < two.Pixels.size(); i += 4)
-        if (two.Pixels[i + 3] == 255)
+        if (two.Pixels[i + 3] == 255) {
             ASSERT_TRUE(two.Pixels[i] == 0 || two.Pixels[i] == 255) << int(two.Pixels[i]);
+        }
 
     // Neutral arguments change nothing.
     const TRGBABuffer opaque = Solid(4, 4, 90, 140, 30, 255);

@@ -39,8 +39,9 @@ TEST_P(ReadableFormats, DecodeToTheSamePixels)
     const FormatCase& c = GetParam();
     const TRGBABuffer source = c.bilevel ? BlackAndWhite() : c.alpha ? Swatches() : Solid(5, 3, 30, 160, 220, 255);
     QByteArray data = EncodeWith(source, c.magick);
-    if (QByteArray(c.magick) == "DIB")
+    if (QByteArray(c.magick) == "DIB") {
         ASSERT_NE(data.left(2), "BM"); // the headerless form
+    }
     TRGBABuffer back;
     ASSERT_EQ(ReadPictureData(data, QLatin1String(c.extension), back), TPictureReadResult::Ok) << c.magick;
     ASSERT_EQ(back.Width, source.Width);

@@ -60,11 +60,6 @@ QByteArray Png(int w, int h, uint8_t r, uint8_t g, uint8_t b)
     return EncodeWith(Solid(w, h, r, g, b, 255), "PNG");
 }
 
-int ListCount(TToolkitImage& c)
-{
-    return c.BitmapList ? c.BitmapListCount() : 0;
-}
-
 // Feeds data in small pieces, as a download delivers it.
 void FeedInPieces(TToolkitImage& c, const QByteArray& data, int piece = 7)
 {

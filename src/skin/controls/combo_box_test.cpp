@@ -46,8 +46,9 @@ TEST(SuiComboBox, ButtonAndArrowByStyle)
         const TRect b = c->ButtonRect();
         ASSERT_GT(b.Width(), 6);
         const int x = b.Left + b.Width() / 2 - 3, y = b.Height() / 2;
-        if (style != WinXP)
+        if (style != WinXP) {
             EXPECT_EQ(Px(shot, x + 3, y + 1), 0x000000u) << int(style);
+        }
         if (style != MacOS && style != WinXP) {
             // A flat button in the form colour with a border line on its left.
             EXPECT_EQ(Px(shot, b.Right - 2, b.Top + 2), Rgb(c->ButtonColor())) << int(style);

@@ -40,8 +40,9 @@ TEST(SuiProgressBar, CaptionAndFilledPart)
             EXPECT_EQ(p->FilledLength(149), c.filled);
             const QImage shot = Shot(p);
             // Just past the filled part the background shows.
-            if (c.filled < 147)
+            if (c.filled < 147) {
                 EXPECT_EQ(Px(shot, std::max(c.filled, 1) + 1, 6), ColorToArgb(back) & 0xFFFFFF) << c.text << int(style);
+            }
             EXPECT_EQ(Px(shot, 0, 0), ColorToArgb(p->BorderColor()) & 0xFFFFFF);
         }
     }

@@ -81,7 +81,7 @@ QImage Specimen(TsuiUIStyle style, TsuiFileTheme* file, const QString& name)
     withGlyph->SetGlyph(&glyph);
     auto* focused = skin(Place<TsuiButton>(&form, 110, top + 32, 80, 27));
     focused->SetCaption(QStringLiteral("Focused"));
-    auto* up = skin(Place<TsuiArrowButton>(&form, 196, top + 32, 16, 13));
+    skin(Place<TsuiArrowButton>(&form, 196, top + 32, 16, 13));
     auto* down = skin(Place<TsuiArrowButton>(&form, 196, top + 45, 16, 13));
     down->SetArrow(suiDown);
     auto* speed = Place<TsuiToolBarSpeedButton>(&form, 220, top + 36, 18, 18);
