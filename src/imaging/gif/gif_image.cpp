@@ -242,6 +242,32 @@ public:
         return true;
     }
 
+    // Passes over sub-blocks up to a zero length or the end, as ReadLines reads them, keeping at
+    // most firstSize bytes of the first one in first; firstSize becomes how many were kept (0 for
+    // no sub-block). False when a block ran past the end.
+    bool SkipLines(uint8_t* first, size_t& firstSize)
+    {
+        const size_t capacity = firstSize;
+        firstSize = 0;
+        bool isFirst = true;
+        while (!AtEnd()) {
+            const size_t len = p_[pos_++];
+            if (len == 0)
+                return true;
+            const size_t n = std::min(len, Remaining());
+            if (isFirst) {
+                firstSize = std::min(n, capacity);
+                if (firstSize > 0)
+                    std::memcpy(first, p_ + pos_, firstSize);
+                isFirst = false;
+            }
+            pos_ += n;
+            if (n < len)
+                return false;
+        }
+        return true;
+    }
+
     const uint8_t* Here() const { return p_ + pos_; }
     void Skip(size_t n) { pos_ += std::min(n, Remaining()); }
 
@@ -268,11 +294,8 @@ namespace {
 
 bool ReadColorTable(GifReader& in, TGIFColorTable& table, int bits)
 {
-    const size_t used = size_t(3) << bits;
-    if (table.Count > (1 << bits))
-        std::memset(table.Colors[0] + used, 0, UsedTableBytes(table.Count) - used);
     table.Count = 1 << bits;
-    return in.Read(table.Colors, used);
+    return in.Read(table.Colors, size_t(3) << bits);
 }
 
 void WriteLines(TStream* out, const TStrings& lines)
@@ -303,16 +326,12 @@ const char* const kLoopIds[] = {"NETSCAPE2.0", "ANIMEXTS1.0"};
 
 void TGIFColorTable::AssignFrom(const TGIFColorTable& other)
 {
-    const size_t theirs = UsedTableBytes(other.Count), ours = UsedTableBytes(Count);
-    std::memcpy(Colors[0], other.Colors[0], theirs);
-    if (ours > theirs)
-        std::memset(Colors[0] + theirs, 0, ours - theirs);
+    std::memcpy(Colors[0], other.Colors[0], UsedTableBytes(other.Count));
     Count = other.Count;
 }
 
 void TGIFColorTable::Clear()
 {
-    std::memset(Colors[0], 0, UsedTableBytes(Count));
     Count = 0;
 }
 
@@ -724,7 +743,9 @@ int TGIFFrame::DecodeIndices(std::vector<uint8_t>& indices, uint32_t (&colors)[2
     // Indices decoded a byte each are masked into the colour table as they are at the bitmap's
     // depth: the picture is the same.
     const int width = data_->Width, height = data_->Height;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(data_->ZData->Memory());
+    // Read through a const stream: data kept in the file's bytes is not copied for reading.
+    const TMemoryStream& z = *data_->ZData;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(z.Memory());
     const size_t size = size_t(data_->ZData->Size());
     const TGifProgressProc progress = owner_ ? owner_->OnProgress : TGifProgressProc();
     bool bad;
@@ -831,6 +852,8 @@ void TGIFFrame::EncodeFromDib(const QByteArray& dib)
     interlaced_ = false;
     TGIFColorTable table;
     table.Count = colors;
+    // Entries the bitmap's palette leaves out are black.
+    std::memset(table.Colors[0], 0, UsedTableBytes(colors));
     const auto* pal = reinterpret_cast<const uint8_t*>(dib.constData()) + info.PaletteOffset;
     for (int i = 0; i < colors && i < info.ColorCount; ++i) {
         table.Colors[i][0] = pal[i * 4 + 2];
@@ -1248,6 +1271,36 @@ void TGIFImage::ReadExtensionBlocks(GifReader& in, uint8_t& separator, std::vect
             break;
         }
         const uint8_t label = in.Byte();
+        if (label != 0xF9 && label != 0xFE && label != 0x01) {
+            // Application extensions are not kept: only a loop count is taken from them.
+            // Extensions of other labels are skipped by their sub-blocks, as every GIF reader
+            // must; they are not kept either.
+            bool whole = true;
+            uint8_t line[3];
+            size_t lineSize = 0;
+            if (label == 0xFF) {
+                uint8_t rec[12];
+                const size_t got = std::min<size_t>(12, in.Remaining());
+                lineSize = sizeof line;
+                whole = in.Read(rec, 12) && in.SkipLines(line, lineSize);
+                if (got < 12)
+                    lineSize = 0;
+                const size_t idSize = got == 0 ? 0 : std::min<size_t>(rec[0], 11);
+                bool loop = false;
+                for (const char* id : kLoopIds)
+                    loop = loop || (got >= 1 + idSize && std::memcmp(rec + 1, id, idSize) == 0);
+                if (loop && lineSize >= 3 && line[0] == 1) {
+                    Looping = true;
+                    RepeatCount = uint16_t(std::min(30000, int(line[1]) + 256 * int(line[2])));
+                }
+            } else {
+                whole = in.SkipLines(line, lineSize);
+            }
+            if (!whole)
+                corrupted_ = true;
+            separator = in.AtEnd() ? ';' : in.NextNonZero();
+            continue;
+        }
         auto ext = std::make_unique<TExtension>();
         bool whole = true;
         switch (label) {
@@ -1265,38 +1318,11 @@ void TGIFImage::ReadExtensionBlocks(GifReader& in, uint8_t& separator, std::vect
             ext->ExtRec = in.Take(13);
             whole = ext->ExtRec.size() == 13 && in.ReadLines(ext->Data);
             break;
-        case 0xFF:
-            ext->ExtType = etApplication;
-            ext->ExtRec = in.Take(12);
-            whole = ext->ExtRec.size() == 12 && in.ReadLines(ext->Data);
-            break;
-        default: {
-            // Extensions of other labels are skipped by their sub-blocks, as every GIF reader
-            // must; they are not kept.
-            TStringList skipped;
-            if (!in.ReadLines(skipped))
-                corrupted_ = true;
-            separator = in.AtEnd() ? ';' : in.NextNonZero();
-            continue;
-        }
         }
         if (!whole)
             corrupted_ = true;
         if (ext->ExtType == etPlainText) {
             list.clear();
-        } else if (ext->ExtType == etApplication) {
-            const QByteArray& rec = ext->ExtRec;
-            const int idSize = std::min<int>(rec.isEmpty() ? 0 : uint8_t(rec[0]), 11);
-            bool loop = false;
-            for (const char* id : kLoopIds)
-                loop = loop || (rec.size() >= 1 + idSize && std::memcmp(rec.constData() + 1, id, size_t(idSize)) == 0);
-            if (loop && ext->Data.Count() > 0) {
-                const QString line = ext->Data.Get(0);
-                if (line.size() >= 3 && line[0].unicode() == 1) {
-                    Looping = true;
-                    RepeatCount = uint16_t(std::min(30000, int(line[1].unicode()) + 256 * int(line[2].unicode())));
-                }
-            }
         } else if (ext->ExtType == etComment || ext->ExtRec.size() == 6) {
             list.push_back(std::move(ext));
         }
@@ -1348,6 +1374,7 @@ void TGIFImage::ReadGif(int64_t count, TStream* source, bool decodeFirst)
                 backgroundColor_ = header_->ColorMap.Color(lsd[5]);
         }
 
+        items_.reserve(16);
         uint8_t separator = in.NextNonZero();
         while (separator != 0 && separator != ';' && !in.AtEnd()) {
             std::vector<std::unique_ptr<TExtension>> extensions;

@@ -34,10 +34,11 @@ inline constexpr TColor GifNoColor = 0x1FFFFFFF; // the framework's clNone
 // Entries past Count are 0.
 struct TGIFColorTable {
     int Count = 0;
-    uint8_t Colors[256][3] = {};
+    // Only the first Count entries hold colours; those after them are never read or written.
+    uint8_t Colors[256][3];
 
     TColor Color(int index) const { return Colors[index][0] | (Colors[index][1] << 8) | (Colors[index][2] << 16); }
-    // Takes another table's entries, touching only those that either table uses.
+    // Takes another table's entries, copying only those it uses.
     void AssignFrom(const TGIFColorTable& other);
     // No entries.
     void Clear();

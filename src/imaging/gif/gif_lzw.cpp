@@ -474,6 +474,34 @@ void PlaceRows(const uint8_t* line, size_t count, int width, int height, int bpp
 {
     const int stride = GifRowStride(width, bpp);
     const int64_t rows = std::min<int64_t>(height, int64_t(bufferSize / size_t(stride)));
+    const auto placeRow = [&](const uint8_t* src, int n, uint8_t* dst) -> size_t {
+        if (n <= 0)
+            return 0;
+        if (bpp == 8) {
+            std::memcpy(dst, src, size_t(n));
+            return size_t(n);
+        }
+        return PackRow(src, n, bpp, dst);
+    };
+    if (!interlaced && topDown && clearRest) {
+        // Rows in the order of the data: the whole rows one after another, each row's padding
+        // cleared by one store before its pixels, then the row the data ends in and the rows it
+        // does not reach.
+        const int64_t whole = std::min<int64_t>(rows, int64_t(count / size_t(width)));
+        uint8_t* dst = pixels;
+        const uint8_t* src = line;
+        for (int64_t r = 0; r < whole; ++r, dst += stride, src += width) {
+            std::memset(dst + stride - 4, 0, 4);
+            placeRow(src, width, dst);
+        }
+        for (int64_t r = whole; r < rows; ++r, dst += stride) {
+            const size_t at = size_t(r) * size_t(width);
+            const int n = at < count ? int(std::min<size_t>(size_t(width), count - at)) : 0;
+            const size_t written = placeRow(n > 0 ? line + at : line, n, dst);
+            std::memset(dst + written, 0, size_t(stride) - written);
+        }
+        return;
+    }
     RowWalker walk(height, interlaced);
     for (size_t at = 0; (clearRest || at < count) && !walk.Done(); at += size_t(width), walk.Next()) {
         const int64_t row = topDown ? walk.Row() : height - 1 - walk.Row();
@@ -485,15 +513,7 @@ void PlaceRows(const uint8_t* line, size_t count, int width, int height, int bpp
         // what of it is theirs.
         if (clearRest)
             std::memset(dst + stride - 4, 0, 4);
-        size_t written = 0;
-        if (n > 0) {
-            if (bpp == 8) {
-                std::memcpy(dst, line + at, size_t(n));
-                written = size_t(n);
-            } else {
-                written = PackRow(line + at, n, bpp, dst);
-            }
-        }
+        const size_t written = placeRow(line + at, n, dst);
         if (clearRest && written + 4 < size_t(stride))
             std::memset(dst + written, 0, size_t(stride) - 4 - written);
     }
