@@ -132,16 +132,30 @@ const bool kCanShuffle = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("ssse3") != 0;
 }();
+const bool kCanPermute = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0;
+}();
+const bool kCanGather = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 #endif
+TGifRowDrawing gFastest = TGifRowDrawing::Permutes;
 
 // A frame's colours as the screen takes them: opaque ARGB, the transparent entry 0 when keyed.
-// Tables of at most 16 colours, as icons have, are also split into planes of one byte of each
-// colour, for rows looked up sixteen pixels at a time.
+// Where the processor can, tables of at most 64 colours, as icons and small animations have, are
+// held in registers and permuted sixteen pixels at a time; else tables of at most 16 colours are
+// split into planes of one byte of each colour for byte shuffles of sixteen pixels, and the colours
+// of longer tables with a transparent entry are gathered eight pixels at a time.
 struct RowPainter {
-    RowPainter(const uint32_t* colours, int count, bool keyed) : table(colours), keyed(keyed)
+    RowPainter(const uint32_t* colours, int count, bool keyed) : table(colours), count(count), keyed(keyed)
     {
 #if defined(__x86_64__) || defined(__i386__)
-        shuffled = count <= 16 && kCanShuffle;
+        permuted = count <= 64 && kCanPermute && gFastest <= TGifRowDrawing::Permutes;
+        shuffled = !permuted && count <= 16 && kCanShuffle && gFastest <= TGifRowDrawing::Shuffles;
+        // A plain loop is as fast as gathers where no pixel is transparent.
+        gathered = !permuted && !shuffled && keyed && kCanGather && gFastest <= TGifRowDrawing::Gathers;
         for (int i = 0; shuffled && i < count; ++i)
             for (int b = 0; b < 4; ++b)
                 planes[b][i] = uint8_t(colours[i] >> (8 * b));
@@ -151,8 +165,11 @@ struct RowPainter {
     void Put(const uint8_t* indices, int count, uint32_t* out) const;
 
     const uint32_t* table;
+    int count;
     bool keyed;
+    bool permuted = false;
     bool shuffled = false;
+    bool gathered = false;
     alignas(16) uint8_t planes[4][16] = {};
 };
 
@@ -186,16 +203,81 @@ __attribute__((target("ssse3"))) int PutSixteens(const RowPainter& p, const uint
     }
     return x;
 }
+
+// Sixteen entries of the table from first on; only the table's own entries are read, the others
+// are 0.
+__attribute__((target("avx512f"))) inline __m512i TablePart(const RowPainter& p, int first)
+{
+    const int n = std::clamp(p.count - first, 0, 16);
+    return _mm512_maskz_loadu_epi32(__mmask16((1u << n) - 1), p.table + first);
+}
+
+// Sixteen pixels at a time through permutes of the table's (at most 64) colours, held in four
+// registers; transparent pixels are not stored, so the screen keeps its own there. Returns the
+// pixels done; fewer than 16 are left.
+__attribute__((target("avx512f"))) int PutPermuted(const RowPainter& p, const uint8_t* indices, int count,
+                                                   uint32_t* out)
+{
+    const __m512i t0 = TablePart(p, 0), t1 = TablePart(p, 16), t2 = TablePart(p, 32), t3 = TablePart(p, 48);
+    const bool wide = p.count > 32;
+    const __m512i bit5 = _mm512_set1_epi32(32), zero = _mm512_setzero_si512();
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m512i i = _mm512_maskz_cvtepu8_epi32(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + x)));
+        __m512i c = _mm512_permutex2var_epi32(t0, i, t1);
+        if (wide)
+            c = _mm512_mask_blend_epi32(_mm512_test_epi32_mask(i, bit5), c, _mm512_permutex2var_epi32(t2, i, t3));
+        if (p.keyed)
+            _mm512_mask_storeu_epi32(out + x, _mm512_cmplt_epi32_mask(c, zero), c);
+        else
+            _mm512_storeu_si512(out + x, c);
+    }
+    return x;
+}
+
+// Eight pixels: their colours are gathered from the table; where a colour's alpha is 0 (the
+// transparent entry) the screen keeps its pixel.
+__attribute__((target("avx2"))) inline void PutEight(const uint32_t* table, bool keyed, const uint8_t* indices,
+                                                      uint32_t* out)
+{
+    const __m256i i = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices)));
+    __m256i c = _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), i, 4);
+    auto* o = reinterpret_cast<__m256i*>(out);
+    if (keyed) {
+        const __m256 taken = _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_loadu_si256(o)), _mm256_castsi256_ps(c),
+                                              _mm256_castsi256_ps(c));
+        c = _mm256_castps_si256(taken);
+    }
+    _mm256_storeu_si256(o, c);
+}
+
+// A row of at least eight pixels, eight at a time; the pixels left are drawn with the last eight
+// once more, which gives them what it gave them before.
+__attribute__((target("avx2"))) void PutEights(const RowPainter& p, const uint8_t* indices, int count, uint32_t* out)
+{
+    int x = 0;
+    for (; x + 8 <= count; x += 8)
+        PutEight(p.table, p.keyed, indices + x, out + x);
+    if (x < count)
+        PutEight(p.table, p.keyed, indices + count - 8, out + count - 8);
+}
 #endif
 
 void RowPainter::Put(const uint8_t* indices, int count, uint32_t* out) const
 {
 #if defined(__x86_64__) || defined(__i386__)
-    if (shuffled && count >= 16) {
-        const int done = PutSixteens(*this, indices, count, out);
-        indices += done;
-        out += done;
-        count -= done;
+    if ((permuted || shuffled) && count >= 16) {
+        const auto put = permuted ? PutPermuted : PutSixteens;
+        const int done = put(*this, indices, count, out);
+        // The pixels left are drawn with the last sixteen of the row once more: drawing a pixel
+        // again gives what it gave the first time.
+        if (done < count)
+            put(*this, indices + count - 16, 16, out + count - 16);
+        return;
+    }
+    if (gathered && count >= 8) {
+        PutEights(*this, indices, count, out);
+        return;
     }
 #endif
     if (!keyed) {
@@ -278,6 +360,21 @@ void PutRows(QImage& screen, QPoint origin, const IndexedRows& rows, const uint3
 }
 
 } // namespace
+
+bool LimitGifRowDrawing(TGifRowDrawing fastest)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    const bool can = fastest == TGifRowDrawing::Permutes   ? kCanPermute
+                     : fastest == TGifRowDrawing::Shuffles ? kCanShuffle
+                     : fastest == TGifRowDrawing::Gathers  ? kCanGather
+                                                           : true;
+#else
+    const bool can = fastest == TGifRowDrawing::Loops;
+#endif
+    if (can)
+        gFastest = fastest;
+    return can;
+}
 
 void TGifComposer::Draw(int index)
 {

@@ -11,6 +11,13 @@
 
 class TGIFImage;
 
+// The ways a frame's rows of indices are drawn, fastest first; each only where the processor has
+// the instructions it needs. The fastest one available is used.
+enum class TGifRowDrawing { Permutes, Shuffles, Gathers, Loops };
+// Draws rows no faster than `fastest` from now on (tests draw every way in turn); false, changing
+// nothing, when the processor cannot draw that way.
+bool LimitGifRowDrawing(TGifRowDrawing fastest);
+
 class TGifComposer {
 public:
     explicit TGifComposer(TGIFImage* image = nullptr) : image_(image) {}

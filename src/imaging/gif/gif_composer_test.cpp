@@ -7,6 +7,7 @@
 #include "framework/bitmap.h"
 #include "framework/streams.h"
 #include "imaging/gif/gif_image.h"
+#include "imaging/gif/gif_lzw.h"
 #include "imaging/gif/gif_testdata.h"
 #include "testsupport/testdata.h"
 
@@ -205,6 +206,94 @@ TEST(GifComposer, LongRowsShowEachPixelOrWhatLiesUnderIt)
                     ASSERT_EQ(shown.pixel(x, y), want) << x << "," << y;
                 }
         }
+}
+
+// A GIF of two frames over a screen of w by 3 with a global table of 2^bits colours: the first
+// covers the screen, the second lies from column `left` on and has entry 1 transparent. A pixel's
+// index in frame f is (x * 7 + y * 3 + f * 5) mod the colours.
+QByteArray TwoFrames(int w, int left, int bits)
+{
+    const int h = 3, colours = 1 << bits;
+    TMemoryStream out;
+    out.WriteBuffer("GIF89a", 6);
+    out.WriteWord(uint16_t(w));
+    out.WriteWord(uint16_t(h));
+    out.WriteByte(uint8_t(0x80 | (bits - 1)));
+    out.WriteByte(0);
+    out.WriteByte(0);
+    for (int i = 0; i < colours; ++i) {
+        const uint8_t rgb[3] = {uint8_t(i * 3), uint8_t(255 - i), uint8_t(i * 37)};
+        out.WriteBuffer(rgb, 3);
+    }
+    for (int f = 0; f < 2; ++f) {
+        const int x0 = f ? left : 0, fw = w - x0;
+        if (f) {
+            const uint8_t control[8] = {0x21, 0xF9, 4, 1, 0, 0, 1, 0};
+            out.WriteBuffer(control, 8);
+        }
+        out.WriteByte(0x2C);
+        out.WriteWord(uint16_t(x0));
+        out.WriteWord(0);
+        out.WriteWord(uint16_t(fw));
+        out.WriteWord(uint16_t(h));
+        out.WriteByte(0);
+        // Rows bottom-up, each padded to four bytes, as the encoder takes them.
+        const int stride = (fw + 3) / 4 * 4;
+        std::vector<uint8_t> pixels(size_t(stride) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < fw; ++x)
+                pixels[size_t(h - 1 - y) * stride + x] = uint8_t(((x0 + x) * 7 + y * 3 + f * 5) % colours);
+        GifLzwEncode(&out, fw, h, 8, false, {}, pixels.data());
+    }
+    out.WriteByte(0x3B);
+    return out.Bytes();
+}
+
+// Rows are drawn the same every way the processor can draw them: rows shorter than any step,
+// rows of whole steps and rows with pixels left over, tables of every size from 2 to 256 colours,
+// as one run (a frame as wide as the screen) and row by row, with and without transparency.
+TEST(GifComposer, EveryWayOfDrawingRowsShowsTheSame)
+{
+    // The fastest way again afterwards, however the test ends.
+    struct Fastest {
+        ~Fastest()
+        {
+            for (TGifRowDrawing way : {TGifRowDrawing::Permutes, TGifRowDrawing::Shuffles, TGifRowDrawing::Gathers})
+                if (LimitGifRowDrawing(way))
+                    return;
+            LimitGifRowDrawing(TGifRowDrawing::Loops);
+        }
+    } fastest;
+    int ways = 0;
+    for (TGifRowDrawing way : {TGifRowDrawing::Permutes, TGifRowDrawing::Shuffles, TGifRowDrawing::Gathers,
+                               TGifRowDrawing::Loops}) {
+        if (!LimitGifRowDrawing(way))
+            continue;
+        ++ways;
+        for (int bits : {1, 2, 4, 5, 6, 7, 8})
+            for (int w : {5, 9, 16, 18, 37, 66}) {
+                SCOPED_TRACE(testing::Message() << "way " << int(way) << ", " << bits << " bits, width " << w);
+                const int colours = 1 << bits, left = 2;
+                const QByteArray bytes = TwoFrames(w, left, bits);
+                TGIFImage gif;
+                TMemoryStream in(bytes);
+                // Drawn from the frames' data, as viewers read the file.
+                gif.ReadGif(in.Size(), &in, false);
+                ASSERT_EQ(gif.GetCount(), 2);
+                TGifComposer composer(&gif);
+                const QImage first = composer.Frame(0);
+                const QImage& second = composer.Frame(1);
+                const auto colour = [&](int i) { return qRgb(uint8_t(i * 3), uint8_t(255 - i), uint8_t(i * 37)); };
+                for (int y = 0; y < 3; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const int under = (x * 7 + y * 3) % colours, over = (x * 7 + y * 3 + 5) % colours;
+                        ASSERT_EQ(first.pixel(x, y), colour(under)) << x << "," << y;
+                        const QRgb want = x < left || over == 1 ? colour(under) : colour(over);
+                        ASSERT_EQ(second.pixel(x, y), want) << x << "," << y;
+                    }
+            }
+    }
+    EXPECT_GE(ways, 1);
 }
 
 // Every frame of every GIF of the test files, interlaced ones and cut ones included, shows the same
