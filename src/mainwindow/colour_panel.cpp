@@ -425,6 +425,9 @@ void Ticonmain::PrimeColorPanel()
     if (auto* box = opacityEdit ? opacityEdit->findChild<QLineEdit*>() : nullptr;
         box && !box->property("numbersCounted").toBool()) {
         box->setProperty("numbersCounted", true);
+        // The box's text is the document's opacity: Undo and Redo typed there are the document's,
+        // never an undo of the text alone that would leave the box and the picture apart.
+        box->setProperty("documentUndo", true);
         QObject::connect(box, &QLineEdit::editingFinished, this, [this] { OpacityNumberTyped = false; });
     }
 

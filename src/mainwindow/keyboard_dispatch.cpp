@@ -168,7 +168,11 @@ bool TKeyboardDispatch::HandleKey(QWidget* target, QKeyEvent* e)
     // No text field edits with a function key: F2 is Save As, F3 the cursor builder, wherever the
     // focus is.
     const bool functionKey = key >= VK_F1 && key <= VK_F12;
-    const bool field = !functionKey && TKeyboardDispatch::IsTextField(target);
+    // A box whose text belongs to the document has no undo of its own.
+    const bool documentUndo = target->property("documentUndo").toBool() &&
+                              (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo) ||
+                               (shift == TShiftState(ssCtrl) && (key == 'Z' || key == 'Y')));
+    const bool field = !functionKey && !documentUndo && TKeyboardDispatch::IsTextField(target);
     // A window the work area shows in front of the documents keeps every key, as a text field
     // keeps the keys it edits with: no menu shortcut reaches the document hidden behind it.
     if ((field && FieldTakesKey(target, e)) || (inFrame && !mainInFront)) {

@@ -105,4 +105,16 @@ TEST_F(WindowSeams, ANumberTypedIntoTheOpacityBoxIsOneUndoStep)
     // The step undone is the whole number: Redo brings 70 back, not 7.
     ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton6"));
     EXPECT_EQ(alphas(), std::set<int>{179});
+
+    // Ctrl+Z and Ctrl+Y typed in the box, where the focus stays after a number or a save, are the
+    // document's Undo and Redo: the picture and the box go back together, never the box alone.
+    type("70");
+    const std::set<int> faded = alphas();
+    ASSERT_NE(faded, std::set<int>{179});
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(alphas(), std::set<int>{179});
+    EXPECT_EQ(iconmain->EditText("opacity"), "100");
+    QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(alphas(), faded);
 }
