@@ -303,20 +303,21 @@ void TBitmap::SetIndexedForOverwrite(int width, int height, TPixelFormat format,
     SetSizeForOverwrite(width, height);
 }
 
+int TBitmap::PixelIndex(int x, int y) const
+{
+    const uint8_t* row = data_.data() + size_t(y) * stride_;
+    return bits_ == 8 ? row[x] : bits_ == 4 ? ((x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4))
+                                            : (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
+
 uint32_t TBitmap::PixelArgb(int x, int y) const
 {
     const uint8_t* row = data_.data() + size_t(y) * stride_;
     switch (bits_) {
-    case 1: {
-        const int i = (row[x >> 3] >> (7 - (x & 7))) & 1;
-        return 0xFF000000u | palette_[i];
-    }
-    case 4: {
-        const int i = (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
-        return 0xFF000000u | palette_[i];
-    }
+    case 1:
+    case 4:
     case 8:
-        return 0xFF000000u | palette_[row[x]];
+        return 0xFF000000u | palette_[size_t(PixelIndex(x, y))];
     case 16: {
         const uint16_t v = U16(row + 2 * x);
         int r, g, b;

@@ -116,6 +116,8 @@ public:
 
     // A pixel as 0xAARRGGBB (alpha 255 unless 32-bit).
     uint32_t PixelArgb(int x, int y) const;
+    // The palette index of a pixel of a bitmap of 1, 4 or 8 bits.
+    int PixelIndex(int x, int y) const;
     void SetPixelArgb(int x, int y, uint32_t argb);
 
     // A copy of the pixels: 32-bit bitmaps give Format_ARGB32 (the alpha bytes as stored, not

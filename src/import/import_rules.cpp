@@ -177,16 +177,12 @@ int SplitGifFrames(const QString& path, const QString& prefix, QString* message)
         const int keyIndex = byIndex ? frame->TransparentIndex() : -1;
         for (int y = 0; y < source.height(); ++y) {
             const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-            const uint8_t* indices = bitmap->ScanLine(y);
             QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
             for (int x = 0; x < source.width(); ++x) {
                 const QRgb c = in[x] | 0xFF000000u;
                 bool shows = true;
                 if (byIndex) {
-                    const int i = bits == 8 ? indices[x]
-                                  : bits == 4 ? (x & 1 ? indices[x >> 1] & 0x0F : indices[x >> 1] >> 4)
-                                              : (indices[x >> 3] >> (7 - (x & 7))) & 1;
-                    shows = i != keyIndex;
+                    shows = bitmap->PixelIndex(x, y) != keyIndex;
                 } else if (hasTransparent) {
                     shows = c != key;
                 }

@@ -208,6 +208,8 @@ TEST(GifComposer, LongRowsShowEachPixelOrWhatLiesUnderIt)
         }
 }
 
+namespace {
+
 // A GIF of two frames over a screen of w by 3 with a global table of 2^bits colours: the first
 // covers the screen, the second lies from column `left` on and has entry 1 transparent. A pixel's
 // index in frame f is (x * 7 + y * 3 + f * 5) mod the colours.
@@ -248,6 +250,8 @@ QByteArray TwoFrames(int w, int left, int bits)
     out.WriteByte(0x3B);
     return out.Bytes();
 }
+
+} // namespace
 
 // Rows are drawn the same every way the processor can draw them: rows shorter than any step,
 // rows of whole steps and rows with pixels left over, tables of every size from 2 to 256 colours,

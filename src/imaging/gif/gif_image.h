@@ -31,10 +31,10 @@ inline constexpr int64_t GifMaxFramePixels = int64_t(1) << 26;
 inline constexpr TColor GifNoColor = 0x1FFFFFFF; // the framework's clNone
 
 // A GIF colour table: count 0 (none) or a power of two up to 256, entries red, green, blue.
-// Entries past Count are 0.
 struct TGIFColorTable {
     int Count = 0;
-    // Only the first Count entries hold colours; those after them are never read or written.
+    // Only the first Count entries hold colours; those after them hold nothing and no reader
+    // looks at them.
     uint8_t Colors[256][3];
 
     TColor Color(int index) const { return Colors[index][0] | (Colors[index][1] << 8) | (Colors[index][2] << 16); }
