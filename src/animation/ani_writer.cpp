@@ -5,6 +5,7 @@
 #include "framework/sysutils.h"
 #include "imaging/icons/ani_file.h"
 #include "imaging/icons/hot_spot.h"
+#include "imaging/icons/image_size.h"
 #include "platform/atomic_file.h"
 
 #include <QFile>
@@ -80,13 +81,12 @@ QByteArray AniCursorImage(const QByteArray& iconFile, int hotX, int hotY)
     QByteArray image = CursorHead(iconFile);
     image[8] = 0;
     image[9] = 0;
-    // Every image of the frame clicks at the same point of the picture, whatever its size (a side
-    // of 0 stands for 256).
-    auto side = [&](qsizetype at) { return uint8_t(image[at]) ? int(uint8_t(image[at])) : 256; };
-    const int count = uint8_t(image[4]) | uint8_t(image[5]) << 8;
-    for (int i = 0; i < count && 6 + 16 * (i + 1) <= image.size(); ++i) {
-        const qsizetype entry = 6 + 16 * i;
-        const QPoint at = ScaleHotSpot(QPoint(hotX, hotY), QSize(AniFrameSide, AniFrameSide), QSize(side(entry), side(entry + 1)));
+    // Every image of the frame clicks at the same point of the picture, whatever its size: the
+    // size its bitmap gives, which the directory may not.
+    const std::vector<QSize> sizes = IconFileImageSizes(image);
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const qsizetype entry = 6 + 16 * qsizetype(i);
+        const QPoint at = ScaleHotSpot(QPoint(hotX, hotY), QSize(AniFrameSide, AniFrameSide), sizes[i]);
         PutLE16(image, entry + 4, uint32_t(at.x()));
         PutLE16(image, entry + 6, uint32_t(at.y()));
     }

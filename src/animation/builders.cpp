@@ -69,13 +69,17 @@ bool TProgramAnimationBuilders::CloseQuery()
 
 void TProgramAnimationBuilders::ShowCursorHotSpot(const QImage& picture)
 {
-    // The hot spot of the format in front, which its cursor is written with.
+    // The hot spot of the format in front, which its cursor is written with, a pixel of its
+    // image at its own size.
     QPoint hotSpot;
-    if (const Tnewiconview* doc = ActiveDocument())
+    QSize size;
+    if (const Tnewiconview* doc = ActiveDocument()) {
         hotSpot = doc->FormatHotSpot(doc->CurrentFormat());
-    else if (const TEditorState* state = EditorState())
+        size = doc->FormatSize(doc->CurrentFormat());
+    } else if (const TEditorState* state = EditorState()) {
         hotSpot = QPoint(state->HotSpotX, state->HotSpotY);
-    HotSpotDialog()->ShowForCursor(picture, hotSpot.x(), hotSpot.y());
+    }
+    HotSpotDialog()->ShowForCursor(picture, hotSpot, size);
 }
 
 void InstallAnimationBuilders()

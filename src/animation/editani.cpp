@@ -24,6 +24,7 @@
 #include "imaging/icons/file_icon.h"
 #include "imaging/icons/hot_spot.h"
 #include "imaging/icons/icon_xp.h"
+#include "imaging/icons/image_size.h"
 #include "mainwindow/cursor_reading.h"
 #include "mainwindow/icon_project.h"
 #include "mainwindow/iconmain.h"
@@ -83,17 +84,18 @@ void PrepareToolImages(TForm& form)
     bar->SetShowCaptions(false);
 }
 
-// A frame's size as its icon file's first directory entry gives it (0 stands for 256).
-QSize FrameSizeOf(const QString& iconFile)
+// A frame file's bytes; empty when it cannot be read (a frame is one small icon).
+QByteArray FrameBytes(const QString& iconFile)
 {
     QFile file(iconFile);
-    QByteArray head;
-    if (file.open(QIODevice::ReadOnly))
-        head = file.read(8);
-    if (head.size() < 8)
-        return QSize(32, 32);
-    auto side = [](char byte) { return uint8_t(byte) ? int(uint8_t(byte)) : 256; };
-    return QSize(side(head[6]), side(head[7]));
+    return file.open(QIODevice::ReadOnly) ? file.read(qint64(64) << 20) : QByteArray();
+}
+
+// A frame's size, as its icon file's first image gives it.
+QSize FrameSizeOf(const QString& iconFile)
+{
+    const std::vector<QSize> sizes = IconFileImageSizes(FrameBytes(iconFile));
+    return sizes.empty() ? QSize(AniFrameSide, AniFrameSide) : sizes.front();
 }
 
 // The hot spot of a cursor file's first image; (-1, -1) for a file that is no cursor.
@@ -274,11 +276,34 @@ void Teditani::LoadFrames(const QStringList& files, const QStringList& durations
         FrameDurations.back() = i < durations.size() ? durations[i] : QStringLiteral("10");
         FrameHotSpots.back() = hotSpots.value(i, QPoint(-1, -1));
     }
-    // The builder's hot spot, for the frames added later, is the file's first frame's.
-    if (!FrameHotSpots.empty() && FrameHotSpots.front().x() >= 0)
-        GiveHotSpot(FrameHotSpots.front(), FrameSizes.front());
+    // The builder's hot spot, for the frames added later, is the point the file's frames click at.
+    const QPoint clicks = OpenedFilesHotSpot();
+    if (clicks.x() >= 0)
+        GiveHotSpot(clicks, QSize(AniFrameSide, AniFrameSide));
     ShowDuration();
     Modified = false;
+}
+
+QPoint Teditani::OpenedFilesHotSpot() const
+{
+    const QSize frameSize(AniFrameSide, AniFrameSide);
+    // An image of the builder's own size clicks there already.
+    for (size_t i = 0; i < FrameFiles.size(); ++i) {
+        if (FrameHotSpots[i].x() < 0)
+            continue;
+        const QByteArray bytes = FrameBytes(FrameFiles[i]);
+        const std::vector<QSize> sizes = IconFileImageSizes(bytes);
+        for (size_t k = 0; k < sizes.size(); ++k)
+            if (sizes[k] == frameSize) {
+                const auto* entry = reinterpret_cast<const uint8_t*>(bytes.constData()) + 6 + 16 * k;
+                return QPoint(entry[4] | entry[5] << 8, entry[6] | entry[7] << 8);
+            }
+    }
+    // Else the first cursor frame's point, at the builder's size.
+    for (size_t i = 0; i < FrameFiles.size(); ++i)
+        if (FrameHotSpots[i].x() >= 0)
+            return ScaleHotSpot(FrameHotSpots[i], FrameSizes[i], frameSize);
+    return QPoint(-1, -1);
 }
 
 void Teditani::SetEnabled(const char* button, const char* item, bool enabled)

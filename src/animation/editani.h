@@ -120,6 +120,10 @@ private:
     void AppendFrame(const QString& file, const QImage& icon, QPoint ownHotSpot = QPoint(-1, -1));
     void ClearFrames();
     void SetHotSpotBoxes(QPoint hotSpot);
+    // The point the frames of an opened file click at, as a point of the builder's frames: the
+    // hot spot of their first image of that size, else the first cursor frame's scaled from its
+    // size; (-1, -1) when no frame brought one.
+    QPoint OpenedFilesHotSpot() const;
     // Makes a point of an image of that size the builder's hot spot.
     void GiveHotSpot(QPoint hotSpot, QSize imageSize);
 

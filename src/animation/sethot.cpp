@@ -1,5 +1,6 @@
 #include "animation/sethot.h"
 
+#include "animation/ani_writer.h"
 #include "animation/animation_skin.h"
 #include "document/command_dialog.h"
 #include "animation/editani.h"
@@ -16,6 +17,8 @@
 #include "skin/controls/url_label.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <tuple>
 
 Tsethot* sethot = nullptr;
 
@@ -73,59 +76,76 @@ void Tsethot::ShowPreview(const QImage& slotPicture, int x, int y)
         image->repaint();
 }
 
-void Tsethot::ShowHotSpot(int x, int y)
+void Tsethot::ShowHotSpot(QPoint hotSpot, QSize imageSize)
 {
     // Apply writes what the boxes hold: they show the hot spot of what the dialog serves now,
-    // never one chosen for another cursor before.
-    for (auto [name, value] : {std::pair{"setx", x}, std::pair{"sety", y}})
-        if (auto* edit = qobject_cast<TsuiSpinEdit*>(FindComponent(QLatin1String(name))))
+    // never one chosen for another cursor before, and run over the pixels of its image.
+    imageSize_ = imageSize;
+    shownHotSpot_ = hotSpot;
+    for (auto [name, value, side] : {std::tuple{"setx", hotSpot.x(), imageSize.width()},
+                                     std::tuple{"sety", hotSpot.y(), imageSize.height()}})
+        if (auto* edit = qobject_cast<TsuiSpinEdit*>(FindComponent(QLatin1String(name)))) {
+            edit->SetMinValue(0);
+            edit->SetMaxValue(side - 1);
             edit->SetValue(value);
+        }
 }
 
 void Tsethot::ShowForBuilder(const QImage& slotPicture, int x, int y)
 {
     ForCursor = false;
-    ShowHotSpot(x, y);
+    ShowHotSpot(QPoint(x, y), QSize(AniFrameSide, AniFrameSide));
     Show();
     ShowPreview(slotPicture, x, y);
 }
 
-void Tsethot::ShowForCursor(const QImage& cursorPicture, int x, int y)
+void Tsethot::ShowForCursor(const QImage& cursorPicture, QPoint hotSpot, QSize imageSize)
 {
+    if (imageSize.isEmpty())
+        imageSize = cursorPicture.isNull() ? QSize(AniFrameSide, AniFrameSide) : cursorPicture.size();
     ForCursor = true;
-    ShowHotSpot(x, y);
+    ShowHotSpot(hotSpot, imageSize);
     Show();
-    ShowPreview(SlotPicture(cursorPicture), x, y);
+    // The picture at the size of the builder's frames, larger and smaller images alike; the mark
+    // on the hot spot's pixel as drawn there.
+    const double scale = double(AniFrameSide) / std::max(imageSize.width(), imageSize.height());
+    const QSize drawn(std::max(1, int(imageSize.width() * scale)), std::max(1, int(imageSize.height() * scale)));
+    const QImage picture = cursorPicture.isNull() ? QImage()
+                                                  : cursorPicture.scaled(drawn, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    ShowPreview(SlotPicture(picture), int(hotSpot.x() * scale), int(hotSpot.y() * scale));
 }
 
-int Tsethot::Coordinate(const char* name, const char* axis)
+int Tsethot::Coordinate(const char* name, const char* axis, int side)
 {
     auto* edit = qobject_cast<TsuiSpinEdit*>(FindComponent(QLatin1String(name)));
     int value = -1;
-    if (edit && TryStrToInt(edit->Text().trimmed(), value) && value >= 0 && value <= 31)
+    if (edit && TryStrToInt(edit->Text().trimmed(), value) && value >= 0 && value < side)
         return value;
-    MessageDlg(QStringLiteral("The hot spot's %1 must be a whole number from 0 to 31.").arg(QLatin1String(axis)),
+    MessageDlg(QStringLiteral("The hot spot's %1 must be a whole number from 0 to %2.").arg(QLatin1String(axis)).arg(side - 1),
                mtWarning, MsgDlgButtons({mbOK}));
     return -1;
 }
 
 void Tsethot::suiButton1Click(TObject*)
 {
-    const int x = Coordinate("setx", "X");
+    const int x = Coordinate("setx", "X", imageSize_.width());
     if (x < 0)
         return;
-    const int y = Coordinate("sety", "Y");
+    const int y = Coordinate("sety", "Y", imageSize_.height());
     if (y < 0)
         return;
     if (ForCursor) {
-        if (TEditorState* state = EditorState()) {
+        Tnewiconview* doc = ActiveDocument();
+        // The numbers as the dialog opened with them choose nothing: every image keeps its own.
+        const bool chosen = QPoint(x, y) != shownHotSpot_ || !doc || !doc->HasCursorHotSpot();
+        if (TEditorState* state = EditorState(); state && chosen) {
             state->HotSpotX = x;
             state->HotSpotY = y;
         }
         // The editor-wide hot spot only shows the active document's: the point is chosen on the
         // format in front, and every other image of the cursor takes the same point of its
         // picture.
-        if (Tnewiconview* doc = ActiveDocument())
+        if (doc && chosen)
             doc->SetCursorHotSpot(QPoint(x, y));
         RunCommandByName(QStringLiteral("iconmain"), QStringLiteral("ToolButton18"));
         return;

@@ -1,9 +1,10 @@
 #pragma once
 
-// The hot-spot dialog: the user picks the hot spot of a cursor (0 to 31 each way), sees it
-// marked on the cursor's picture and tries the live cursor over a page of sample controls. It
-// serves the main window's set-hot-spot command and the animated cursor builder's Test; Apply
-// goes back to whichever of them showed it this time.
+// The hot-spot dialog: the user picks the hot spot of a cursor, a pixel of the image in front
+// (0 to 31 each way for the builder's 32 by 32 frames, up to the image's own width and height
+// less one for a document's format), sees it marked on the cursor's picture and tries the live
+// cursor over a page of sample controls. It serves the main window's set-hot-spot command and
+// the animated cursor builder's Test; Apply goes back to whichever of them showed it this time.
 
 #include "framework/forms.h"
 
@@ -22,9 +23,11 @@ public:
     // Shows the dialog for the builder: its first slot's picture (the frame at (11, 11)) in the
     // preview with the mark at (x, y), and (x, y) in the boxes that Apply reads.
     void ShowForBuilder(const QImage& slotPicture, int x, int y);
-    // Shows the dialog for the main window's cursor, whose picture is drawn at (11, 11) of the
-    // preview with the mark at (x, y), and (x, y) in the boxes.
-    void ShowForCursor(const QImage& cursorPicture, int x, int y);
+    // Shows the dialog for the main window's cursor, an image of imageSize whose hot spot is
+    // hotSpot: the boxes run over the image's pixels and hold hotSpot, the picture is drawn at
+    // (11, 11) of the preview, scaled to fit 32 by 32 pixels, and the mark stands on the hot
+    // spot's pixel of the picture as drawn.
+    void ShowForCursor(const QImage& cursorPicture, QPoint hotSpot, QSize imageSize);
     QImage Preview() const;
 
     Q_INVOKABLE void FormShow(TObject* Sender);
@@ -33,9 +36,13 @@ public:
 
 private:
     void ShowPreview(const QImage& slotPicture, int x, int y);
-    void ShowHotSpot(int x, int y);
-    // The value of a spin edit, or -1 after telling the user it is no value from 0 to 31.
-    int Coordinate(const char* name, const char* axis);
+    void ShowHotSpot(QPoint hotSpot, QSize imageSize);
+    // The value of a spin edit, or -1 after telling the user it is no pixel of the image.
+    int Coordinate(const char* name, const char* axis, int side);
+
+    // The size of the image whose hot spot the boxes hold, and the hot spot they opened with.
+    QSize imageSize_{32, 32};
+    QPoint shownHotSpot_;
 };
 
 extern Tsethot* sethot;

@@ -28,14 +28,18 @@ QImage SlotPicture(const QImage& frame)
 
 void DrawHotSpotMark(QImage& picture, int x, int y)
 {
-    // Whole pixels, no blending: the mark must sit exactly on the hot spot.
+    // Whole pixels, no blending: the mark must sit exactly on the hot spot. A white outline
+    // keeps it in sight on a red picture, the red on a white one.
     const int cx = x + SlotInset, cy = y + SlotInset;
-    for (int i = 0; i <= 4; ++i) {
-        if (picture.valid(cx, cy + i))
-            picture.setPixel(cx, cy + i, 0xFFFF0000u);
-        if (picture.valid(cx + i, cy))
-            picture.setPixel(cx + i, cy, 0xFFFF0000u);
-    }
+    auto onMark = [&](int px, int py) { return (px == cx && py >= cy && py <= cy + 4) || (py == cy && px >= cx && px <= cx + 4); };
+    for (int py = cy - 1; py <= cy + 5; ++py)
+        for (int px = cx - 1; px <= cx + 5; ++px) {
+            const bool mark = onMark(px, py);
+            const bool outline = !mark && (onMark(px - 1, py) || onMark(px + 1, py) || onMark(px, py - 1) ||
+                                           onMark(px, py + 1));
+            if (picture.valid(px, py) && (mark || outline))
+                picture.setPixel(px, py, mark ? 0xFFFF0000u : 0xFFFFFFFFu);
+        }
 }
 
 QImage ImageOf(TImage* image)

@@ -16,7 +16,8 @@ inline constexpr int SlotInset = 11;
 QImage CheckerTile();
 // A slot-sized picture: the tile as a brush, the frame (when not null) at (11, 11).
 QImage SlotPicture(const QImage& frame);
-// Two red lines from (x + 11, y + 11) down and right by 4 pixels; the corner sits on the hot spot.
+// Two red lines from (x + 11, y + 11) down and right by 4 pixels, outlined in white; the corner
+// sits on the hot spot.
 void DrawHotSpotMark(QImage& picture, int x, int y);
 
 QImage ImageOf(TImage* image);

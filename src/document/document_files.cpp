@@ -12,6 +12,7 @@
 #include "imaging/icons/bitmap_icon_writer.h"
 #include "imaging/icons/icon_format.h"
 #include "imaging/icons/icon_image_list.h"
+#include "imaging/icons/image_size.h"
 #include "platform/program_paths.h"
 
 #include <QFile>
@@ -197,13 +198,11 @@ QByteArray BuildXPIconBytes(const TIconDocument& doc, int f, const QByteArray& i
 
 namespace {
 
-// A kept image's size, as its one-image icon's entry gives it (0 stands for 256).
+// A kept image's size, as its one-image icon's bitmap gives it.
 QSize KeptImageSize(const QByteArray& icon)
 {
-    if (icon.size() < qsizetype(IconHeaderSize + IconEntrySize))
-        return QSize();
-    auto side = [&](int at) { return uint8_t(icon[at]) ? int(uint8_t(icon[at])) : 256; };
-    return QSize(side(6), side(7));
+    const std::vector<QSize> sizes = IconFileImageSizes(icon);
+    return sizes.empty() ? QSize() : sizes.front();
 }
 
 // A format's image as it was read, as a one-image icon of its own: the directory entry says
@@ -339,7 +338,8 @@ void SaveProjectCursor(TIconDocument& doc, const QString& path)
 
 QString TestCursorPath()
 {
-    return WritablePath(QStringLiteral("UndoTemp\\sethot.cur"));
+    // This instance's own: a second running program writes and reads its own.
+    return ScratchPath(QStringLiteral("sethot.cur"));
 }
 
 QByteArray CurrentFormatCursorBytes(const TIconDocument& doc, int hotX, int hotY)

@@ -32,6 +32,18 @@ void RemoveAniFrameFiles()
         folder.remove(name);
 }
 
+// A project opened from a cursor's images: the first image gave the document its hot spot,
+// which formats added later take scaled to their size, and each image keeps its own; the
+// editor-wide one shows the active document's.
+void TakeCursorHotSpot(TFileHost& host, Tnewiconview& doc, bool cursor = true)
+{
+    if (cursor)
+        doc.SetDocumentHotSpot(QPoint(doc.HotSpotX, doc.HotSpotY), doc.FormatSize(1));
+    const QPoint hotSpot = doc.FormatHotSpot(doc.CurrentFormat());
+    host.State.HotSpotX = hotSpot.x();
+    host.State.HotSpotY = hotSpot.y();
+}
+
 } // namespace
 
 QByteArray CursorAsIcon(QByteArray bytes)
@@ -63,16 +75,8 @@ Tnewiconview* OpenCursorAsProject(TFileHost& host, const QString& path)
     QFile file(path);
     origin.Cursor = file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("\0\0\2\0", 4);
     Tnewiconview* doc = OpenIconAsProject(host, icon, origin);
-    if (doc) {
-        // The cursor's first image gave the document its hot spot, which formats added later take
-        // scaled to their size.
-        if (origin.Cursor)
-            doc->SetDocumentHotSpot(QPoint(doc->HotSpotX, doc->HotSpotY), doc->FormatSize(1));
-        // Each image keeps its own hot spot; the editor-wide one shows the active document's.
-        const QPoint hotSpot = doc->FormatHotSpot(doc->CurrentFormat());
-        host.State.HotSpotX = hotSpot.x();
-        host.State.HotSpotY = hotSpot.y();
-    }
+    if (doc)
+        TakeCursorHotSpot(host, *doc, origin.Cursor);
     return doc;
 }
 
@@ -140,7 +144,13 @@ Tnewiconview* OpenAniAsProject(TFileHost& host, const QString& path)
     host.OpenFileName = first;
     QFile::remove(copy);
     QFile::copy(first, copy);
-    Tnewiconview* doc = OpenIconAsProject(host, copy, {path, QString()});
+    // A frame stored as a cursor keeps the hot spots of its images, as a cursor's project does.
+    const size_t shown = size_t(host.AniSequence[1]);
+    TIconProjectOrigin origin{path, QString()};
+    origin.Cursor = shown < host.AniHotSpots.size() && host.AniHotSpots[shown].x() >= 0;
+    Tnewiconview* doc = OpenIconAsProject(host, copy, origin);
+    if (doc && origin.Cursor)
+        TakeCursorHotSpot(host, *doc);
     host.HandFramesToAniBuilder(AniBuilderFrames(host, copy));
     host.OpenFileName = path;
     return doc;

@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QCursor>
-#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPixmap>
@@ -211,7 +210,6 @@ int ToolPaletteBottom(const QWidget* left, const QWidget* colours)
 
 QString Ticonmain::HotSpotCursorPath() const
 {
-    QDir().mkpath(WritablePath(QStringLiteral("UndoTemp\\")));
     return TestCursorPath();
 }
 
