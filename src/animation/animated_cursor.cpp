@@ -5,6 +5,8 @@
 #include "framework/icon.h"
 #include "framework/streams.h"
 #include "imaging/icons/ani_file.h"
+#include "imaging/icons/hot_spot.h"
+#include "imaging/icons/image_size.h"
 
 #include <QFile>
 #include <QPixmap>
@@ -13,8 +15,10 @@
 
 namespace {
 
-// A frame's cursor: its picture, with the hot spot that the entry's planes and bit-count fields
-// hold (the reader hands frames on as icon files, type 1, and keeps those fields).
+// A frame's cursor: the picture of the image the icon picks, with the hot spot that image's
+// entry holds in its planes and bit-count fields (the reader hands frames on as icon files,
+// type 1, and keeps those fields). The picked image is the one of the picture's size, by the
+// sizes the images' own bitmaps give; failing that the first image's hot spot is scaled to it.
 QCursor FrameCursor(const QByteArray& frame)
 {
     TIcon icon;
@@ -22,8 +26,16 @@ QCursor FrameCursor(const QByteArray& frame)
     icon.LoadFromStream(&stream);
     const QImage picture = icon.ToImage();
     const auto* p = reinterpret_cast<const uint8_t*>(frame.constData());
-    const int x = p[10] | p[11] << 8, y = p[12] | p[13] << 8;
-    return QCursor(QPixmap::fromImage(picture), std::min(x, picture.width() - 1), std::min(y, picture.height() - 1));
+    auto hotSpotOf = [&](size_t k) {
+        const uint8_t* entry = p + 6 + 16 * k;
+        return QPoint(entry[4] | entry[5] << 8, entry[6] | entry[7] << 8);
+    };
+    const std::vector<QSize> sizes = IconFileImageSizes(frame);
+    const auto picked = std::find(sizes.begin(), sizes.end(), picture.size());
+    const QPoint hotSpot = picked != sizes.end()
+                               ? ScaleHotSpot(hotSpotOf(size_t(picked - sizes.begin())), QSize(), picture.size())
+                               : ScaleHotSpot(hotSpotOf(0), sizes.empty() ? QSize() : sizes.front(), picture.size());
+    return QCursor(QPixmap::fromImage(picture), hotSpot.x(), hotSpot.y());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "app/start/testing_cursor_session.h"
 
+#include "animation/animated_cursor.h"
 #include "animation/slot_picture.h"
 #include "document/document_files.h"
 #include "document/scratch_folder.h"
@@ -47,7 +48,11 @@ TEST_F(CursorEverySize, TheBuilderScalesHotSpotsByTheImagesBitmapsWhereTheDirect
     SaveAni("hourglass.ani");
     ExpectAni(saveFile, {{64, {30, 30}}, {48, {22, 22}}, {32, {15, 15}}}, 1);
 
+    // The cursor under test clicks there too, on the image it shows.
+    EXPECT_EQ(TAnimatedCursor::Instance().HotSpot(0), QPoint(15, 15));
+
     Apply(10, 20);
+    EXPECT_EQ(TAnimatedCursor::Instance().HotSpot(0), QPoint(10, 20));
     SaveAni("applied.ani");
     ExpectAni(saveFile, {{64, {20, 40}}, {48, {15, 30}}, {32, {10, 20}}}, 1);
     Apply(31, 31);
