@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -69,6 +70,7 @@ TIconDocument::~TIconDocument()
     }
     GdipDisposeImage(EraseBaseImage);
     GdipDisposeImage(OpacityBase);
+    GdipDisposeImage(dialogWatch_.Preview);
 }
 
 void TIconDocument::SetFormatImage(int f, GpBitmap* image)
@@ -327,6 +329,7 @@ bool TIconDocument::IsActiveDocument() const
 
 void TIconDocument::RecordStep()
 {
+    SettleDialogPreview(true);
     DropRedoTail();
     const int f = CurrentFormat();
     if (QDir(HistoryFolder()).exists()) {
@@ -350,6 +353,7 @@ void TIconDocument::RecordStep()
 
 void TIconDocument::RecordStepWithoutBaseCheck()
 {
+    SettleDialogPreview(true);
     DropRedoTail();
     const int f = CurrentFormat();
     if (QDir(HistoryFolder()).exists()) {
@@ -427,6 +431,7 @@ void TIconDocument::AbandonStepGroup()
 
 void TIconDocument::UndoStep()
 {
+    SettleDialogPreview(true);
     const int f = CurrentFormat();
     const int count = FormatTable.UndoStateCount(f);
     int& undone = UndoneCount[size_t(f)];
@@ -449,10 +454,65 @@ bool TIconDocument::RedoStep()
         ShowHistoryControls();
         return false;
     }
+    SettleDialogPreview(false);
     --undone;
     LoadUndoState(StateFilePath(f, FormatTable.UndoStateCount(f) - undone));
     ShowHistoryControls();
     return true;
+}
+
+void TIconDocument::WatchForDialog(int f, std::function<void()> changed)
+{
+    StopWatchingForDialog();
+    dialogWatch_.Format = f;
+    dialogWatch_.Changed = std::move(changed);
+}
+
+void TIconDocument::StopWatchingForDialog()
+{
+    DialogPreviewGone();
+    dialogWatch_.Format = 0;
+    dialogWatch_.Changed = nullptr;
+}
+
+void TIconDocument::DialogPreviewShown()
+{
+    const int f = dialogWatch_.Format;
+    if (f < 1 || f > TFormatTable::MaxFormats || !FormatImages[size_t(f)])
+        return;
+    DialogPreviewGone();
+    GpBitmap* copy = nullptr;
+    GdipCloneImage(FormatImages[size_t(f)], &copy);
+    dialogWatch_.Preview = copy;
+}
+
+void TIconDocument::DialogPreviewGone()
+{
+    GdipDisposeImage(dialogWatch_.Preview);
+    dialogWatch_.Preview = nullptr;
+}
+
+void TIconDocument::SettleDialogPreview(bool keep)
+{
+    TDialogWatch& w = dialogWatch_;
+    const int f = CurrentFormat();
+    if (w.Busy || !w.Changed || f != w.Format)
+        return;
+    w.Busy = true;
+    if (GpBitmap* preview = std::exchange(w.Preview, nullptr)) {
+        // The picture the user went on from is recorded first, in place of the one changed.
+        GpBitmap*& slot = FormatImages[size_t(f)];
+        if (keep && slot) {
+            GpBitmap* now = std::exchange(slot, preview);
+            RecordStep();
+            slot = now;
+        }
+        GdipDisposeImage(preview);
+    }
+    // The dialog may stop watching from here: its function is kept alive for the call.
+    const std::function<void()> changed = w.Changed;
+    changed();
+    w.Busy = false;
 }
 
 void TIconDocument::LoadUndoState(const QString& path)

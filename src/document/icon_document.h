@@ -15,6 +15,7 @@
 #include <QSize>
 #include <QString>
 #include <array>
+#include <functional>
 #include <vector>
 
 // An image of an opened icon that is no format (wider or taller than 255 pixels, or past the
@@ -178,6 +179,19 @@ public:
     // What Undo and Redo run to bring a state back; the window also redraws.
     virtual void LoadUndoState(const QString& path);
 
+    // ---- a dialog working on a format from a copy of it ----
+    // A modeless dialog (a filter, an effect) works on format f from a copy and may show its
+    // preview there, a picture that is no step of the history yet. Before the user's next step,
+    // Undo or Redo on f, the preview shown becomes a step of its own (before a Redo, which would
+    // lose the undone steps, it is only left as it is) and changed is called: the dialog's copy is
+    // out of date and it has nothing to take back. One dialog at a time watches a document.
+    void WatchForDialog(int f, std::function<void()> changed);
+    void StopWatchingForDialog();
+    // The picture of the watched format now is the dialog's preview, or is none any more (taken
+    // back, or made a step by the dialog itself).
+    void DialogPreviewShown();
+    void DialogPreviewGone();
+
     // ---- histories and colour tables follow their pictures ----
     // After the formats were put in a new order: newOrder[k] is the old number of the format now
     // numbered k (k = 1..newOrder.size() - 1).
@@ -215,6 +229,16 @@ private:
     mutable QString claimedHistoryFolder_;
     int stepGroupDepth_ = 0;
     bool stepGroupBegun_ = false;
+    struct TDialogWatch {
+        int Format = 0;
+        std::function<void()> Changed;
+        GpBitmap* Preview = nullptr;
+        bool Busy = false;
+    } dialogWatch_;
+
+    // Before the user changes the history of the current format (a step, Undo; keep false for
+    // Redo): the watching dialog's preview is settled and the dialog told.
+    void SettleDialogPreview(bool keep);
 
     int StateFileNumber(int f, int n) const;
     void SaveState(int f, int fileNumber);

@@ -369,7 +369,10 @@ TEST_F(Effects, SprayAndDiffuseScatterOnlyVisibleColour)
     }
 }
 
-TEST_F(Effects, ValueBoxesMoveTheSlidersAndComputeNothing)
+// A number typed into a value box is a move of its slider: the slider takes it (clamped to its
+// range) and the document previews the result; a text that is no number is refused and changes
+// nothing.
+TEST_F(Effects, ValueBoxesMoveTheSlidersAndPreview)
 {
     const QImage source = Picture(doc);
     iconmain->LaunchEffect(403);
@@ -380,13 +383,16 @@ TEST_F(Effects, ValueBoxesMoveTheSlidersAndComputeNothing)
     EXPECT_EQ(Text("l1"), "Depth:: 100");
     box->SetText("7");
     EXPECT_EQ(set_color->Slider(1)->Position(), 7);
-    EXPECT_EQ(Picture(doc), source);
+    const QImage previewed = Picture(doc);
+    EXPECT_NE(previewed, source);
+    EXPECT_TRUE(set_color->HasResult());
     requests.clear();
     box->SetText("x7");
     EXPECT_EQ(set_color->Slider(1)->Position(), 7);
     EXPECT_EQ(requests.size(), 1);
-    EXPECT_EQ(Picture(doc), source);
+    EXPECT_EQ(Picture(doc), previewed);
     set_color->suiButton3Click(nullptr);
+    EXPECT_EQ(Picture(doc), source);
 }
 
 TEST_F(Effects, OnlyProjectsTakeEffects)

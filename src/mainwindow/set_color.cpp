@@ -51,6 +51,7 @@ Tset_color::Tset_color(QWidget* owner) : TForm(owner)
 
 Tset_color::~Tset_color()
 {
+    StopWatchingTarget();
     InstallEffectsDialog(nullptr);
     if (set_color == this)
         set_color = nullptr;
@@ -73,6 +74,17 @@ void Tset_color::FormShow(TObject*)
     TakeMainWindowSkin(*this);
 }
 
+Tnewiconview* Tset_color::Target() const
+{
+    return qobject_cast<Tnewiconview*>(TargetDocument.data());
+}
+
+void Tset_color::StopWatchingTarget()
+{
+    if (Tnewiconview* doc = Target())
+        doc->StopWatchingForDialog();
+}
+
 bool Tset_color::TakeSourceFrom(TForm* document)
 {
     if (!document)
@@ -82,6 +94,8 @@ bool Tset_color::TakeSourceFrom(TForm* document)
         RecordUndoStep();
         hasResult_ = false;
     }
+    StopWatchingTarget();
+    sourceStale_ = false;
     GdipDisposeImage(OriginalImage);
     OriginalImage = nullptr;
     // Pasted pixels still floating are part of the picture the user means.
@@ -100,7 +114,34 @@ bool Tset_color::TakeSourceFrom(TForm* document)
         targetKind_ = doc->CurrentKind;
         // Undo in the document can still reach the picture from before the effect.
         doc->EnsureBaseState();
+        // What the user does in the document while the dialog stands open is theirs: Cancel
+        // never takes it back, and the next result is computed from it.
+        doc->WatchForDialog(targetFormat_, [this] { SourceChanged(); });
     }
+    return true;
+}
+
+void Tset_color::SourceChanged()
+{
+    if (ownStep_)
+        return;
+    hasResult_ = false;
+    sourceStale_ = true;
+}
+
+bool Tset_color::TakeSourceAgain()
+{
+    GdipDisposeImage(OriginalImage);
+    OriginalImage = nullptr;
+    if (!RunOnTarget(QStringLiteral("Button2")) || !OriginalImage)
+        return false;
+    if (IsGeometricEffect(EffectCode) && !KeepSourceForRestore())
+        return false;
+    source_ = PixelsOf(OriginalImage);
+    if (source_.Empty())
+        return false;
+    EffectControl->LoadPicture(source_);
+    sourceStale_ = false;
     return true;
 }
 
@@ -111,6 +152,11 @@ bool Tset_color::SetupFilterEffect(int code)
 
 bool Tset_color::SetupDistortEffect(int code)
 {
+    return KeepSourceForRestore() && Setup(code);
+}
+
+bool Tset_color::KeepSourceForRestore()
+{
     // The document restores a geometric effect's source from this file.
     const QString path = ScratchPath(QStringLiteral("gif88gif.png"));
     CLSID png;
@@ -119,7 +165,7 @@ bool Tset_color::SetupDistortEffect(int code)
         Tell(QStringLiteral("The picture from before the effect cannot be kept in ") + path);
         return false;
     }
-    return Setup(code);
+    return true;
 }
 
 bool Tset_color::Setup(int code)
@@ -214,15 +260,18 @@ void Tset_color::SliderChanged(int k)
     if (auto* label = qobject_cast<TLabel*>(FindComponent(QStringLiteral("l%1").arg(k))))
         label->SetCaption(SliderNames[size_t(k - 1)] + QStringLiteral(": ") + value);
     if (auto* edit = qobject_cast<TCustomEdit*>(FindComponent(QStringLiteral("text%1").arg(k))))
-        if (edit->Text() != value)
+        if (edit->Text() != value) {
+            writingBox_ = true;
             edit->SetText(value);
+            writingBox_ = false;
+        }
 }
 
 void Tset_color::ValueTyped(int k)
 {
     auto* edit = qobject_cast<TCustomEdit*>(FindComponent(QStringLiteral("text%1").arg(k)));
     TsuiTrackBar* slider = Slider(k);
-    if (!edit || !slider || Loading())
+    if (!edit || !slider || Loading() || writingBox_)
         return;
     // Not a whole number: the conversion error is shown and the slider stays where it is.
     const int typed = StrToInt(edit->Text());
@@ -230,6 +279,9 @@ void Tset_color::ValueTyped(int k)
     // A number outside the range shows the value the slider took.
     if (edit->Text() != QString::number(slider->Position()))
         SliderChanged(k);
+    // A number typed is a move of the slider: the document shows its result, which OK applies.
+    if (isVisible())
+        RunCurrentEffect();
 }
 
 void Tset_color::SliderReleased(int k)
@@ -254,6 +306,8 @@ void Tset_color::RunCurrentEffect()
 {
     const TEffectSpec* spec = FindEffect(EffectCode);
     if (!spec || !EffectControl || source_.Empty())
+        return;
+    if (sourceStale_ && !TakeSourceAgain())
         return;
     // One seed serves the whole of one result.
     const TRGBABuffer result =
@@ -321,6 +375,8 @@ bool Tset_color::PushPreviewToDocument()
     const bool pushed = OnSourceFormat([](TForm& document) {
         ClickComponentByName(&document, QStringLiteral("Button3"));
         FitResultToFormatPalette(&document);
+        if (auto* doc = qobject_cast<Tnewiconview*>(&document))
+            doc->DialogPreviewShown();
     });
     if (pushed)
         hasResult_ = true;
@@ -329,16 +385,23 @@ bool Tset_color::PushPreviewToDocument()
 
 void Tset_color::RestoreDocument()
 {
-    RunOnTarget(QStringLiteral("Button4"));
+    // Only a result the dialog put there is taken back; what the user did since is theirs.
+    if (hasResult_)
+        RunOnTarget(QStringLiteral("Button4"));
+    if (Tnewiconview* doc = Target())
+        doc->DialogPreviewGone();
     hasResult_ = false;
 }
 
 void Tset_color::RecordUndoStep()
 {
-    OnSourceFormat([](TForm& document) {
+    OnSourceFormat([this](TForm& document) {
         if (auto* doc = qobject_cast<Tnewiconview*>(&document)) {
+            doc->DialogPreviewGone();
+            ownStep_ = true;
             doc->DropRedoTail();
             doc->RecordStep();
+            ownStep_ = false;
         }
     });
 }
@@ -373,11 +436,10 @@ void Tset_color::suiButton3Click(TObject*)
 void Tset_color::FormClose(TObject*, TCloseAction& Action)
 {
     Action = caHide;
-    if (closingByOk_)
-        return;
     // Closed any other way, the document goes back to its source image.
-    if (hasResult_)
+    if (!closingByOk_ && hasResult_)
         RestoreDocument();
+    StopWatchingTarget();
 }
 
 void Tset_color::suiForm1TitleBarHelpBtnClick(TObject*, int)

@@ -16,6 +16,7 @@
 #include <functional>
 
 class ImagingControl;
+class Tnewiconview;
 class TsuiTrackBar;
 
 class Tset_color : public TForm, public TEffectsDialogFields {
@@ -94,9 +95,21 @@ private:
     // Runs a hidden command of the target document on the format the effect was opened for.
     bool RunOnTarget(const QString& control);
     void RecordUndoStep();
+    // The document the dialog works on, when it is a document window.
+    Tnewiconview* Target() const;
+    // Keeps the picture a geometric effect is taken back to in the scratch folder.
+    bool KeepSourceForRestore();
+    // The user changed the target's picture: the source is taken again before the next result.
+    void SourceChanged();
+    bool TakeSourceAgain();
+    void StopWatchingTarget();
 
     TRGBABuffer source_;
     bool hasResult_ = false;
+    bool sourceStale_ = false;
+    bool ownStep_ = false;
+    // Set while the dialog writes a slider's value into its box: that is no number typed.
+    bool writingBox_ = false;
     bool closingByOk_ = false;
     // The format of the target the source came from, its size and kind.
     int targetFormat_ = 0;
