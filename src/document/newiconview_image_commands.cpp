@@ -87,7 +87,9 @@ void Tnewiconview::RebuildWithThumbnails()
 
 void Tnewiconview::BitBtn9Click(TObject*)
 {
-    if (EditState != 1 || !CurrentImage())
+    // The bar works on the format in front from the start, before any press on the canvas and
+    // after a save alike: the number it shows is the one the picture takes.
+    if (!CurrentImage())
         return;
     TEditorState* s = State();
     UINT bw = 0, bh = 0;

@@ -127,12 +127,8 @@ TEST_F(DocumentImageCommands, MasterOpacityWorksFromOneBaseWhileEditing)
     Pixels(doc).setPixel(0, 0, 0x80102030u);
     Pixels(doc).setPixel(1, 0, 0u);
     state.TrackBars["layer_a"] = 100;
-    // After a save (or before any stroke) the track bar changes nothing.
+    // After a save, as before any stroke, the bar fades the format in front.
     doc->EditState = 2;
-    Click(doc, "BitBtn9");
-    EXPECT_EQ(Pixels(doc).pixel(2, 2), kBlue);
-
-    doc->EditState = 1;
     Click(doc, "BitBtn9");
     EXPECT_EQ(Pixels(doc).pixel(2, 2), 0x640000FFu);
     EXPECT_EQ(Pixels(doc).pixel(0, 0), 0x00102030u);

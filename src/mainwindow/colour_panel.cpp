@@ -1,4 +1,5 @@
 #include "mainwindow/colour_panel.h"
+#include "mainwindow/command_routing.h"
 
 #include "framework/application.h"
 #include "framework/beep.h"
@@ -364,6 +365,9 @@ void Ticonmain::opacityKeyPress(TObject*, QChar& Key)
 {
     MasterOpacityFromTrackBar = false;
     FilterDigitKey(Key);
+    // Without a project there is no picture the number could fade: the box keeps its 100.
+    if (!ActiveProjectWindow(*this))
+        Key = QChar();
     if (Key.isNull())
         return;
     // A key that replaces the whole text, or the first since the box was left, begins a new

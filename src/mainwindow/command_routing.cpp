@@ -204,8 +204,14 @@ void Ticonmain::layer_aChange(TObject*)
 {
     if (!FindComponent(QStringLiteral("layer_a")))
         return;
+    // Without a project there is no picture the bar could fade: it stays at full.
+    if (!ActiveProjectWindow(*this) && TrackBarPosition(QStringLiteral("layer_a")) != 255) {
+        SetTrackBarPosition(QStringLiteral("layer_a"), 255);
+        return;
+    }
     ShowMasterOpacity(*this);
-    RunDocumentCommand(*this, QStringLiteral("BitBtn9"));
+    if (ActiveProjectWindow(*this))
+        RunDocumentCommand(*this, QStringLiteral("BitBtn9"));
 }
 
 void Ticonmain::iconshowClick(TObject*)
