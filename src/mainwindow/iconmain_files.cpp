@@ -320,6 +320,28 @@ void WithFiles(Ticonmain* main, Routine routine)
         main);
 }
 
+// An open from the "Recently Used:" box. A path there that opens no document (none there, a
+// damaged file, one that goes to a builder) is no save target: the box names the file of the
+// document in front again, the one Save writes (empty for a document without one).
+template <class Open>
+void OpenFromRecentBox(TFileHost& host, Open open)
+{
+    const QString document = host.State.ActiveDocumentName;
+    const QString own = host.State.CurrentFilePath;
+    const auto showOwnFile = [&] {
+        if (host.State.ActiveDocumentName == document && host.State.CurrentFilePath == own &&
+            host.RecentComboText() != own)
+            host.SetRecentComboText(own);
+    };
+    try {
+        open();
+    } catch (...) {
+        showOwnFile();
+        throw;
+    }
+    showOwnFile();
+}
+
 class TFileDrops : public QObject {
 public:
     explicit TFileDrops(Ticonmain& main) : QObject(&main), main_(main) {}
@@ -407,11 +429,16 @@ RECENT_ITEM_HANDLER(10)
 
 void Ticonmain::userfilenameSelect(TObject*)
 {
-    WithFiles(this, [](TFileHost& host) { RecentComboSelect(host); });
+    WithFiles(this, [](TFileHost& host) { OpenFromRecentBox(host, [&host] { RecentComboSelect(host); }); });
 }
 
 void Ticonmain::userfilenameKeyDown(TObject*, WORD& Key, TShiftState)
 {
     const int key = Key;
-    WithFiles(this, [key](TFileHost& host) { RecentComboKeyDown(host, key); });
+    WithFiles(this, [key](TFileHost& host) {
+        if (key == 13)
+            OpenFromRecentBox(host, [&host, key] { RecentComboKeyDown(host, key); });
+        else
+            RecentComboKeyDown(host, key);
+    });
 }
