@@ -11,6 +11,7 @@
 #include "skin/mdi_form.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -97,6 +98,8 @@ void ShowDocumentState(TEditorState& s, Tnewiconview* doc)
     doc->MyListBox1MouseMove(doc, TShiftState(), 0, 0);
 }
 
+void ShowNoActiveDocument(TEditorState* s);
+
 // The active document named name goes: the next project becomes active, or, with none left, the
 // template.
 void ActivateNextProject(TEditorState* s, const QString& name, const Tnewiconview* leaving)
@@ -107,6 +110,11 @@ void ActivateNextProject(TEditorState* s, const QString& name, const Tnewiconvie
         next->suiForm1Click(next);
         return;
     }
+    ShowNoActiveDocument(s);
+}
+
+void ShowNoActiveDocument(TEditorState* s)
+{
     s->ActiveDocumentName = kTemplateName;
     s->ActiveDocumentNumber = 1;
     s->CurrentFilePath.clear();
@@ -126,6 +134,70 @@ void DocumentGone(const QString& name)
         s->ClearDocumentTile(n);
     ActivateNextProject(s, name, nullptr);
 }
+
+// The project in front of the work area after minimised went down: the one activated most
+// recently of those the user can see.
+QMdiSubWindow* NextShownProject(const QMdiSubWindow* minimised)
+{
+    QMdiArea* area = minimised->mdiArea();
+    if (!area)
+        return nullptr;
+    const QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = order.crbegin(); it != order.crend(); ++it)
+        if (*it != minimised && (*it)->isVisible() && !(*it)->isMinimized() &&
+            IsProject(qobject_cast<Tnewiconview*>((*it)->widget())))
+            return *it;
+    return nullptr;
+}
+
+// A document minimised is out of sight: keys, the status bar and the panel go to the next one the
+// user sees, or, with none left in sight, to no document. Restored, it is the active one again.
+void FollowMinimising(Tnewiconview* doc, QMdiSubWindow* frame, Qt::WindowStates was, Qt::WindowStates now)
+{
+    TEditorState* s = EditorState();
+    const bool minimised = now.testFlag(Qt::WindowMinimized);
+    if (!s || minimised == was.testFlag(Qt::WindowMinimized))
+        return;
+    if (!minimised) {
+        if (frame->isVisible())
+            doc->suiForm1Click(doc);
+        return;
+    }
+    if (s->ActiveDocumentName.compare(doc->objectName(), Qt::CaseInsensitive) != 0)
+        return;
+    if (QMdiSubWindow* next = NextShownProject(frame)) {
+        frame->mdiArea()->setActiveSubWindow(next);
+        auto* shown = static_cast<Tnewiconview*>(next->widget());
+        shown->suiForm1Click(shown);
+        return;
+    }
+    ShowNoActiveDocument(s);
+}
+
+// Watches the frame the work area gives the document.
+class TMinimiseWatch : public QObject {
+public:
+    explicit TMinimiseWatch(Tnewiconview* doc) : QObject(doc), doc_(doc) { doc->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == doc_ && event->type() == QEvent::ParentChange)
+            if (auto* frame = qobject_cast<QMdiSubWindow*>(doc_->parentWidget()); frame && frame != frame_) {
+                frame_ = frame;
+                connect(frame, &QMdiSubWindow::windowStateChanged, this,
+                        [this, frame](Qt::WindowStates was, Qt::WindowStates now) {
+                            if (frame == frame_)
+                                FollowMinimising(doc_, frame, was, now);
+                        });
+            }
+        return false;
+    }
+
+private:
+    Tnewiconview* doc_;
+    QPointer<QMdiSubWindow> frame_;
+};
 
 } // namespace
 
@@ -151,6 +223,7 @@ TForm* CreateDocumentWindow(const QString& name, const QString& caption)
         if (!activating)
             document->suiForm1Click(document);
     };
+    new TMinimiseWatch(document);
     // Closed for good, it hands the front to the next project at once: a key pressed as soon as
     // its question is answered (Ctrl+S after Ctrl+W and No) acts on the document then in front,
     // not on one half gone, which it would while the window waits to be deleted.

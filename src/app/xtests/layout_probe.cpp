@@ -14,6 +14,7 @@
 #include "platform/program_paths.h"
 #include "skin/controls/page_control.h"
 #include "skin/form_menu_bar.h"
+#include "skin/title_bar.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -155,4 +156,22 @@ QPoint ItemInItsMenu(QObject* form, const char* item)
     const QPoint place = menu->actionGeometry(menuItem->Action()).center();
     menu->hide();
     return place;
+}
+
+QPoint MinimiseButton(TForm* form)
+{
+    QCoreApplication::processEvents();
+    auto* bar = form->findChild<TsuiTitleBar*>();
+    if (!bar || !bar->isVisible())
+        return QPoint(-1, -1);
+    int index = -1;
+    for (int i = 0; i < bar->Buttons()->Count(); ++i)
+        if (bar->Button(i)->Visible() && bar->Button(i)->ButtonType() == suiMin)
+            index = i;
+    QRect found;
+    for (int y = 0; y < bar->height(); ++y)
+        for (int x = 0; x < bar->width(); ++x)
+            if (bar->ButtonAt(x, y) == index)
+                found |= QRect(x, y, 1, 1);
+    return index < 0 || found.isEmpty() ? QPoint(-1, -1) : bar->mapTo(bar->window(), found.center());
 }

@@ -63,3 +63,6 @@ MenuPlace MenuItemPlace(QObject* form, const char* item);
 // Where an item of a popup menu or of a submenu lies, in the pixels of the menu that holds it when
 // it drops down ((-1, -1) when there is none).
 QPoint ItemInItsMenu(QObject* form, const char* item);
+// The centre of the minimise button of a form's skinned title bar, in the pixels of its window
+// (the main window's for a document in its work area; (-1, -1) when it has none).
+QPoint MinimiseButton(TForm* form);

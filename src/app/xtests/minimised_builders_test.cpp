@@ -12,9 +12,7 @@
 #include "framework/commands.h"
 #include "framework/forms.h"
 #include "mainwindow/iconmain.h"
-#include "skin/title_bar.h"
 
-#include <QCoreApplication>
 
 #include <X11/Xlib.h>
 
@@ -26,26 +24,6 @@
 namespace {
 
 using MinimisedBuilders = UserSession;
-
-// The centre of the minimise button of a form's skinned title bar, in the pixels of its window
-// ((-1, -1) when it has none).
-QPoint MinimiseButton(TForm* form)
-{
-    QCoreApplication::processEvents();
-    auto* bar = form->findChild<TsuiTitleBar*>();
-    if (!bar || !bar->isVisible())
-        return QPoint(-1, -1);
-    int index = -1;
-    for (int i = 0; i < bar->Buttons()->Count(); ++i)
-        if (bar->Button(i)->Visible() && bar->Button(i)->ButtonType() == suiMin)
-            index = i;
-    QRect found;
-    for (int y = 0; y < bar->height(); ++y)
-        for (int x = 0; x < bar->width(); ++x)
-            if (bar->ButtonAt(x, y) == index)
-                found |= QRect(x, y, 1, 1);
-    return index < 0 || found.isEmpty() ? QPoint(-1, -1) : bar->mapTo(bar->window(), found.center());
-}
 
 // Where a window lies in the window manager's stack (bottom 0), -1 when it is not shown.
 int Height(const XDisplay& x, unsigned long id)
