@@ -194,6 +194,15 @@ void Tsearchimage::FormClose(TObject*, TCloseAction& Action)
     Action = caFree;
 }
 
+void Tsearchimage::FormKeyDown(TObject*, WORD& Key, TShiftState Shift)
+{
+    // Escape closes the window as its close box does (while a search runs, that asks to stop it).
+    if (Key != VK_ESCAPE || (Shift & (TShiftState(ssCtrl) | ssAlt | ssShift)))
+        return;
+    Key = 0;
+    Close();
+}
+
 QStringList Tsearchimage::Locations() const
 {
     auto* drives = Part<TsuiDriveComboBox>(this, "suiDriveComboBox1");

@@ -53,6 +53,7 @@ public:
     Q_INVOKABLE void FormShow(TObject* Sender);
     Q_INVOKABLE void FormCloseQuery(TObject* Sender, bool& CanClose);
     Q_INVOKABLE void FormClose(TObject* Sender, TCloseAction& Action);
+    Q_INVOKABLE void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
     Q_INVOKABLE void suiButton2Click(TObject* Sender);
     Q_INVOKABLE void suiButton3Click(TObject* Sender);
     Q_INVOKABLE void suiButton5Click(TObject* Sender);

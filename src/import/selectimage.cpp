@@ -234,6 +234,17 @@ void Tselectimage::FormCloseQuery(TObject*, bool&)
     HandOffStage = 1;
     HookMode = 2;
     HotKey().Unregister(kHotKeyId);
+    // The tool put the main window out of the way; every way out of it brings the window back.
+    Application->Restore();
+}
+
+void Tselectimage::FormKeyDown(TObject*, WORD& Key, TShiftState Shift)
+{
+    // Escape ends the capture as the close box does.
+    if (Key != VK_ESCAPE || (Shift & (TShiftState(ssCtrl) | ssAlt | ssShift)))
+        return;
+    Key = 0;
+    Close();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -51,6 +51,7 @@ public:
     Q_INVOKABLE void FormShow(TObject* Sender);
     Q_INVOKABLE void FormPaint(TObject* Sender);
     Q_INVOKABLE void FormCloseQuery(TObject* Sender, bool& CanClose);
+    Q_INVOKABLE void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
     Q_INVOKABLE void Timer1Timer(TObject* Sender);
     Q_INVOKABLE void Timer2Timer(TObject* Sender);
     Q_INVOKABLE void Edit1Change(TObject* Sender);

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -52,6 +53,10 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(splitter);
         resize(820, 600);
+        // Escape closes the window as its close box does, whichever pane has the focus.
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        escape->setContext(Qt::WindowShortcut);
+        connect(escape, &QShortcut::activated, this, &QWidget::close);
         connect(contents_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
             browser_->setSource(QUrl::fromLocalFile(folder_ + item->data(0, Qt::UserRole).toString()));
         });
