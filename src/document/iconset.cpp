@@ -115,8 +115,17 @@ Ticonset& IconSet()
     return *iconset;
 }
 
+namespace {
+int textOptionsHeld = 0;
+} // namespace
+
+TTextOptionsStayClosed::TTextOptionsStayClosed() { ++textOptionsHeld; }
+TTextOptionsStayClosed::~TTextOptionsStayClosed() { --textOptionsHeld; }
+
 void ShowTextOptions()
 {
+    if (textOptionsHeld > 0)
+        return;
     Ticonset& dialog = IconSet();
     TakeMainWindowSkin(dialog);
     dialog.Show();

@@ -60,3 +60,12 @@ Ticonset& IconSet();
 // The text tool's options in front with the keyboard, made first when they do not exist yet,
 // with the main window's skin; the one-shot timer fills the font list and the preview.
 void ShowTextOptions();
+// While one lives, ShowTextOptions opens nothing: a document coming to the front takes up the
+// tool chosen before, which is no pick of the Text tool by the user.
+class TTextOptionsStayClosed {
+public:
+    TTextOptionsStayClosed();
+    ~TTextOptionsStayClosed();
+    TTextOptionsStayClosed(const TTextOptionsStayClosed&) = delete;
+    TTextOptionsStayClosed& operator=(const TTextOptionsStayClosed&) = delete;
+};

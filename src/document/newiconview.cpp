@@ -7,6 +7,7 @@
 #include "controls/tov_language.h"
 #include "document/editor_state.h"
 #include "document/fontopen.h"
+#include "document/iconset.h"
 #include "document/my_list_box.h"
 #include "document/picture_view.h"
 #include "document/scratch_folder.h"
@@ -297,6 +298,7 @@ void Tnewiconview::FormShow(TObject*)
     if (s->CurrentTool != 1) {
         PaintBox1->Hide();
         s->SelectToolImage(s->ToolImageIndex, 1);
+        const TTextOptionsStayClosed notPicked;
         s->RunMainCommand(QStringLiteral("tool_%1Click").arg(s->ToolImageIndex));
     }
     if (auto* theme = qobject_cast<TsuiFileTheme*>(FindComponent(QStringLiteral("suiFileTheme1"))))
