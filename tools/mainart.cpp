@@ -1,6 +1,6 @@
 // Draws the pictures the main window ships with: the tool-bar icons "data/icon<n>.ico" (n = 0..58:
 // normal pictures 0..22, hot ones 23..46, disabled ones 47..58), the fill patterns
-// "image/16color/<n>.bmp" and "image/1color/<n>.bmp" (n = 1..88, the cells of the two pattern
+// "image/16color/<n>.bmp" and "image/1color/<n>.bmp" (n = 1..104, the cells of the two pattern
 // palettes) and the two splash pictures. The icons are written by the program's own icon writer.
 //
 //   mainart OUT_DIR            writes OUT_DIR/assets/... and OUT_DIR/src/mainwindow/art/...
@@ -273,7 +273,14 @@ bool WriteToolIcon(int n, const QString& path)
 // ---- fill patterns ----
 
 constexpr int kPatternSide = 8;
-constexpr int kPatternCount = 88;
+constexpr int kPatternCount = 104;
+// The last two rows hold one solid picture per standard colour (the 2-colour palette: black in
+// its left half, white in its right, as its figures are drawn).
+constexpr int kFigurePatterns = 88;
+const uint32_t kStandardColours[16] = {
+    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0x808080,
+    0xC0C0C0, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+};
 
 // Eleven figures, one per row of the pattern palettes.
 bool PatternBit(int figure, int x, int y, int phase)
@@ -304,6 +311,11 @@ QImage PatternImage(int n, bool sixteen)
 {
     const int column = (n - 1) % 8, figure = (n - 1) / 8;
     QImage image(kPatternSide, kPatternSide, QImage::Format_ARGB32);
+    if (n > kFigurePatterns) {
+        const uint32_t solid = sixteen ? kStandardColours[(n - kFigurePatterns - 1) % 16] : column < 4 ? 0x000000 : 0xFFFFFF;
+        image.fill(0xFF000000 | solid);
+        return image;
+    }
     uint32_t fg, bg;
     int phase = 0;
     if (sixteen) {

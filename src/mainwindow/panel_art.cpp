@@ -74,8 +74,9 @@ QImage TablePalette()
 
 QImage PatternPalette(const QString& folder)
 {
-    QImage image = Blank(97, 133);
-    for (int n = 1; n <= 88; ++n) {
+    // Eleven rows of figures, then two of solid colours.
+    QImage image = Blank(97, 157);
+    for (int n = 1; n <= 104; ++n) {
         QImage pattern;
         const QString file = ProgramPath(folder + QString::number(n) + QStringLiteral(".bmp"));
         if (QFileInfo(file).isFile()) {
