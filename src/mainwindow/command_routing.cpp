@@ -205,7 +205,7 @@ void Ticonmain::layer_aChange(TObject*)
     if (!FindComponent(QStringLiteral("layer_a")))
         return;
     // Without a project there is no picture the bar could fade: it stays at full.
-    if (!ActiveProjectWindow(*this) && TrackBarPosition(QStringLiteral("layer_a")) != 255) {
+    if (!ActiveProjectWindow(*this) && !MasterOpacityFromEdit && TrackBarPosition(QStringLiteral("layer_a")) != 255) {
         SetTrackBarPosition(QStringLiteral("layer_a"), 255);
         return;
     }

@@ -262,6 +262,10 @@ void ActivateDocumentWindow(TEditorState& state, int number)
     if (IsProject(active) && active != PreviewedDocument()) {
         PreviewedDocument() = active;
         active->UpdateThumbnails();
+        // The master opacity speaks of the picture in front: full, from that picture on, as after
+        // a press on its canvas.
+        active->OpacityBaseStale = true;
+        state.SetTrackBarPosition(QStringLiteral("layer_a"), 255);
     }
     activating = false;
 }

@@ -83,6 +83,27 @@ TEST_F(OpacityFromTheStart, ANumberTypedBeforeAnyPressFadesThePictureAndItsFile)
     EXPECT_EQ(Alphas(Picture(doc)), std::set<int>{179});
 }
 
+// The box speaks of the document in front: another one brought to the front shows its own full
+// opacity, and the faded one keeps its alpha.
+TEST_F(OpacityFromTheStart, TheBoxFollowsTheDocumentInFront)
+{
+    Fill(doc, qRgba(30, 90, 200, 255));
+    Type("70");
+    Tnewiconview* second = NewProject("iconsize32", "iconcolorxp");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(iconmain->EditText("opacity"), "100");
+    EXPECT_EQ(iconmain->TrackBarPosition("layer_a"), 255);
+    ClickTitleBar(doc);
+    ASSERT_EQ(iconmain->ActiveDocumentName, doc->objectName());
+    EXPECT_EQ(iconmain->EditText("opacity"), "100");
+    EXPECT_EQ(Alphas(Picture(doc)), std::set<int>{179});
+    EXPECT_EQ(iconmain->TrackBarPosition("layer_a"), 255);
+    Type("50");
+    EXPECT_EQ(iconmain->TrackBarPosition("layer_a"), 128);
+    // The bar lowers each alpha of the picture as it stands by what the bar lacks of full.
+    EXPECT_EQ(Alphas(Picture(doc)), std::set<int>{179 - (255 - 128)}) << "50 did not act on the picture as it stands";
+}
+
 TEST_F(OpacityFromTheStart, WithNoProjectTheBarStaysFull)
 {
     CloseAnsweringNo(doc);
