@@ -429,7 +429,14 @@ RECENT_ITEM_HANDLER(10)
 
 void Ticonmain::userfilenameSelect(TObject*)
 {
-    WithFiles(this, [](TFileHost& host) { OpenFromRecentBox(host, [&host] { RecentComboSelect(host); }); });
+    WithFiles(this, [](TFileHost& host) {
+        // A choice made after a key in the box opens nothing: the path chosen stays, and Save asks
+        // before it writes over that file.
+        if (host.RecentComboKeyState != 0)
+            RecentComboSelect(host);
+        else
+            OpenFromRecentBox(host, [&host] { RecentComboSelect(host); });
+    });
 }
 
 void Ticonmain::userfilenameKeyDown(TObject*, WORD& Key, TShiftState)
