@@ -30,6 +30,10 @@ void Ticonmain::DocumentTileClick(int n)
         ToolButton1Click(this);
         return;
     }
+    // A tile brings its document into sight: one minimised comes back, so that the keys never
+    // go to a document the user cannot see.
+    if (TForm* document = FindForm(DocumentName(n)); document->WindowState() == wsMinimized)
+        document->SetWindowState(wsNormal);
     ActiveDocumentNumber = n;
     ActiveDocumentName = DocumentName(n);
     ActivateDocument(n);
