@@ -130,9 +130,11 @@ TEST_F(ClickedDialogs, AWindowAClickOpensTakesTheKeyboard)
     EXPECT_TRUE(closesWith("Set Hot Spot", "Escape")) << "after a click on the builder's Test";
     ASSERT_TRUE(BackInFront(builder));
 
-    // The frame opened as a project shows the Text tool's options over it.
+    // The frame opened as a project: the Text tool chosen before opens no Text Options by itself
+    // (they open when the tool is picked or clicked with).
     DoubleClick(builder, frame);
-    EXPECT_TRUE(closesWith("Text Options", "Escape")) << "after a double click on the builder's frame";
+    EXPECT_FALSE(WaitFor([&] { return Shown("Text Options").Id != 0; }, std::chrono::seconds(5)))
+        << "a double click on the builder's frame opened Text Options";
 }
 
 TEST_F(ClickedDialogs, ACanvasClickWithTheTextToolGivesTheTextOptionsTheKeyboard)
