@@ -45,8 +45,8 @@ struct TPaletteScroll {
 constexpr TPaletteScroll kPalettes[] = {
     {"colorxp", 10, -304},
     {"color256", 12, -288},
-    {"color16", 12, -36},
-    {"color1", 12, -36},
+    {"color16", 12, -60},
+    {"color1", 12, -60},
 };
 
 const char* const kUpArrow[3] = {"move_ok", "move_up", "move_down"};

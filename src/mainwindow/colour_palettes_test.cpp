@@ -184,9 +184,10 @@ TEST_F(ColourPalettes, ArrowsScrollTheShownPaletteAndStopAtTheEnds)
     main_->SetControlVisible("colorxp", false);
     main_->SetControlVisible("color16", true);
     main_->down_okMouseDown(nullptr, mbLeft, {}, 1, 1);
-    main_->Timer4Timer(nullptr);
-    main_->Timer4Timer(nullptr);
-    EXPECT_EQ(Top("color16"), -36);
+    for (int tick = 0; tick < 4; ++tick)
+        main_->Timer4Timer(nullptr);
+    // Down to the last of its thirteen rows, the solid colours.
+    EXPECT_EQ(Top("color16"), -60);
     EXPECT_FALSE(Timer4()->Enabled());
     EXPECT_EQ(Top("colorxp"), -294);
     // At the top an up press moves nothing and leaves no timer running.
