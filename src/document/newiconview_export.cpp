@@ -120,7 +120,7 @@ void Tnewiconview::Properties1Click(TObject*)
 
 void Tnewiconview::BitmapImage1Click(TObject*)
 {
-    State()->RunMainCommand(QStringLiteral("ToolButton3Click"));
+    State()->RunMainCommand(QStringLiteral("ExportBitmapClick"));
 }
 
 void Tnewiconview::PngwithTransparency1Click(TObject*)

@@ -264,7 +264,7 @@ TEST_F(DocumentExport, EveryControlOfTheseCommandsRunsItsWork)
     const struct {
         const char* item;
         const char* command;
-    } roads[] = {{"BitmapImage1", "ToolButton3Click"},        {"BitmapImage2", "ToolButton3Click"},
+    } roads[] = {{"BitmapImage1", "ExportBitmapClick"},       {"BitmapImage2", "ExportBitmapClick"},
                  {"PngwithTransparency1", "Png1Click"},        {"PngwithTransparency2", "Png1Click"},
                  {"CreateSnapshot1", "N34Click"}};
     for (const auto& road : roads) {

@@ -199,6 +199,8 @@ public:
     Q_INVOKABLE void Saveas1Click(TObject* Sender);
     Q_INVOKABLE void N39Click(TObject* Sender);
     Q_INVOKABLE void Png1Click(TObject* Sender);
+    // Export > Bitmap Image of the document's right-click menus.
+    Q_INVOKABLE void ExportBitmapClick(TObject* Sender);
     Q_INVOKABLE void Senddasktop1Click(TObject* Sender);
     Q_INVOKABLE void N1Untitled1Click(TObject* Sender);
     Q_INVOKABLE void N2Untitled1Click(TObject* Sender);

@@ -400,6 +400,11 @@ void Ticonmain::N39Click(TObject*)
     WithFiles(this, [](TFileHost& host) { ExportImagesCommand(host); });
 }
 
+void Ticonmain::ExportBitmapClick(TObject*)
+{
+    WithFiles(this, [](TFileHost& host) { ExportBitmapCommand(host); });
+}
+
 void Ticonmain::Png1Click(TObject*)
 {
     WithFiles(this, [](TFileHost& host) { ExportPngCommand(host); });

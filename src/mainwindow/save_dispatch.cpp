@@ -141,10 +141,13 @@ QString TargetOfEntry(const QString& name, int entry)
     return name;
 }
 
-QString SaveThroughDialog(TFileHost& host, bool save)
+// The dialog starts with the entry given (above 0), else with the one of the proposed name.
+QString SaveThroughDialog(TFileHost& host, bool save, int startEntry)
 {
     int entry = 0;
     host.SaveFileName = ProposedName(host, save, entry);
+    if (startEntry > 0)
+        entry = startEntry;
     if (!host.ExecuteSaveDialog(entry)) {
         host.State.SaveNotDone = true;
         return QString();
@@ -191,12 +194,13 @@ QString SaveThroughDialog(TFileHost& host, bool save)
 // old ones given); once a file is written they name the document's own file, the one Save writes
 // next: an icon or cursor written here has just become it, an export or a library leaves it as it
 // was.
-QString ThroughDialogShowingOwnFile(TFileHost& host, bool save, const QString& path, const QString& combo)
+QString ThroughDialogShowingOwnFile(TFileHost& host, bool save, const QString& path, const QString& combo,
+                                   int startEntry = 0)
 {
     host.State.SaveNotDone = false;
     QString written;
     try {
-        written = SaveThroughDialog(host, save);
+        written = SaveThroughDialog(host, save, startEntry);
     } catch (...) {
         host.State.CurrentFilePath = path;
         host.SetRecentComboText(combo);
@@ -217,13 +221,13 @@ QString ThroughDialogShowingOwnFile(TFileHost& host, bool save, const QString& p
 }
 
 // The dialog road with the current path and the combo cleared for the call.
-QString ThroughDialogKeepingPath(TFileHost& host, bool save)
+QString ThroughDialogKeepingPath(TFileHost& host, bool save, int startEntry = 0)
 {
     const QString path = host.State.CurrentFilePath;
     const QString combo = host.RecentComboText().trimmed();
     host.State.CurrentFilePath.clear();
     host.SetRecentComboText(QString());
-    return ThroughDialogShowingOwnFile(host, save, path, combo);
+    return ThroughDialogShowingOwnFile(host, save, path, combo, startEntry);
 }
 
 } // namespace
@@ -259,6 +263,12 @@ void SaveAsCommand(TFileHost& host)
 void ExportImagesCommand(TFileHost& host)
 {
     ThroughDialogKeepingPath(host, false);
+}
+
+void ExportBitmapCommand(TFileHost& host)
+{
+    // Entry 4 is "Bitmaps (*.bmp)".
+    ThroughDialogKeepingPath(host, false, 4);
 }
 
 void ExportPngCommand(TFileHost& host)

@@ -18,6 +18,9 @@ QString SaveCommand(TFileHost& host);
 void SaveAsCommand(TFileHost& host);
 // File > Export > Images... (N39Click): through the dialog; the current path stays.
 void ExportImagesCommand(TFileHost& host);
+// Export > Bitmap Image of the document's right-click menus (ExportBitmapClick): the dialog
+// with its bitmap entry chosen; the current path stays.
+void ExportBitmapCommand(TFileHost& host);
 // File > Export > PNG Files (Png1Click).
 void ExportPngCommand(TFileHost& host);
 // Tools > Send to Desktop (Senddasktop1Click): the project as "project" + N + ".ico" in the
