@@ -1071,7 +1071,7 @@ void TGIFFrame::Assign(TPersistent* source)
         return;
     }
     if (owner_)
-        owner_->RecomputeScreenSize();
+        owner_->FitScreenToFrame(*this);
 }
 
 void TGIFFrame::AssignTo(TPersistent* dest)
@@ -1115,6 +1115,7 @@ void TGIFImage::ResetImage()
     Looping = false;
     Version = 0;
     screenWidth_ = screenHeight_ = 0;
+    screenFromFile_ = false;
 }
 
 void TGIFImage::Clear()
@@ -1142,7 +1143,9 @@ void TGIFImage::DeleteFrame(int index)
 {
     GetFrame(index);
     items_.erase(items_.begin() + index);
-    RecomputeScreenSize();
+    // The screen a file gave stays as it was; the frames left lie on it as they did.
+    if (!screenFromFile_)
+        RecomputeScreenSize();
     if (FrameIndex >= GetCount())
         FrameIndex = GetCount() - 1;
     Changed();
@@ -1232,6 +1235,14 @@ void TGIFImage::GrowScreen(int right, int bottom)
 {
     screenWidth_ = uint16_t(std::clamp<int>(right, screenWidth_, 65535));
     screenHeight_ = uint16_t(std::clamp<int>(bottom, screenHeight_, 65535));
+}
+
+void TGIFImage::FitScreenToFrame(TGIFFrame& frame)
+{
+    if (screenFromFile_)
+        GrowScreen(frame.origin_.X + frame.GetWidth(), frame.origin_.Y + frame.GetHeight());
+    else
+        RecomputeScreenSize();
 }
 
 void TGIFImage::RecomputeScreenSize()
@@ -1363,6 +1374,8 @@ void TGIFImage::ReadGif(int64_t count, TStream* source, bool decodeFirst)
             RaiseGif(FrameworkText::ReadError);
         screenWidth_ = qFromLittleEndian<uint16_t>(lsd);
         screenHeight_ = qFromLittleEndian<uint16_t>(lsd + 2);
+        // A screen without width or height shows nothing: it is made from the frames instead.
+        screenFromFile_ = screenWidth_ > 0 && screenHeight_ > 0;
         const uint8_t packed = lsd[4];
         header_->AspectRatio = lsd[6];
         header_->BitsPerPixel = (packed & 7) + 1;
@@ -1696,6 +1709,7 @@ void TGIFImage::Assign(TPersistent* source)
         items_ = std::move(frames);
         screenWidth_ = gif->screenWidth_;
         screenHeight_ = gif->screenHeight_;
+        screenFromFile_ = gif->screenFromFile_;
         FrameIndex = gif->FrameIndex;
         Changed();
     } else if (auto* frame = dynamic_cast<TGIFFrame*>(source)) {
@@ -1775,7 +1789,10 @@ void TGIFImage::WriteGif(TStream* target, bool sizePrefix)
     TMemoryStream out;
     out.WriteBuffer("GIF", 3);
     out.WriteBuffer(Version == 2 ? "89a" : "87a", 3);
-    RecomputeScreenSize();
+    // A screen read from a file is written as it was: parts of frames past it stay clipped, as
+    // every viewer showed them.
+    if (!screenFromFile_)
+        RecomputeScreenSize();
     out.WriteWord(screenWidth_);
     out.WriteWord(screenHeight_);
     TGIFColorTable global = header_->ColorMap;

@@ -253,6 +253,9 @@ public:
     int GetScreenWidth() const;
     int GetScreenHeight() const;
     void RecomputeScreenSize();
+    // Whether the logical screen is the one a file gave: it is then written as it was read (grown
+    // only where a frame is placed or drawn past it), else computed from the frames.
+    bool ScreenFromFile() const { return screenFromFile_; }
     TStrings* GetComment();
     void SetComment(TStrings* lines);
     // The current frame's bitmap (frame 0's when the index is outside the list); an image
@@ -285,12 +288,15 @@ private:
     void DecodeFirstFrame();
     void ReadExtensionBlocks(GifReader& in, uint8_t& separator, std::vector<std::unique_ptr<TExtension>>& list);
     void GrowScreen(int right, int bottom);
+    // After a frame got a new picture: the screen covers it.
+    void FitScreenToFrame(TGIFFrame& frame);
 
     std::shared_ptr<TGIFData> header_;
     std::vector<std::unique_ptr<TGIFFrame>> items_;
     uint16_t screenWidth_ = 0;
     uint16_t screenHeight_ = 0;
     TColor backgroundColor_ = GifNoColor;
+    bool screenFromFile_ = false;
     bool corrupted_ = false;
     bool paletteModified_ = false;
 };
