@@ -821,7 +821,7 @@ void TAnimatorForm::WriteGifFile(const QString& path)
     TMemoryStream memory;
     image_->SaveToStream(&memory);
     if (!WriteFileAtomically(path, memory.Bytes()))
-        throw EFCreateError(QString::fromLatin1(FrameworkText::FCreateError).arg(path));
+        throw EFCreateError(CannotCreateFileText(path));
 }
 
 void TAnimatorForm::SaveBtnClick(TObject*)
@@ -1001,7 +1001,7 @@ void TAnimatorForm::editClick(TObject*)
     TMemoryStream memory;
     frame->GetBitmap()->SaveToStream(&memory);
     if (!WriteFileAtomically(path, memory.Bytes()))
-        throw EFCreateError(QString::fromLatin1(FrameworkText::FCreateError).arg(path));
+        throw EFCreateError(CannotCreateFileText(path));
     if (!FrameEditor()) {
         ShowMessage(QStringLiteral("The frame was written to \"%1\"; no picture editor is available to open it.").arg(path));
         return;

@@ -4,6 +4,7 @@
 #include "framework/bitmap.h"
 #include "framework/exceptions.h"
 #include "framework/qimage_bridge.h"
+#include "framework/streams.h"
 #include "imaging/toolkit/imaging_control.h"
 #include "platform/gdip.h"
 
@@ -31,7 +32,7 @@ void EncodeTo(const QImage& picture, const QString& mimeType, const QString& pat
         throw EInvalidOperation(QStringLiteral("No picture encoder for \"%1\" is installed").arg(mimeType));
     TImageHolder image(GdipImageFromQImage(picture));
     if (GdipSaveImageToFile(image.get(), path, &encoder, params) != Ok)
-        throw EFCreateError(QString::fromLatin1(FrameworkText::FCreateError).arg(path));
+        throw EFCreateError(CannotCreateFileText(path));
 }
 
 EncoderParameters LongParameter(const GUID& guid, uint32_t* value)
@@ -110,7 +111,7 @@ QString WritePictureFile(const QImage& picture, const QString& extension, const 
         throw EInvalidOperation(QStringLiteral("No file name was given for the export"));
     const QString target = WithExportExtension(path, extension);
     if (QFileInfo(target).isDir())
-        throw EFCreateError(QString::fromLatin1(FrameworkText::FCreateError).arg(target));
+        throw EFCreateError(CannotCreateFileText(target, QStringLiteral("it is a folder")));
     if (extension == QLatin1String("bmp")) {
         WriteBmp(picture, target);
     } else if (extension == QLatin1String("jpg")) {

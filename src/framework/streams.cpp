@@ -186,10 +186,21 @@ void TMemoryStream::LoadFromFile(const QString& fileName)
     LoadFromStream(&f);
 }
 
+QString CannotCreateFileText(const QString& fileName, const QString& reason)
+{
+    const QString text = QString::fromLatin1(FrameworkText::FCreateError).arg(fileName);
+    return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason;
+}
+
+QString CannotCreateFileText(const QString& fileName)
+{
+    return CannotCreateFileText(fileName, LastWriteFailure());
+}
+
 void TMemoryStream::SaveToFile(const QString& fileName) const
 {
     if (!WriteFileAtomically(fileName, QByteArray::fromRawData(data_.constData(), qsizetype(size_))))
-        throw EFCreateError(QString::fromLatin1(FrameworkText::FCreateError).arg(fileName));
+        throw EFCreateError(CannotCreateFileText(fileName));
 }
 
 // ---------------------------------------------------------------------------------------------

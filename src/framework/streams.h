@@ -92,6 +92,11 @@ private:
     int64_t pos_ = 0;
 };
 
+// The message of a file that could not be written: "Cannot create file "name": reason", with the
+// system's reason given, or that of the last failed WriteFileAtomically.
+QString CannotCreateFileText(const QString& fileName, const QString& reason);
+QString CannotCreateFileText(const QString& fileName);
+
 class TFileStream : public TStream {
 public:
     // Raises EFOpenError (or EFCreateError with fmCreate) when the file cannot be opened.

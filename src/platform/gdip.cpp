@@ -1,5 +1,6 @@
 #include "platform/gdip.h"
 
+#include "platform/atomic_file.h"
 #include "platform/font_families.h"
 
 #include <QBuffer>
@@ -12,7 +13,6 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -601,10 +601,12 @@ GpStatus GdipSaveImageToFile(GpImage* image, const QString& fileName, const CLSI
             e = &candidate;
     if (!e)
         return FileNotFound; // no such encoder
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return Win32Error;
-    QImageWriter writer(&file, e->qtFormat);
+    // Encoded in memory first, then written in one step that keeps a replaced file's permissions;
+    // LastWriteFailure() says why a write failed.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, e->qtFormat);
     if (params) {
         for (uint32_t i = 0; i < params->Count && i < 1; ++i) {
             const EncoderParameter& p = params->Parameter[i];
@@ -612,11 +614,9 @@ GpStatus GdipSaveImageToFile(GpImage* image, const QString& fileName, const CLSI
                 writer.setQuality(int(*static_cast<const uint32_t*>(p.Value)));
         }
     }
-    if (!writer.write(image->img)) {
-        file.cancelWriting();
+    if (!writer.write(image->img))
         return Win32Error;
-    }
-    return file.commit() ? Ok : Win32Error;
+    return WriteFileAtomically(fileName, bytes) ? Ok : Win32Error;
 }
 
 QImage* GdipImageData(GpImage* image)
