@@ -10,7 +10,21 @@
 
 namespace {
 constexpr int kMaxImages = std::numeric_limits<uint16_t>::max();
+
+// How many of an image's bytes are the image. Cursors cut from Windows modules count the 4 bytes
+// of the hot spot that stands before the bitmap there, so an image read from one may hold up to 4
+// bytes past its mask that belong to what follows it: the bitmap ends with its mask.
+qsizetype OwnBytes(const QByteArray& data)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
+    const size_t size = size_t(data.size());
+    IconImageLayout layout;
+    if (IsPngImage(p, size) || !ParseIconImage(p, size, layout))
+        return data.size();
+    const int64_t past = int64_t(size) - layout.End();
+    return past > 0 && past <= 4 ? qsizetype(layout.End()) : data.size();
 }
+} // namespace
 
 TIconImageList::TIconImageList() = default;
 
@@ -146,8 +160,8 @@ void TAdvancedIcon::SaveToStream(TStream* stream)
     WriteIconHeader(stream, {0, IconTypeIcon, uint16_t(count)});
     for (int i = 0; i < count; ++i) {
         IconDirEntry entry = images_->GetItem(i)->Entry();
-        // The directory tells readers how many bytes to take, so it follows the data held.
-        entry.BytesInRes = uint32_t(images_->GetItem(i)->Data().size());
+        // The directory tells readers how many bytes to take, so it follows the bytes written.
+        entry.BytesInRes = uint32_t(OwnBytes(images_->GetItem(i)->Data()));
         entry.ImageOffset = 0;
         WriteIconEntry(stream, entry);
     }
@@ -156,6 +170,8 @@ void TAdvancedIcon::SaveToStream(TStream* stream)
         stream->SetPosition(start + IconHeaderSize + IconEntrySize * i + IconEntryCommonSize);
         stream->WriteDWord(uint32_t(offset));
         stream->SetPosition(start + offset);
-        images_->GetItem(i)->WriteData(stream);
+        const QByteArray& data = images_->GetItem(i)->Data();
+        if (!data.isEmpty())
+            stream->WriteBuffer(data.constData(), OwnBytes(data));
     }
 }
