@@ -14,7 +14,9 @@
 #include <QImageWriter>
 #include <QMutex>
 #include <QSet>
+#include <QtEndian>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -323,6 +325,36 @@ void TPicture::AssignTo(TPersistent* dest)
     TPersistent::AssignTo(dest);
 }
 
+QString PngChunkFault(QIODevice& device)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (device.peek(8) != signature)
+        return QString();
+    const qint64 start = device.pos();
+    const qint64 size = device.size() - start;
+    QString fault;
+    qint64 at = signature.size();
+    while (at < size && fault.isEmpty()) {
+        uchar head[8];
+        if (size - at < qint64(sizeof head) || !device.seek(start + at) ||
+            device.read(reinterpret_cast<char*>(head), sizeof head) != qint64(sizeof head)) {
+            fault = QStringLiteral("the file ends inside a part of the picture");
+            break;
+        }
+        const quint32 length = qFromBigEndian<quint32>(head);
+        // Length, type, data and check value.
+        if (length > 0x7FFFFFFFu || at + 12 + qint64(length) > size) {
+            fault = QStringLiteral("a part of the picture claims %1 bytes, more than the file's %2").arg(length).arg(size);
+            break;
+        }
+        at += 12 + qint64(length);
+        if (memcmp(head + 4, "IEND", 4) == 0)
+            break;
+    }
+    device.seek(start);
+    return fault;
+}
+
 // ---- TQtImage ----------------------------------------------------------------------------------
 
 void TQtImage::Draw(TCanvas* canvas, const TRect& rect)
@@ -337,6 +369,8 @@ void TQtImage::LoadFromStream(TStream* stream)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
+    if (const QString fault = PngChunkFault(buffer); !fault.isEmpty())
+        throw EInvalidGraphic(QString::fromLatin1(GraphicsText::InvalidImage) + QStringLiteral(": ") + fault);
     QImageReader reader(&buffer, format_.toLatin1());
     reader.setDecideFormatFromContent(format_.isEmpty());
     // Limit what a malformed header can ask for.

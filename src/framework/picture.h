@@ -13,8 +13,14 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
 class TBitmap;
 class TIcon;
+
+// Whether the chunks of a PNG lie inside the device's bytes (from its position, which is kept):
+// every chunk's length, type, data and check value before the end, up to the end chunk. Empty
+// when they do or the bytes are no PNG; else what reaches past the end, in words for the user.
+QString PngChunkFault(QIODevice& device);
 
 // A graphic class: its factory. Use GraphicClass<T>() for a class T.
 using TGraphicClass = TGraphic* (*)();

@@ -12,6 +12,7 @@
 #include "framework/streams.h"
 
 #include <Magick++.h>
+#include <QBuffer>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
@@ -161,6 +162,53 @@ TEST(Picture, PngThroughQtKeepsAlpha)
     auto* qt = dynamic_cast<TQtImage*>(picture.Graphic());
     ASSERT_NE(qt, nullptr);
     EXPECT_EQ(qt->Image().pixel(0, 0), 0x40102030u);
+}
+
+// A PNG whose chunks reach past the end of its bytes is refused before a reader sees it: the
+// check walks the chunks from the device's position and leaves it there; other bytes pass.
+TEST(Picture, PngChunksThatReachPastTheEndAreRefused)
+{
+    QByteArray whole;
+    {
+        QBuffer out(&whole);
+        out.open(QIODevice::WriteOnly);
+        QImage img(3, 2, QImage::Format_ARGB32);
+        img.fill(0xFF336699);
+        ASSERT_TRUE(img.save(&out, "PNG"));
+    }
+    const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool refused;
+    } cases[] = {
+        {"whole", whole, false},
+        {"with bytes after its end chunk", whole + "trailing", false},
+        {"no PNG", QByteArray(94, 'y'), false},
+        {"a length read from text", signature + QByteArray(94, 'y') + '\n', true},
+        {"cut inside a chunk", whole.left(whole.size() - 20), true},
+        {"cut inside a chunk's length", signature + QByteArray("\0\0", 2), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QBuffer device;
+        device.setData(QByteArray("head") + c.bytes);
+        device.open(QIODevice::ReadOnly);
+        device.seek(4);
+        EXPECT_EQ(!PngChunkFault(device).isEmpty(), c.refused);
+        EXPECT_EQ(device.pos(), 4);
+        TQtImage image;
+        TMemoryStream stream;
+        stream.WriteBuffer(c.bytes.constData(), c.bytes.size());
+        stream.SetPosition(0);
+        if (c.refused) {
+            EXPECT_THROW(image.LoadFromStream(&stream), EInvalidGraphic);
+        }
+    }
+    QBuffer text;
+    text.setData(signature + QByteArray(94, 'y') + '\n');
+    text.open(QIODevice::ReadOnly);
+    EXPECT_EQ(PngChunkFault(text), QStringLiteral("a part of the picture claims 2038004089 bytes, more than the file's 103"));
 }
 
 TEST(Icon, LoadsThroughTheClassRegisteredForIco)

@@ -2,6 +2,7 @@
 
 #include "framework/bitmap.h"
 #include "framework/exceptions.h"
+#include "framework/picture.h"
 #include "framework/qimage_bridge.h"
 #include "imaging/gif/gif_image.h"
 #include "imaging/icons/icon_format.h"
@@ -135,8 +136,20 @@ QPoint CentredOrigin(int screenWidth, int screenHeight, int pictureWidth, int pi
     return {(screenWidth - pictureWidth) / 2, (screenHeight - pictureHeight) / 2};
 }
 
-QImage ReadPicture(const QString& path)
+QImage ReadPicture(const QString& path, QString* fault)
 {
+    // A size the file cannot hold is refused before a reader reserves memory for it.
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QString found = PngChunkFault(file);
+            if (!found.isEmpty()) {
+                if (fault)
+                    *fault = found;
+                return QImage();
+            }
+        }
+    }
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     QImage image = reader.read();

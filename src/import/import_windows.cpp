@@ -34,9 +34,9 @@ void ShowOverDocuments(TForm* window)
     ShowInWorkArea(*window, OverDocuments(window));
 }
 
-void OpenPicture(const QString& path)
+void OpenPicture(const QString& path, const QString& userFile)
 {
-    OpenImportWindow(path, 0);
+    OpenImportWindow(path, 0, userFile);
 }
 
 void OpenLibrary(const QString& path)
@@ -82,13 +82,13 @@ void OpenViewer(const QString& path, int number, bool asGlobal, const QString& c
 
 } // namespace
 
-Tloadimagedorv* OpenImportWindow(const QString& path, int sourceCode)
+Tloadimagedorv* OpenImportWindow(const QString& path, int sourceCode, const QString& userFile)
 {
     auto* window = new Tloadimagedorv;
     if (iconmain)
         window->SetFormStyle(fsMDIChild);
     ShowInWorkArea(*window, QRect(50, 50, 682, 461));
-    window->OpenPictureFile(path, sourceCode);
+    window->OpenPictureFile(path, sourceCode, userFile);
     return window;
 }
 

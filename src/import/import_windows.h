@@ -7,8 +7,9 @@
 void InstallImportWindows();
 
 class Tloadimagedorv;
-// A new import window, 682 by 461 at (50, 50), showing the picture with that source code.
-Tloadimagedorv* OpenImportWindow(const QString& path, int sourceCode);
+// A new import window, 682 by 461 at (50, 50), showing the picture with that source code; it
+// names userFile, when given, as the file the picture came from.
+Tloadimagedorv* OpenImportWindow(const QString& path, int sourceCode, const QString& userFile = QString());
 // The GIF builder's frame to edit, in a new import window as above with its icon grid of six
 // rows hidden.
 void EditGifFrame(const QString& bitmapFile);

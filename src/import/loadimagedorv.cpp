@@ -181,9 +181,10 @@ void Tloadimagedorv::DeleteExchangeBitmap()
 // ---------------------------------------------------------------------------------------------
 // Picture mode
 
-void Tloadimagedorv::OpenPictureFile(const QString& path, int sourceCode)
+void Tloadimagedorv::OpenPictureFile(const QString& path, int sourceCode, const QString& userFile)
 {
     SourceCode = sourceCode;
+    UserFile = userFile;
     for (const char* name : {"suiTabControl1", "suiTabControl3", "Image1", "Image2", "Label1", "Label2", "Label3",
                              "Label4", "Label5", "Label6", "ScrollBox1", "suiButton1", "suiButton2", "suiButton3",
                              "suiButton4", "suiButton5", "suiButton6", "suiButton7"})
@@ -200,7 +201,7 @@ void Tloadimagedorv::OpenPictureFile(const QString& path, int sourceCode)
         TStatusPanel* caption = bar->Panels()->Add();
         caption->SetText(QStringLiteral("Import from : "));
         caption->SetWidth(90);
-        bar->Panels()->Add()->SetText(path);
+        bar->Panels()->Add()->SetText(userFile.isEmpty() ? path : userFile);
         bar->Invalidate();
     }
     PictureFile = path;
@@ -209,14 +210,25 @@ void Tloadimagedorv::OpenPictureFile(const QString& path, int sourceCode)
 
     delete ImagingHost;
     ImagingHost = nullptr;
-    if (IsPictureExtension(path))
-        Picture = ReadPicture(PictureLocalFile);
-    else
+    if (IsPictureExtension(path)) {
+        QString fault;
+        Picture = ReadPicture(PictureLocalFile, &fault);
+        if (Picture.isNull()) {
+            MessageDlg(QStringLiteral("Unable to open %1: %2.")
+                           .arg(userFile.isEmpty() ? path : userFile,
+                                fault.isEmpty() ? QStringLiteral("the picture in it cannot be read") : fault),
+                       mtWarning, MsgDlgButtons({mbOK}));
+            Close();
+            return;
+        }
+    } else
         Picture = LoadThroughOutsideControl(PictureLocalFile);
     if (!Picture.isNull()) {
         SetCaptionOf("Label5", QString::number(Picture.width()) + QStringLiteral(" * ") + QString::number(Picture.height()));
-        // A depth without a name leaves the label as it was.
-        if (const QString depth = PictureFileDepthText(PictureLocalFile); !depth.isEmpty())
+        // The depth of the user's file, not of a copy converted for the window; a depth without a
+        // name leaves the label as it was.
+        if (const QString depth = PictureFileDepthText(userFile.isEmpty() ? PictureLocalFile : LocalPath(userFile));
+            !depth.isEmpty())
             SetCaptionOf("Label6", depth);
     }
     DrawPreview();
@@ -501,7 +513,7 @@ void Tloadimagedorv::suiButton6Click(TObject*)
         MessageDlg(QStringLiteral("There is no converted picture to reload."), mtInformation, MsgDlgButtons({mbOK}));
         return;
     }
-    OpenPictureFile(path, 0);
+    OpenPictureFile(path, 0, UserFile);
 }
 
 void Tloadimagedorv::suiCheckBox7Click(TObject*)

@@ -34,6 +34,9 @@ public:
     // The picture's name as it was given (Windows-style names too) and the local file it names.
     QString PictureFile;
     QString PictureLocalFile;
+    // The file the user opened when the picture is a copy of it (a converted picture); empty when
+    // the picture is the file itself. The window names this one.
+    QString UserFile;
     int SourceCode = 0;
     QImage SelectedPicture;
     QRect SelectionRect;
@@ -57,7 +60,8 @@ public:
     int DepthFilter = 32;
     int SelectedFormatItem = 0;
 
-    void OpenPictureFile(const QString& path, int sourceCode);
+    // A picture that cannot be read is reported, naming the user's file, and the window closes.
+    void OpenPictureFile(const QString& path, int sourceCode, const QString& userFile = QString());
     void OpenIconLibraryFile(const QString& path);
     // The project made by the last Import Now (null before one).
     Tnewiconview* ImportedDocument = nullptr;

@@ -20,6 +20,7 @@
 #include "skin/controls/status_bar.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QPointer>
@@ -260,21 +261,27 @@ TEST_F(ImportPicture, AGifFrameToEditOpensInANewWindowAtItsPlace)
 
 TEST_F(ImportPicture, UnreadablePictureIsRefusedWithAMessage)
 {
+    // A picture of a format the picture classes read but cannot decode: the window says so,
+    // naming the file, and closes instead of staying empty.
     const QString bad = Write("broken.png", "not a picture");
+    Messages.clear();
+    QPointer<Tloadimagedorv> refused = Open(bad);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_EQ(Messages[0], "Unable to open " + bad + ": the picture in it cannot be read.");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!refused || !refused->isVisible());
+
+    // A file the outside control cannot read shows no image and refuses the import.
     const QString other = Write("thing.xyz", "whatever");
-    for (const QString& path : {bad, other}) {
-        Messages.clear();
-        Tloadimagedorv* w = Open(path);
-        EXPECT_TRUE(w->SelectedPicture.isNull());
-        ClickComponent(w->FindComponent("suiButton1"));
-        EXPECT_EQ(w->ImportedDocument, nullptr);
-        ASSERT_FALSE(Messages.isEmpty());
-        for (const QString& m : Messages)
-            EXPECT_EQ(m, "Unable to load image (unsupported format)");
-        if (path == other) {
-            EXPECT_EQ(qobject_cast<TsuiStatusBar*>(w->FindComponent("suiStatusBar1"))->SimpleText(), "No image loaded");
-        }
-    }
+    Messages.clear();
+    Tloadimagedorv* w = Open(other);
+    EXPECT_TRUE(w->SelectedPicture.isNull());
+    ClickComponent(w->FindComponent("suiButton1"));
+    EXPECT_EQ(w->ImportedDocument, nullptr);
+    ASSERT_FALSE(Messages.isEmpty());
+    for (const QString& m : Messages)
+        EXPECT_EQ(m, "Unable to load image (unsupported format)");
+    EXPECT_EQ(qobject_cast<TsuiStatusBar*>(w->FindComponent("suiStatusBar1"))->SimpleText(), "No image loaded");
 }
 
 // Formats the picture classes do not read are shown and imported through the outside control.

@@ -174,7 +174,7 @@ TEST_F(Viewer, OpenRoadsReachTheInstalledWindows)
     QImage picture(6, 4, QImage::Format_ARGB32);
     picture.fill(kGreen);
     picture.save(dir.filePath("p.png"));
-    host.OpenPictureInImportWindow(dir.filePath("p.png"));
+    host.OpenPictureInImportWindow(dir.filePath("p.png"), QString());
     ASSERT_NE(loadimagedorv, nullptr);
     EXPECT_EQ(loadimagedorv->SelectedPicture.size(), QSize(6, 4));
     EXPECT_FALSE(loadimagedorv->LibraryMode);

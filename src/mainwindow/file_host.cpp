@@ -131,10 +131,10 @@ bool FileWindowHooksInstalled()
     return bool(FileWindowHooks().OpenPicture);
 }
 
-void TFileHost::OpenPictureInImportWindow(const QString& path)
+void TFileHost::OpenPictureInImportWindow(const QString& path, const QString& userFile)
 {
     if (FileWindowHooks().OpenPicture)
-        FileWindowHooks().OpenPicture(path);
+        FileWindowHooks().OpenPicture(path, userFile);
 }
 
 void TFileHost::OpenLibraryInImportWindow(const QString& path)

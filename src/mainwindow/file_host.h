@@ -62,7 +62,8 @@ struct TOwnFileFields {
 // The windows that take over pictures, icon libraries and multi-frame files live above the main
 // window; the program's start installs them here. Until then those roads do nothing.
 struct TFileWindowHooks {
-    std::function<void(const QString& path)> OpenPicture;
+    // userFile: the file the user opened, when the picture is a copy of it made for the window.
+    std::function<void(const QString& path, const QString& userFile)> OpenPicture;
     std::function<void(const QString& path)> OpenLibrary;
     std::function<void(const QString& path, int number, bool asGlobal, const QString& caption)> OpenViewer;
     std::function<bool()> ViewerExists;
@@ -142,8 +143,9 @@ public:
 
     // ---- windows that take over some files ----
     // A new import window, 682 by 461 at (50, 50) with its format grid hidden, opening a picture
-    // (source code 0).
-    virtual void OpenPictureInImportWindow(const QString& path);
+    // (source code 0). userFile names the file the user opened when path is a converted copy of
+    // it; the window names that one.
+    virtual void OpenPictureInImportWindow(const QString& path, const QString& userFile);
     // A new import window over the document area listing an icon library.
     virtual void OpenLibraryInImportWindow(const QString& path);
     // A multi-frame viewer numbered number splitting the file; asGlobal is false for a further

@@ -238,10 +238,10 @@ void TIconmainFiles::AddRecentComboItem(const QString& path)
         combo->Items()->Add(path);
 }
 
-void TIconmainFiles::OpenPictureInImportWindow(const QString& path)
+void TIconmainFiles::OpenPictureInImportWindow(const QString& path, const QString& userFile)
 {
     if (FileWindowHooksInstalled())
-        return TFileHost::OpenPictureInImportWindow(path);
+        return TFileHost::OpenPictureInImportWindow(path, userFile);
     ShowMessage(WithoutWindow("Opening this picture needs the import window"), TMessageIcon::Information);
 }
 

@@ -31,7 +31,7 @@ public:
     void AddRecentComboItem(const QString& path) override;
     QString RecentComboText() const override;
     // The windows these roads need are not built yet: each says so.
-    void OpenPictureInImportWindow(const QString& path) override;
+    void OpenPictureInImportWindow(const QString& path, const QString& userFile) override;
     void OpenLibraryInImportWindow(const QString& path) override;
     void OpenInViewer(const QString& path, int number, bool asGlobal, const QString& caption) override;
     // The animated cursor builder, through the builders the program installed.

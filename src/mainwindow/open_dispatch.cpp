@@ -52,7 +52,7 @@ void OpenConverted(TFileHost& host, const QString& path)
                          TMessageIcon::Warning);
         return;
     }
-    host.OpenPictureInImportWindow(png);
+    host.OpenPictureInImportWindow(png, path);
 }
 
 void Dispatch(TFileHost& host, bool byName)
@@ -87,7 +87,7 @@ void Dispatch(TFileHost& host, bool byName)
         OpenConverted(host, path);
         break;
     case TOpenRoad::ImportWindow:
-        host.OpenPictureInImportWindow(path);
+        host.OpenPictureInImportWindow(path, QString());
         break;
     }
 }

@@ -59,7 +59,7 @@ TEST_F(FileRoadsTest, EachRoadOpensWhatItShould)
     host.OpenFileName = Path("Pic.BMP");
     OpenFileByName(host);
     const QString png = ScratchPath("emforwmf.png");
-    EXPECT_EQ(host.Log, (QStringList{"Convert " + Path("Pic.BMP"), "ImportPicture " + png}));
+    EXPECT_EQ(host.Log, (QStringList{"Convert " + Path("Pic.BMP"), "ImportPicture " + png + " as " + Path("Pic.BMP")}));
     EXPECT_EQ(QImage(png).size(), QSize(3, 2));
     // A picture that cannot be converted leaves no earlier conversion behind and opens no window.
     host.Log.clear();

@@ -82,7 +82,10 @@ public:
         return TFileHost::RunDocumentCommand(component, argument);
     }
 
-    void OpenPictureInImportWindow(const QString& path) override { Log << "ImportPicture " + path; }
+    void OpenPictureInImportWindow(const QString& path, const QString& userFile) override
+    {
+        Log << "ImportPicture " + path + (userFile.isEmpty() ? QString() : " as " + userFile);
+    }
     void OpenLibraryInImportWindow(const QString& path) override { Log << "ImportLibrary " + path; }
     void OpenInViewer(const QString& path, int number, bool asGlobal, const QString& caption) override
     {
