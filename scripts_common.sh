@@ -1,7 +1,7 @@
 # Shared by run.sh, test.sh, bench.sh and fuzz.sh: installs the Debian packages the project needs
 # when any is missing, and knows the build folders.
 PACKAGES=(qt6-base-dev qt6-image-formats-plugins libmagick++-dev libpng-dev libjpeg62-turbo-dev
-  zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev ninja-build cmake pkg-config g++ ccache
+  zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev ninja-build cmake pkg-config g++ ccache mold
   xvfb xauth openbox libx11-dev libxtst-dev fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei icoutils gifsicle libgif-dev libxcb1-dev
   qt6-webengine-dev)
 

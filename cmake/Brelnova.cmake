@@ -2,17 +2,24 @@
 # *_test.cpp files beside that code, and its fuzz targets from the *_fuzz.cpp files.
 #
 #   brelnova_library(NAME imaging_icons DIRS . DEPS brelnova_framework brelnova_platform
-#                    [READER] [QRC file.qrc ...])
+#                    [READER] [QRC file.qrc ...] [ALONE file.cpp ...])
 #
 # The library target is brelnova_<NAME>; its test program is <NAME>_test. READER marks a library
 # that parses files: it is built in the sanitizer build as well.
+#
+# Sources and tests are compiled in batches (unity builds): the files of one batch are included
+# into one translation unit, so that the Qt and standard headers they share are parsed once per
+# batch instead of once per file. Names local to a file (an anonymous namespace, a static
+# function) are then seen by the files after it in its batch: two files of a folder must not
+# define the same local name, unless one of them is listed under ALONE, which compiles it on its
+# own. BRELNOVA_UNITY=OFF compiles every file on its own.
 
 set(BRELNOVA_SOURCE_ROOT ${PROJECT_SOURCE_DIR}/src)
 set(BRELNOVA_TESTDATA ${PROJECT_SOURCE_DIR}/testdata)
 set_property(GLOBAL PROPERTY BRELNOVA_READER_LIBS "")
 
 function(brelnova_library)
-  cmake_parse_arguments(ARG "READER" "NAME" "DIRS;DEPS;QRC;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "READER" "NAME" "DIRS;DEPS;QRC;TEST_DEPS;ALONE" ${ARGN})
   if(BRELNOVA_READERS_ONLY AND NOT ARG_READER)
     # In the readers-only build a non-reader library is still needed when a reader depends on it.
     set(_skip_tests ON)
@@ -34,6 +41,10 @@ function(brelnova_library)
         list(APPEND _sources ${_f})
       endif()
     endforeach()
+  endforeach()
+
+  foreach(_f IN LISTS ARG_ALONE)
+    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${_f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
 
   set(_lib brelnova_${ARG_NAME})
