@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr QRgb kRed = 0xFFFF0000u;
+constexpr QRgb kOpaqueRed = 0xFFFF0000u;
 
 class CursorEverySize : public CursorSession {
 protected:
@@ -74,7 +74,7 @@ TEST_F(CursorEverySize, TheHotSpotDialogShowsAndTakesThePointOfTheFormatInFrontA
     EXPECT_EQ(HotSpotShown(), QPoint(60, 60));
     EXPECT_EQ(Limit("setx"), 63);
     EXPECT_EQ(Limit("sety"), 63);
-    EXPECT_EQ(MarkCorner({30, 30}), kRed);
+    EXPECT_EQ(MarkCorner({30, 30}), kOpaqueRed);
     Apply(60, 60);
     SaveAs("unchanged.cur");
     ExpectCursor(saveFile, {{64, {60, 60}}, {48, {10, 40}}, {32, {31, 0}}}, 3);
@@ -84,7 +84,7 @@ TEST_F(CursorEverySize, TheHotSpotDialogShowsAndTakesThePointOfTheFormatInFrontA
     SetHotSpotForCursors();
     EXPECT_EQ(HotSpotShown(), QPoint(10, 40));
     EXPECT_EQ(Limit("setx"), 47);
-    EXPECT_EQ(MarkCorner({6, 26}), kRed);
+    EXPECT_EQ(MarkCorner({6, 26}), kOpaqueRed);
     Apply(47, 47);
     SaveAs("applied.cur");
     ExpectCursor(saveFile, {{64, {62, 62}}, {48, {47, 47}}, {32, {31, 31}}}, 3);
@@ -94,7 +94,7 @@ TEST_F(CursorEverySize, TheHotSpotDialogShowsAndTakesThePointOfTheFormatInFrontA
     SetHotSpotForCursors();
     EXPECT_EQ(HotSpotShown(), QPoint(31, 31));
     EXPECT_EQ(Limit("setx"), 31);
-    EXPECT_EQ(MarkCorner({31, 31}), kRed);
+    EXPECT_EQ(MarkCorner({31, 31}), kOpaqueRed);
     EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
 
     // 16 pixels: the picture drawn at 32 pixels, the mark on the drawn pixel; 15 is the last
@@ -103,7 +103,7 @@ TEST_F(CursorEverySize, TheHotSpotDialogShowsAndTakesThePointOfTheFormatInFrontA
     SetHotSpotForCursors();
     EXPECT_EQ(HotSpotShown(), QPoint(5, 9));
     EXPECT_EQ(Limit("sety"), 15);
-    EXPECT_EQ(MarkCorner({10, 18}), kRed);
+    EXPECT_EQ(MarkCorner({10, 18}), kOpaqueRed);
     EXPECT_EQ(MarkCorner({31, 2}), 0xFF20A040u);
     Apply(15, 15);
     SaveAs("small-corner.cur");
@@ -167,17 +167,17 @@ TEST_F(CursorEverySize, AProjectMadeFromAnAnimatedCursorKeepsItsFramesPoints)
 
 TEST_F(CursorEverySize, TheHotSpotTestCursorIsThisInstancesOwnAndItsMarkShowsOnRed)
 {
-    OpenDocument(WriteTestFile(dir.filePath("red.cur"), CursorBytes({{32, {8, 8}}}, kRed)));
+    OpenDocument(WriteTestFile(dir.filePath("red.cur"), CursorBytes({{32, {8, 8}}}, kOpaqueRed)));
     SetHotSpotForCursors();
     EXPECT_TRUE(TestCursorPath().startsWith(ScratchFolder())) << TestCursorPath().toStdString();
     EXPECT_TRUE(QFile::exists(ScratchPath("sethot.cur")));
     EXPECT_FALSE(QFile::exists(WritablePath("UndoTemp\\sethot.cur")));
 
     // The mark is red on the red picture, its outline white.
-    EXPECT_EQ(MarkCorner({8, 8}), kRed);
-    EXPECT_EQ(MarkCorner({8, 12}), kRed);
+    EXPECT_EQ(MarkCorner({8, 8}), kOpaqueRed);
+    EXPECT_EQ(MarkCorner({8, 12}), kOpaqueRed);
     for (QPoint beside : {QPoint(7, 8), QPoint(8, 7), QPoint(9, 9), QPoint(9, 11), QPoint(12, 9), QPoint(8, 13)})
         EXPECT_EQ(MarkCorner(beside), 0xFFFFFFFFu) << beside.x() << "," << beside.y();
-    EXPECT_EQ(MarkCorner({20, 20}), kRed);
+    EXPECT_EQ(MarkCorner({20, 20}), kOpaqueRed);
     EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
 }
