@@ -112,3 +112,5 @@ void TAnimatedCursor::ShowStep()
     if (StepCount() > 1)
         timer_->start(step.Milliseconds);
 }
+
+#include "moc_animated_cursor.cpp"

@@ -1051,3 +1051,5 @@ void TAnimatorForm::HelpButtonClick()
     if (!HtmlHelp(this, path, HH_DISPLAY_TOC, 0))
         throw EOSError(QStringLiteral("The help file \"%1\" could not be opened.").arg(ProgramFolder() + QStringLiteral("dodozizozodazo.zed")));
 }
+
+#include "moc_animator_form.cpp"

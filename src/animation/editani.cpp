@@ -763,3 +763,5 @@ void Teditani::HelpClick(TObject*, int)
     if (!HtmlHelp(this, ProgramPath(QStringLiteral("dodozizozodazo.zed")) + QStringLiteral("::/3_1.htm#15"), HH_DISPLAY_TOPIC, 0))
         Say(QStringLiteral("The help pages are not installed beside the program."));
 }
+
+#include "moc_editani.cpp"

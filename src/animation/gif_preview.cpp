@@ -208,3 +208,5 @@ void ShowGifPreview(TGIFImage* image)
 }
 
 TPreviewForm* ActiveGifPreview() { return shownPreview.data(); }
+
+#include "moc_gif_preview.cpp"

@@ -144,3 +144,5 @@ TColor PickPaletteColor(const std::vector<uint32_t>* palette, TColor color)
         return form.CellColor(grid->Row(), grid->Col());
     return color;
 }
+
+#include "moc_palette_form.cpp"

@@ -130,3 +130,5 @@ void Tselectinput::suiButton2Click(TObject*)
     SetModalResult(mrCancel);
     Close();
 }
+
+#include "moc_selectinput.cpp"

@@ -161,3 +161,5 @@ void Tsethot::suiButton4Click(TObject*)
     // The cursor under test stays until another command sets a cursor of its own.
     Close();
 }
+
+#include "moc_sethot.cpp"

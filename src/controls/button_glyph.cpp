@@ -550,3 +550,5 @@ void TButtonImage::DrawButtonImage(TCanvas* canvas, int x, int y, int margin, in
     }
     restore();
 }
+
+#include "moc_button_glyph.cpp"

@@ -530,3 +530,5 @@ void TCustomComboEdit::PopupCloseUp(bool accept)
             SelectAll();
     }
 }
+
+#include "moc_combo_edit.cpp"

@@ -446,3 +446,5 @@ TEditStyle TRxDrawGrid::CellEditStyle(int col, int row)
 }
 
 void TRxDrawGrid::FillPickList(int col, int row, TStrings* list) { Fire(OnGetPicklist, this, col, row, list); }
+
+#include "moc_draw_grid.cpp"

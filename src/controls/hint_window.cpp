@@ -419,3 +419,5 @@ void InstallStyledHintWindow(uint8_t shape, uint8_t shadowSize, bool tail, int a
 }
 
 THintWindow* CurrentHintWindow() { return manager ? manager->Window() : nullptr; }
+
+#include "moc_hint_window.cpp"

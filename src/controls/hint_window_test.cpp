@@ -40,7 +40,7 @@ TSize Measure(THintWindow& w, const QString& text)
     return {r.Width(), r.Height()};
 }
 
-uint32_t Px(const QImage& i, int x, int y) { return i.pixel(x, y) | 0xFF000000u; }
+uint32_t HintWindowPx(const QImage& i, int x, int y) { return i.pixel(x, y) | 0xFF000000u; }
 
 } // namespace
 
@@ -138,9 +138,9 @@ TEST(RxHintWindow, PictureOfPlainAndShadowedHints)
         w.ActivateHintAt(Bounds(50, 50, 1, 1), text, {40, 40});
         EXPECT_FALSE(w.ScreenCaptured());
         const QImage shot = w.grab().toImage();
-        EXPECT_EQ(Px(shot, 0, 0), ColorToArgb(cl3DLight));
-        EXPECT_EQ(Px(shot, shot.width() - 1, shot.height() - 1), ColorToArgb(cl3DDkShadow));
-        EXPECT_EQ(Px(shot, 1, shot.height() / 2), ColorToArgb(clInfoBk));
+        EXPECT_EQ(HintWindowPx(shot, 0, 0), ColorToArgb(cl3DLight));
+        EXPECT_EQ(HintWindowPx(shot, shot.width() - 1, shot.height() - 1), ColorToArgb(cl3DDkShadow));
+        EXPECT_EQ(HintWindowPx(shot, 1, shot.height() / 2), ColorToArgb(clInfoBk));
         w.hide();
     }
     Style style(0, 3, false, 2);
@@ -150,14 +150,14 @@ TEST(RxHintWindow, PictureOfPlainAndShadowedHints)
     EXPECT_FALSE(w.ScreenCaptured());
     const QImage shot = w.grab().toImage();
     const int W = shot.width(), H = shot.height();
-    EXPECT_EQ(Px(shot, W - 1, 0), ColorToArgb(clInfoBk));
-    EXPECT_EQ(Px(shot, 0, H - 1), ColorToArgb(clInfoBk));
+    EXPECT_EQ(HintWindowPx(shot, W - 1, 0), ColorToArgb(clInfoBk));
+    EXPECT_EQ(HintWindowPx(shot, 0, H - 1), ColorToArgb(clInfoBk));
     // The last 3 pixels each way are the dithered shadow.
     std::set<uint32_t> shadow;
     for (int x = 3; x < W - 3; ++x)
-        shadow.insert(Px(shot, x, H - 2));
+        shadow.insert(HintWindowPx(shot, x, H - 2));
     EXPECT_EQ(shadow, (std::set<uint32_t>{ColorToArgb(clBtnFace), ColorToArgb(clWindowText)}));
-    EXPECT_EQ(Px(shot, 0, 0), ColorToArgb(cl3DLight));
+    EXPECT_EQ(HintWindowPx(shot, 0, 0), ColorToArgb(cl3DLight));
     w.hide();
 }
 

@@ -105,3 +105,5 @@ bool ApplicationHelpCommand(uint16_t command, int32_t data)
     bool callHelp = true;
     return chain.back()->HandleAppHelp(command, data, callHelp);
 }
+
+#include "moc_html_help.cpp"

@@ -361,3 +361,5 @@ void TRxInplaceEdit::ListMouseUp(int x, int y)
         return;
     CloseUp(x >= 0 && y >= 0 && x < activeList_->Width() && y < activeList_->Height());
 }
+
+#include "moc_inplace_edit.cpp"

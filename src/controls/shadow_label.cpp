@@ -326,3 +326,5 @@ void TRxCustomLabel::RefreshHover()
     else
         TGraphicControl::MouseLeave();
 }
+
+#include "moc_shadow_label.cpp"

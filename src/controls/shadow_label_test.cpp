@@ -13,7 +13,7 @@ using namespace ControlsTest;
 
 namespace {
 
-TSize Measure(TControl* c, const QString& text)
+TSize ShadowLabelMeasure(TControl* c, const QString& text)
 {
     QImage scratch(1, 1, QImage::Format_RGB32);
     TCanvas canvas;
@@ -43,7 +43,7 @@ TEST(RxLabel, SizeFollowsTextAndShadow)
     auto* l = w.Add<TRxLabel>(10, 10, 65, 17);
     l->SetShadowSize(0);
     l->SetCaption(QStringLiteral("Repeat Count: "));
-    const TSize t = Measure(l, l->Caption());
+    const TSize t = ShadowLabelMeasure(l, l->Caption());
     EXPECT_EQ(l->Width(), t.cx + 2);
     EXPECT_EQ(l->Height(), t.cy);
     struct Case {
@@ -152,7 +152,7 @@ TEST(RxLabel, LayoutPlacesTheTextInTheBox)
     const int bottom = firstInkRow();
     l->SetLayout(tlCenter);
     const int centre = firstInkRow();
-    const int textHeight = Measure(l, l->Caption()).cy;
+    const int textHeight = ShadowLabelMeasure(l, l->Caption()).cy;
     EXPECT_EQ(bottom - top, 40 - textHeight);
     EXPECT_EQ(centre - top, (40 - textHeight) / 2);
 }
@@ -185,5 +185,5 @@ end
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->FocusControl(), form.FindComponent("RepeatCnt"));
     EXPECT_EQ(l->ShadowSize(), 0);
-    EXPECT_EQ(l->Width(), Measure(l, l->Caption()).cx + 2);
+    EXPECT_EQ(l->Width(), ShadowLabelMeasure(l, l->Caption()).cx + 2);
 }

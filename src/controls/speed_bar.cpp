@@ -26,7 +26,7 @@ bool IsSide(TAlign a) { return a == alTop || a == alBottom || a == alLeft || a =
 bool IsHorizontalSide(TAlign a) { return a == alTop || a == alBottom; }
 
 // Halves to the even neighbour, as the platform's rounding does.
-int RoundEven(double v) { return int(std::nearbyint(v)); }
+int RoundHalfEven(double v) { return int(std::nearbyint(v)); }
 
 // The frame shown while the bar is dragged is this many nested rectangles.
 constexpr int DragFrameLines = 3;
@@ -793,8 +793,8 @@ struct Snapped {
 Snapped SnapPoint(int left, int top, int hs, int vs, int ox, int oy, bool horizontal)
 {
     if (horizontal)
-        return {RoundEven(double(left - ox) / hs) * hs + ox, int((top - oy) / vs) * vs + oy};
-    return {int((left - ox) / hs) * hs + ox, RoundEven(double(top - oy) / vs) * vs + oy};
+        return {RoundHalfEven(double(left - ox) / hs) * hs + ox, int((top - oy) / vs) * vs + oy};
+    return {int((left - ox) / hs) * hs + ox, RoundHalfEven(double(top - oy) / vs) * vs + oy};
 }
 
 } // namespace
@@ -1380,3 +1380,5 @@ void TSpeedBar::FinishBarDrag(TPoint screenPoint)
         PositionChanged();
     }
 }
+
+#include "moc_speed_bar.cpp"

@@ -159,3 +159,5 @@ void TSpeedBar::ResizeTo(int x, int y)
     default: break;
     }
 }
+
+#include "moc_speed_bar_customize.cpp"

@@ -34,7 +34,7 @@ struct Bar {
     }
 };
 
-void Mouse(QWidget* w, QEvent::Type type, TPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::MouseButtons held = Qt::LeftButton)
+void SpeedBarMouse(QWidget* w, QEvent::Type type, TPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::MouseButtons held = Qt::LeftButton)
 {
     const QPointF local(p.X, p.Y);
     QMouseEvent e(type, local, w->mapToGlobal(local), b, held, Qt::NoModifier);
@@ -44,11 +44,11 @@ void Mouse(QWidget* w, QEvent::Type type, TPoint p, Qt::MouseButton b = Qt::Left
 // Drags the bar by the mouse from a point of the bar to a point of its window.
 void DragBar(TSpeedBar* bar, TPoint from, TPoint toInParent)
 {
-    Mouse(bar, QEvent::MouseButtonPress, from);
+    SpeedBarMouse(bar, QEvent::MouseButtonPress, from);
     const TPoint to = bar->ScreenToClient(bar->Parent()->ClientToScreen(toInParent));
-    Mouse(bar, QEvent::MouseMove, {from.X + 10, from.Y + 10}, Qt::NoButton);
-    Mouse(bar, QEvent::MouseMove, to, Qt::NoButton);
-    Mouse(bar, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    SpeedBarMouse(bar, QEvent::MouseMove, {from.X + 10, from.Y + 10}, Qt::NoButton);
+    SpeedBarMouse(bar, QEvent::MouseMove, to, Qt::NoButton);
+    SpeedBarMouse(bar, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
 // Where the focus frames drawn on the screen are.
@@ -218,10 +218,10 @@ TEST(SpeedBar, EnablingAndRepeatingItems)
     int clicks = 0;
     step->OnClick() = [&](TObject*) { ++clicks; };
     step->Button()->SetInitPause(5000);
-    Mouse(step->Button(), QEvent::MouseButtonPress, {5, 5});
+    SpeedBarMouse(step->Button(), QEvent::MouseButtonPress, {5, 5});
     step->Button()->RepeatTick();
     step->Button()->RepeatTick();
-    Mouse(step->Button(), QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
+    SpeedBarMouse(step->Button(), QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(clicks, 3);
     step->ClickButton();
     EXPECT_EQ(clicks, 4);
@@ -261,10 +261,10 @@ TEST(SpeedBar, DraggedToAnotherSideOfItsWindow)
 
     // A handler refusing the right side keeps the frame where it was accepted last.
     bar->OnApplyAlign = [](TObject*, TAlign a, bool& apply) { apply = a != alRight; };
-    Mouse(bar, QEvent::MouseButtonPress, {10, 200});
-    Mouse(bar, QEvent::MouseMove, {10, 220}, Qt::NoButton);
+    SpeedBarMouse(bar, QEvent::MouseButtonPress, {10, 200});
+    SpeedBarMouse(bar, QEvent::MouseMove, {10, 220}, Qt::NoButton);
     const TPoint top = bar->ScreenToClient(b.w.form->ClientToScreen({W / 2, 10}));
-    Mouse(bar, QEvent::MouseMove, top, Qt::NoButton);
+    SpeedBarMouse(bar, QEvent::MouseMove, top, Qt::NoButton);
     EXPECT_TRUE(bar->Dragging());
     EXPECT_EQ(bar->FrameAlign(), alTop);
     EXPECT_EQ(bar->DragFrame(), bar->DragFrameRect(alTop));
@@ -272,9 +272,9 @@ TEST(SpeedBar, DraggedToAnotherSideOfItsWindow)
     EXPECT_EQ(ScreenFrames(), QList<QRect>{QRect(frame.Left, frame.Top, frame.Width(), frame.Height())})
         << "one frame on the screen, where the bar would go";
     const TPoint right = bar->ScreenToClient(b.w.form->ClientToScreen({W - 10, H / 2}));
-    Mouse(bar, QEvent::MouseMove, right, Qt::NoButton);
+    SpeedBarMouse(bar, QEvent::MouseMove, right, Qt::NoButton);
     EXPECT_EQ(bar->FrameAlign(), alTop);
-    Mouse(bar, QEvent::MouseButtonRelease, right, Qt::LeftButton, Qt::NoButton);
+    SpeedBarMouse(bar, QEvent::MouseButtonRelease, right, Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(bar->Dragging());
     EXPECT_TRUE(ScreenFrames().isEmpty());
     EXPECT_EQ(bar->Align(), alTop);
@@ -370,13 +370,13 @@ TEST(SpeedBar, CustomizingModeMovesAndDropsButtons)
 
     // Dragged to a new place on the bar: snapped there, and the window hears of the drop.
     TSpeedbarButton* button = stop->Button();
-    Mouse(button, QEvent::MouseButtonPress, {5, 5});
+    SpeedBarMouse(button, QEvent::MouseButtonPress, {5, 5});
     ASSERT_TRUE(button->DragImage());
     EXPECT_EQ(button->DragImage()->Width(), 24);
     const TPoint drop = button->ScreenToClient(bar->ClientToScreen({75 + 24, 3 + 23}));
-    Mouse(button, QEvent::MouseMove, drop, Qt::NoButton);
+    SpeedBarMouse(button, QEvent::MouseMove, drop, Qt::NoButton);
     EXPECT_TRUE(button->DragImage()->isVisible());
-    Mouse(button, QEvent::MouseButtonRelease, drop, Qt::LeftButton, Qt::NoButton);
+    SpeedBarMouse(button, QEvent::MouseButtonRelease, drop, Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(button->DragImage());
     EXPECT_EQ(stop->Left(), 75);
     ASSERT_EQ(editor.Got.size(), 1);
@@ -384,9 +384,9 @@ TEST(SpeedBar, CustomizingModeMovesAndDropsButtons)
 
     // Dropped off the bar: the item leaves the layout and is no longer stored.
     const TPoint off = stop->Button()->ScreenToClient(bar->ClientToScreen({100, 200}));
-    Mouse(stop->Button(), QEvent::MouseButtonPress, {5, 5});
-    Mouse(stop->Button(), QEvent::MouseMove, off, Qt::NoButton);
-    Mouse(stop->Button(), QEvent::MouseButtonRelease, off, Qt::LeftButton, Qt::NoButton);
+    SpeedBarMouse(stop->Button(), QEvent::MouseButtonPress, {5, 5});
+    SpeedBarMouse(stop->Button(), QEvent::MouseMove, off, Qt::NoButton);
+    SpeedBarMouse(stop->Button(), QEvent::MouseButtonRelease, off, Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(stop->Visible());
     EXPECT_EQ(editor.Got.last(), qMakePair(int(sbcLayoutChanged), static_cast<QObject*>(bar)));
     QTemporaryDir dir;
@@ -397,11 +397,11 @@ TEST(SpeedBar, CustomizingModeMovesAndDropsButtons)
     // The inner edge sizes the bar by whole rows of buttons.
     bar->SetOptions(bar->Options() | sbAllowResize);
     const int h = bar->Height();
-    Mouse(bar, QEvent::MouseButtonPress, {100, h - 1});
+    SpeedBarMouse(bar, QEvent::MouseButtonPress, {100, h - 1});
     EXPECT_TRUE(bar->Resizing());
-    Mouse(bar, QEvent::MouseMove, {100, h + 30}, Qt::NoButton);
+    SpeedBarMouse(bar, QEvent::MouseMove, {100, h + 30}, Qt::NoButton);
     EXPECT_EQ(bar->Height(), 2 * 23 + 2 * bar->BtnOffsetVert());
-    Mouse(bar, QEvent::MouseButtonRelease, {100, h + 30}, Qt::LeftButton, Qt::NoButton);
+    SpeedBarMouse(bar, QEvent::MouseButtonRelease, {100, h + 30}, Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(bar->Resizing());
 
     // Out of the mode the buttons take the item's Enabled and the bar's flat look again.

@@ -624,3 +624,5 @@ bool TRxSpeedButton::event(QEvent* e)
     }
     return TGraphicControl::event(e);
 }
+
+#include "moc_speed_button.cpp"

@@ -34,7 +34,7 @@ std::unique_ptr<TBitmap> Strip(int count, int h, std::initializer_list<uint32_t>
 uint32_t ListPixel(TRxButtonGlyph& g, int index, int x, int y) { return g.GlyphList()->Image(index).pixel(x, y); }
 
 QImage Shot(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-uint32_t Px(const QImage& i, int x, int y) { return i.pixel(x, y) | 0xFF000000u; }
+uint32_t SpeedButtonPx(const QImage& i, int x, int y) { return i.pixel(x, y) | 0xFF000000u; }
 
 } // namespace
 
@@ -172,13 +172,13 @@ TEST(RxSpeedButton, PressMovesThroughTheStatesAndClicksInside)
     int clicks = 0;
     b->OnClick = [&](TObject*) { ++clicks; };
     // The glyph sits at (4, 3) and moves by one pixel while the button is pressed.
-    EXPECT_EQ(Px(Shot(b), 5, 4), Red);
-    EXPECT_NE(Px(Shot(b), 4, 3), Red);
+    EXPECT_EQ(SpeedButtonPx(Shot(b), 5, 4), Red);
+    EXPECT_NE(SpeedButtonPx(Shot(b), 4, 3), Red);
     QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(b->State(), StateDown);
     EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(Px(Shot(b), 6, 5), Red);
-    EXPECT_NE(Px(Shot(b), 5, 4), Red);
+    EXPECT_EQ(SpeedButtonPx(Shot(b), 6, 5), Red);
+    EXPECT_NE(SpeedButtonPx(Shot(b), 5, 4), Red);
     QTest::mouseMove(b, QPoint(40, 5));
     EXPECT_EQ(b->State(), StateUp);
     QTest::mouseMove(b, QPoint(23, 23)); // the bottom edge still counts as inside
@@ -322,10 +322,10 @@ TEST(RxSpeedButton, FlatButtonIsRaisedOnlyUnderTheMouse)
     const uint32_t face = ColorToArgb(clBtnFace);
     QImage s = Shot(b);
     // No frame, and the glyph is grey until the mouse comes.
-    EXPECT_EQ(Px(s, 0, 0), face);
-    EXPECT_EQ(Px(s, 23, 22), face);
+    EXPECT_EQ(SpeedButtonPx(s, 0, 0), face);
+    EXPECT_EQ(SpeedButtonPx(s, 23, 22), face);
     const int grey = (77 * 255) >> 8;
-    EXPECT_EQ(Px(s, 10, 10), qRgb(grey, grey, grey) | 0xFF000000u);
+    EXPECT_EQ(SpeedButtonPx(s, 10, 10), qRgb(grey, grey, grey) | 0xFF000000u);
 
     int entered = 0;
     b->OnMouseEnter = [&](TObject*) { ++entered; };
@@ -334,12 +334,12 @@ TEST(RxSpeedButton, FlatButtonIsRaisedOnlyUnderTheMouse)
     EXPECT_TRUE(b->MouseInControl());
     EXPECT_EQ(entered, 1);
     s = Shot(b);
-    EXPECT_EQ(Px(s, 0, 0), ColorToArgb(clBtnHighlight));
-    EXPECT_EQ(Px(s, 10, 10), Red);
+    EXPECT_EQ(SpeedButtonPx(s, 0, 0), ColorToArgb(clBtnHighlight));
+    EXPECT_EQ(SpeedButtonPx(s, 10, 10), Red);
 
     b->SetGrayedInactive(false);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(b, &leave);
     EXPECT_FALSE(b->MouseInControl());
-    EXPECT_EQ(Px(Shot(b), 10, 10), Red);
+    EXPECT_EQ(SpeedButtonPx(Shot(b), 10, 10), Red);
 }

@@ -30,7 +30,7 @@ namespace {
 QString DecimalSeparator() { return QLocale().decimalPoint(); }
 
 // Rounding to the nearest integer with halves to the even neighbour, kept within 64 bits.
-int64_t RoundEven(double x)
+int64_t RoundEven64(double x)
 {
     if (std::isnan(x))
         return 0;
@@ -326,8 +326,8 @@ void TRxSpinButton::DrawImage(TBitmap* target, TSpinButtonState pressed)
     auto drawGlyph = [&](TBitmap* glyph, double cx, double cy, int shift) {
         if (!glyph || glyph->Empty())
             return;
-        const int x = int(RoundEven(cx - glyph->Width() / 2.0)) + shift;
-        const int y = int(RoundEven(cy - glyph->Height() / 2.0)) + shift;
+        const int x = int(RoundEven64(cx - glyph->Width() / 2.0)) + shift;
+        const int y = int(RoundEven64(cy - glyph->Height() / 2.0)) + shift;
         if (Enabled()) {
             DrawBitmapTransparent(c, x, y, 0, 0, glyph, 0, 0, 0, 0, glyph->TransparentColor());
         } else {
@@ -526,11 +526,11 @@ void TRxSpinEdit::SetValue(double x)
         text = FormatFixed(v, decimal_);
         break;
     case vtHex:
-        text = QString::number(quint64(RoundEven(v)), 16).toUpper();
+        text = QString::number(quint64(RoundEven64(v)), 16).toUpper();
         break;
     case vtInteger:
     default:
-        text = QString::number(qint64(RoundEven(v)));
+        text = QString::number(qint64(RoundEven64(v)));
         break;
     }
     SetText(text);
@@ -552,7 +552,7 @@ void TRxSpinEdit::SetValueType(TValueType type)
     valueType_ = type;
     SetValue(v);
     if (valueType_ == vtInteger || valueType_ == vtHex) {
-        increment_ = double(RoundEven(increment_));
+        increment_ = double(RoundEven64(increment_));
         if (increment_ == 0)
             increment_ = 1;
     }
@@ -828,3 +828,5 @@ void TRxSpinEdit::UpDownClick(TUDBtnType button)
     else
         StepDown();
 }
+
+#include "moc_spin_edit.cpp"

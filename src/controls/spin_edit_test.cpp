@@ -23,7 +23,7 @@ TRxSpinEdit* BuilderSpin(Window& w, double maxValue)
     return s;
 }
 
-QLineEdit* EditOf(TRxSpinEdit* s) { return s->findChild<QLineEdit*>(); }
+QLineEdit* SpinEditEditOf(TRxSpinEdit* s) { return s->findChild<QLineEdit*>(); }
 
 struct LocaleScope {
     QLocale saved;
@@ -118,7 +118,7 @@ TEST(RxSpinEdit, TypedNumberIsClampedWhenTheFocusLeaves)
     s->SetFocus();
     QApplication::processEvents();
     s->SetText(QString());
-    Type(EditOf(s), "40000");
+    Type(SpinEditEditOf(s), "40000");
     EXPECT_EQ(s->Text(), "40000");
     EXPECT_EQ(s->GetValue(), 40000);
     other->SetFocus();
@@ -139,13 +139,13 @@ TEST(RxSpinEdit, KeysOutsideTheNumberFormBeepAndAreDropped)
     auto* s = w.Add<TRxSpinEdit>(0, 0, 80, 22);
     s->SetText(QString());
     s->SetFocus();
-    Type(EditOf(s), "1a2.-");
+    Type(SpinEditEditOf(s), "1a2.-");
     EXPECT_EQ(s->Text(), "12-");
     EXPECT_EQ(beeps.count, 2);
 
     s->SetValueType(vtHex);
     s->SetText(QString());
-    Type(EditOf(s), "fFg0");
+    Type(SpinEditEditOf(s), "fFg0");
     EXPECT_EQ(s->Text(), "fF0");
     EXPECT_EQ(beeps.count, 3);
 
@@ -159,7 +159,7 @@ TEST(RxSpinEdit, KeysOutsideTheNumberFormBeepAndAreDropped)
         EXPECT_FALSE(s->IsValidChar(QLatin1Char(',')));
         EXPECT_FALSE(s->IsValidChar(QLatin1Char('.')));
         s->SetText("3");
-        Type(EditOf(s), "e,,");
+        Type(SpinEditEditOf(s), "e,,");
         EXPECT_EQ(s->Text(), "3e,");
         EXPECT_FALSE(s->IsValidChar(QLatin1Char('E')));
         EXPECT_EQ(beeps.count, 4);
@@ -169,13 +169,13 @@ TEST(RxSpinEdit, KeysOutsideTheNumberFormBeepAndAreDropped)
     s->SetValueType(vtInteger);
     s->SetEditorEnabled(false);
     s->SetText("10");
-    Type(EditOf(s), "5\b");
-    Key(EditOf(s), Qt::Key_Delete);
-    Key(EditOf(s), Qt::Key_V, Qt::ControlModifier);
+    Type(SpinEditEditOf(s), "5\b");
+    Key(SpinEditEditOf(s), Qt::Key_Delete);
+    Key(SpinEditEditOf(s), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(s->Text(), "10");
     EXPECT_EQ(beeps.count, 6);
     EXPECT_TRUE(s->IsValidChar(QChar(9)));
-    Key(EditOf(s), Qt::Key_Up);
+    Key(SpinEditEditOf(s), Qt::Key_Up);
     EXPECT_EQ(s->Text(), "11");
 }
 
@@ -192,8 +192,8 @@ TEST(RxSpinEdit, EnterPressesTheDefaultButtonAndInsertsNothing)
     cancel->OnClick = [&](TObject*) { log << "cancel"; };
     s->SetFocus();
     s->SetText("7");
-    Key(EditOf(s), Qt::Key_Return, Qt::NoModifier, "\r");
-    Key(EditOf(s), Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    Key(SpinEditEditOf(s), Qt::Key_Return, Qt::NoModifier, "\r");
+    Key(SpinEditEditOf(s), Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
     EXPECT_EQ(log, (QStringList{"ok", "cancel"}));
     EXPECT_EQ(s->Text(), "7");
 }
@@ -209,9 +209,9 @@ TEST(RxSpinEdit, ArrowKeysStepAndReportOnce)
     s->OnTopClick = [&](TObject*) { ++top; };
     s->OnBottomClick = [&](TObject*) { ++bottom; };
     s->SetFocus();
-    Key(EditOf(s), Qt::Key_Up);
-    Key(EditOf(s), Qt::Key_Up);
-    Key(EditOf(s), Qt::Key_Down);
+    Key(SpinEditEditOf(s), Qt::Key_Up);
+    Key(SpinEditEditOf(s), Qt::Key_Up);
+    Key(SpinEditEditOf(s), Qt::Key_Down);
     EXPECT_EQ(s->Text(), "11");
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(top, 2);
@@ -227,14 +227,14 @@ TEST(RxSpinEdit, ArrowKeysStepAndReportOnce)
 
     // A read-only edit beeps and does not step.
     s->SetReadOnly(true);
-    Key(EditOf(s), Qt::Key_Down);
+    Key(SpinEditEditOf(s), Qt::Key_Down);
     EXPECT_EQ(s->Text(), "100");
     EXPECT_EQ(bottom, 1);
     EXPECT_EQ(beeps.count, 1);
 
     s->SetReadOnly(false);
     s->SetArrowKeys(false);
-    Key(EditOf(s), Qt::Key_Down);
+    Key(SpinEditEditOf(s), Qt::Key_Down);
     EXPECT_EQ(s->Text(), "100");
 }
 

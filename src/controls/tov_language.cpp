@@ -123,3 +123,5 @@ QString GetProgramIniName()
 {
     return WritablePath(ChangeFileExt(ExtractFileName(ProgramFileName()), QStringLiteral(".ini")));
 }
+
+#include "moc_tov_language.cpp"

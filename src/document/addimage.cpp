@@ -144,3 +144,5 @@ void Taddimage::suiForm1TitleBarHelpBtnClick(TObject*, int)
 {
     ShowDialogHelp(*this, QStringLiteral("/3_1.htm#15"));
 }
+
+#include "moc_addimage.cpp"

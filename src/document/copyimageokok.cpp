@@ -77,3 +77,5 @@ void Tcopyimageokok::suiButton2Click(TObject*)
 {
     Close();
 }
+
+#include "moc_copyimageokok.cpp"

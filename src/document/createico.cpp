@@ -277,3 +277,5 @@ void Tcreateico::suiForm1TitleBarHelpBtnClick(TObject*, int)
 {
     ShowDialogHelp(*this, QStringLiteral("/2_1.htm#new"));
 }
+
+#include "moc_createico.cpp"

@@ -47,3 +47,5 @@ void Tdeleteicon::suiButton2Click(TObject*)
 {
     Close();
 }
+
+#include "moc_deleteicon.cpp"

@@ -104,3 +104,5 @@ void Tfontopen::suiButton1Click(TObject*)
 {
     Close();
 }
+
+#include "moc_fontopen.cpp"

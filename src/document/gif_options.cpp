@@ -66,3 +66,5 @@ void TGifOptions::suiButton4Click(TObject*)
 {
     Close();
 }
+
+#include "moc_gif_options.cpp"

@@ -78,3 +78,5 @@ void Ticon_info::FormShow(TObject*)
 {
     TakeMainWindowSkin(*this);
 }
+
+#include "moc_icon_info.cpp"

@@ -43,3 +43,5 @@ void Ticonsee::FormShow(TObject*)
 {
     TakeMainWindowSkin(*this);
 }
+
+#include "moc_iconsee.cpp"

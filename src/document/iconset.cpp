@@ -360,3 +360,5 @@ void Ticonset::suiForm1TitleBarHelpBtnClick(TObject*, int)
     if (!HtmlHelp(this, ProgramPath(QStringLiteral("dodozizozodazo.zed")) + QStringLiteral("::/2_1.htm#Text"), 1, 0))
         throw Exception(QString::fromLocal8Bit(std::strerror(errno)));
 }
+
+#include "moc_iconset.cpp"

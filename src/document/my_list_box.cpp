@@ -23,3 +23,5 @@ void RegisterMyListBoxClass()
 {
     RegisterComponentClass<TMyListBox>("TMyListBox");
 }
+
+#include "moc_my_list_box.cpp"

@@ -71,3 +71,5 @@ void Tmyiconshow::Saveimage1Click(TObject*)
         return;
     WritePictureFile(SnapshotImage, extension, dialog->FileName(), options, this);
 }
+
+#include "moc_myiconshow.cpp"

@@ -1234,3 +1234,5 @@ void Tnewiconview::Button9Click(TObject*)
         PaintBox1->update();
     }
 }
+
+#include "moc_newiconview.cpp"

@@ -149,3 +149,5 @@ void Treplace_colors::suiButton3Click(TObject*)
 {
     Close();
 }
+
+#include "moc_replace_colors.cpp"

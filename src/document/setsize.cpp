@@ -111,3 +111,5 @@ void Tsetsize::suiButton2Click(TObject*)
 {
     Close();
 }
+
+#include "moc_setsize.cpp"

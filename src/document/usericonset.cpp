@@ -148,3 +148,5 @@ void Tusericonset::TakeBack()
         ClickActiveDocument(QStringLiteral("BitBtn36"));
     DiscardPreNudgeImage();
 }
+
+#include "moc_usericonset.cpp"

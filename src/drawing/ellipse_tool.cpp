@@ -5,7 +5,7 @@
 
 namespace {
 
-void Outline(TDrawingFrame& f)
+void DrawEllipseOutline(TDrawingFrame& f)
 {
     const TDragBox box = NormaliseDrag(f.T);
     if (!box.HasFigure)
@@ -22,10 +22,10 @@ void Outline(TDrawingFrame& f)
 
 void EllipsePreview(TDrawingTarget& t, const QString&)
 {
-    ShapePreview(t, ShapeAntialiased(t), Outline);
+    ShapePreview(t, ShapeAntialiased(t), DrawEllipseOutline);
 }
 
 void EllipseCommit(TDrawingTarget& t, const QString&)
 {
-    ShapeCommit(t, ShapeAntialiased(t), Outline);
+    ShapeCommit(t, ShapeAntialiased(t), DrawEllipseOutline);
 }

@@ -9,8 +9,8 @@ namespace {
 constexpr ARGB kP = 0xFFFF0000;
 constexpr ARGB kS = 0xFF0000FF;
 
-struct Target : TTestingDrawingTarget {
-    explicit Target(const QString& kind = "16.8M") : TTestingDrawingTarget(16, 14, kind)
+struct FilledEllipseTarget : TTestingDrawingTarget {
+    explicit FilledEllipseTarget(const QString& kind = "16.8M") : TTestingDrawingTarget(16, 14, kind)
     {
         CurrentTool = 8;
         SetPrimary(255, 255, 0, 0);
@@ -34,7 +34,7 @@ TEST(FilledEllipseTool, AliasedFillFitsTheFilledRectangleOfTheSameDrag)
         {5, 5, 6, 6, 1, {5, 5, 1, 1}},
     };
     for (const Case& c : cases) {
-        Target t;
+        FilledEllipseTarget t;
         t.Press(c.sx, c.sy);
         t.MoveTo(c.ex, c.ey);
         t.ShiftMode = c.shift;
@@ -73,14 +73,14 @@ TEST(FilledEllipseTool, FillStylesAndSmoothing)
 {
     // Radial: the centre colour exactly at F's middle scaled by the factors.
     for (double factor : {1.0, 0.5}) {
-        Target t;
+        FilledEllipseTarget t;
         t.FillStyle = 4;
         t.RadialCenterX = factor;
         t.Drag(FilledEllipsePreview, FilledEllipseCommit, 3, 4, 9, 7); // F = (3, 4, 6, 3)
         EXPECT_EQ(t.Pixel(factor == 1.0 ? 6 : 3, 5), kS) << factor;
     }
     // Vertical gradient with the right button: the secondary colour on top.
-    Target v;
+    FilledEllipseTarget v;
     v.FillStyle = 2;
     v.StrokeButton = 2;
     v.Drag(FilledEllipsePreview, FilledEllipseCommit, 2, 1, 13, 13);
@@ -88,7 +88,7 @@ TEST(FilledEllipseTool, FillStylesAndSmoothing)
     EXPECT_GT(int((v.Pixel(7, 12) >> 16) & 0xFF), 200);
     // Angle gradients keep the primary first with either button.
     for (int button : {1, 2}) {
-        Target a;
+        FilledEllipseTarget a;
         a.FillStyle = 6;
         a.StrokeButton = button;
         a.Drag(FilledEllipsePreview, FilledEllipseCommit, 1, 1, 14, 13);
@@ -97,7 +97,7 @@ TEST(FilledEllipseTool, FillStylesAndSmoothing)
     }
     // Smoothed edges on "XP" only.
     for (const char* kind : {"XP", "16.8M"}) {
-        Target t(kind);
+        FilledEllipseTarget t(kind);
         t.Drag(FilledEllipsePreview, FilledEllipseCommit, 2, 2, 13, 11);
         bool partial = false;
         for (int y = 0; y < 14; ++y)
@@ -108,7 +108,7 @@ TEST(FilledEllipseTool, FillStylesAndSmoothing)
     }
     // "16" fills with the primary pattern whatever the style and button.
     TTestingPictureFolder folder;
-    Target p("16");
+    FilledEllipseTarget p("16");
     p.PatternPaths[0] = "image\\16color\\17.bmp";
     p.FillStyle = 4;
     p.StrokeButton = 2;
@@ -119,7 +119,7 @@ TEST(FilledEllipseTool, FillStylesAndSmoothing)
 
 TEST(FilledEllipseTool, ErasingWithSolidClearsTheInsideOnly)
 {
-    Target t("XP");
+    FilledEllipseTarget t("XP");
     t.Fill(0xFF336699);
     t.SetPrimary(0, 1, 2, 3);
     t.Drag(FilledEllipsePreview, FilledEllipseCommit, 2, 2, 13, 11);

@@ -45,7 +45,7 @@ void Diamond(TDrawingFrame& f)
     }
 }
 
-void Fill(TDrawingFrame& f)
+void DrawRectangleFill(TDrawingFrame& f)
 {
     const TDragBox box = NormaliseDrag(f.T);
     if (!box.HasFigure)
@@ -88,10 +88,10 @@ std::vector<TDiamondRing> DiamondRings(int sx, int sy, int ex, int ey, ARGB a, A
 
 void FilledRectanglePreview(TDrawingTarget& t, const QString&)
 {
-    ShapePreview(t, false, Fill);
+    ShapePreview(t, false, DrawRectangleFill);
 }
 
 void FilledRectangleCommit(TDrawingTarget& t, const QString&)
 {
-    ShapeCommit(t, false, Fill);
+    ShapeCommit(t, false, DrawRectangleFill);
 }

@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr ARGB kP = 0xFFFF0000; // primary: opaque red
-constexpr ARGB kS = 0xFF0000FF; // secondary: opaque blue
+constexpr ARGB kFilledRectangleP = 0xFFFF0000; // primary: opaque red
+constexpr ARGB kFilledRectangleS = 0xFF0000FF; // secondary: opaque blue
 
-struct Target : TTestingDrawingTarget {
-    explicit Target(const QString& kind = "XP", int size = 16) : TTestingDrawingTarget(size, size, kind)
+struct FilledRectangleTarget : TTestingDrawingTarget {
+    explicit FilledRectangleTarget(const QString& kind = "XP", int size = 16) : TTestingDrawingTarget(size, size, kind)
     {
         CurrentTool = 6;
         SetPrimary(255, 255, 0, 0);
@@ -54,7 +54,7 @@ TEST(FilledRectangleTool, SolidFillCoversColumnsXToXPlusWidthMinusOne)
         {3, 3, 20, 20, 1, {3, 3, 9, 9}}, // clipped to the format
     };
     for (const Case& c : cases) {
-        Target t("16.8M", 12);
+        FilledRectangleTarget t("16.8M", 12);
         t.SetPixel(0, 0, 0xFF123456);
         t.Press(c.sx, c.sy);
         t.MoveTo(c.ex, c.ey);
@@ -66,7 +66,7 @@ TEST(FilledRectangleTool, SolidFillCoversColumnsXToXPlusWidthMinusOne)
             for (int x = 0; x < 12; ++x) {
                 const bool in = x >= c.filled.X && x < c.filled.X + c.filled.Width && y >= c.filled.Y &&
                                 y < c.filled.Y + c.filled.Height;
-                const ARGB expected = in ? kP : (x == 0 && y == 0 ? 0xFF123456 : 0);
+                const ARGB expected = in ? kFilledRectangleP : (x == 0 && y == 0 ? 0xFF123456 : 0);
                 EXPECT_EQ(t.Pixel(x, y), expected) << c.sx << "," << c.sy << " -> " << c.ex << "," << c.ey << " at "
                                                    << x << "," << y;
             }
@@ -74,7 +74,7 @@ TEST(FilledRectangleTool, SolidFillCoversColumnsXToXPlusWidthMinusOne)
 
     // A half-transparent colour keeps its channels on a transparent pixel and blends over an
     // opaque one.
-    Target t("XP", 8);
+    FilledRectangleTarget t("XP", 8);
     t.SetPixel(3, 3, 0xFF0000FF);
     t.SetPrimary(128, 255, 0, 0);
     t.Drag(FilledRectanglePreview, FilledRectangleCommit, 1, 1, 5, 5);
@@ -93,20 +93,20 @@ TEST(FilledRectangleTool, EveryFillStyleByItsEndColours)
     };
     // Drag (2, 2) - (13, 13): F covers cells 2 .. 12, I = (1, 1, 13, 13).
     const Case cases[] = {
-        {2, 1, 7, 2, 7, 12, kP, kS},   // vertical: A at the top
-        {2, 2, 7, 2, 7, 12, kS, kP},   // the right button swaps the pair
-        {3, 1, 2, 7, 12, 7, kP, kS},   // horizontal: A at the left
-        {3, 2, 2, 7, 12, 7, kS, kP},
-        {5, 1, 12, 2, 2, 12, kP, kS},  // backward diagonal: the primary at the upper right
-        {5, 2, 12, 2, 2, 12, kP, kS},  // ... whatever the button
-        {6, 1, 2, 2, 12, 12, kP, kS},  // forward diagonal: the primary at the upper left
-        {6, 2, 2, 2, 12, 12, kP, kS},
-        {4, 1, 2, 2, 7, 7, 0, kS},     // radial: B exactly at the centre
-        {4, 2, 2, 2, 7, 7, 0, kP},
+        {2, 1, 7, 2, 7, 12, kFilledRectangleP, kFilledRectangleS},   // vertical: A at the top
+        {2, 2, 7, 2, 7, 12, kFilledRectangleS, kFilledRectangleP},   // the right button swaps the pair
+        {3, 1, 2, 7, 12, 7, kFilledRectangleP, kFilledRectangleS},   // horizontal: A at the left
+        {3, 2, 2, 7, 12, 7, kFilledRectangleS, kFilledRectangleP},
+        {5, 1, 12, 2, 2, 12, kFilledRectangleP, kFilledRectangleS},  // backward diagonal: the primary at the upper right
+        {5, 2, 12, 2, 2, 12, kFilledRectangleP, kFilledRectangleS},  // ... whatever the button
+        {6, 1, 2, 2, 12, 12, kFilledRectangleP, kFilledRectangleS},  // forward diagonal: the primary at the upper left
+        {6, 2, 2, 2, 12, 12, kFilledRectangleP, kFilledRectangleS},
+        {4, 1, 2, 2, 7, 7, 0, kFilledRectangleS},     // radial: B exactly at the centre
+        {4, 2, 2, 2, 7, 7, 0, kFilledRectangleP},
         {8, 1, 2, 2, 12, 12, 0xFF00FF00, 0xFF00FF00},
     };
     for (const Case& c : cases) {
-        Target t;
+        FilledRectangleTarget t;
         t.FillStyle = c.style;
         t.StrokeButton = c.button;
         t.GradientImageFile = folder.Path("green.png");
@@ -124,15 +124,15 @@ TEST(FilledRectangleTool, EveryFillStyleByItsEndColours)
     }
 
     // The radial brush paints nothing outside its ellipse: the corner of a large fill keeps its pixel.
-    Target big("XP", 64);
+    FilledRectangleTarget big("XP", 64);
     big.FillStyle = 4;
     big.SetPixel(0, 0, 0xFF445566);
     big.Drag(FilledRectanglePreview, FilledRectangleCommit, 0, 0, 60, 60);
     EXPECT_EQ(big.Pixel(0, 0), 0xFF445566u);
-    EXPECT_EQ(big.Pixel(30, 30), kS);
+    EXPECT_EQ(big.Pixel(30, 30), kFilledRectangleS);
 
     // A picture that cannot be read paints nothing.
-    Target missing;
+    FilledRectangleTarget missing;
     missing.FillStyle = 8;
     missing.GradientImageFile = folder.Path("missing.png");
     missing.Drag(FilledRectanglePreview, FilledRectangleCommit, 2, 2, 13, 13);
@@ -153,7 +153,7 @@ TEST(FilledRectangleTool, DiamondWorkedExampleInPreviewAndCommit)
     // The rings start at the drag box's top-left corner in every direction.
     const int drags[][4] = {{2, 2, 12, 6}, {12, 6, 2, 2}, {2, 6, 12, 2}, {12, 2, 2, 6}};
     for (const auto& d : drags) {
-        Target t("XP", 14);
+        FilledRectangleTarget t("XP", 14);
         t.FillStyle = 7;
         t.Press(d[0], d[1]);
         t.MoveTo(d[2], d[3]);
@@ -170,29 +170,29 @@ TEST(FilledRectangleTool, DiamondWorkedExampleInPreviewAndCommit)
 TEST(FilledRectangleTool, DiamondRingLoops)
 {
     // Square: the row loop; ring 0 at i = 0 is exactly A.
-    auto rings = DiamondRings(0, 0, 4, 4, kP, kS);
+    auto rings = DiamondRings(0, 0, 4, 4, kFilledRectangleP, kFilledRectangleS);
     ASSERT_EQ(rings.size(), 2u);
-    EXPECT_EQ(rings[0].Colour, kP);
+    EXPECT_EQ(rings[0].Colour, kFilledRectangleP);
     EXPECT_EQ(rings[1].Rect.X, 1);
     EXPECT_EQ(rings[1].Rect.Width, 2);
     // Q = cy = 3: per cell red steps by 255 div 3 = 85 and blue by 85.
     EXPECT_EQ(rings[1].Colour, 0xFFAA0055u);
 
     // Taller than wide: the column loop, i from D.x = 4 with Q = cx = 7 (steps of 36).
-    rings = DiamondRings(4, 1, 8, 11, kP, kS);
+    rings = DiamondRings(4, 1, 8, 11, kFilledRectangleP, kFilledRectangleS);
     ASSERT_FALSE(rings.empty());
     EXPECT_EQ(rings[0].Colour, 0xFF6F0090u);
 
     // A middle left of or above the image (Q <= 0) has no ramp: no rings, no division by zero.
-    EXPECT_TRUE(DiamondRings(2, 2, -10, 30, kP, kS).empty());
-    EXPECT_TRUE(DiamondRings(0, 1, 30, -3, kP, kS).empty());
+    EXPECT_TRUE(DiamondRings(2, 2, -10, 30, kFilledRectangleP, kFilledRectangleS).empty());
+    EXPECT_TRUE(DiamondRings(0, 1, 30, -3, kFilledRectangleP, kFilledRectangleS).empty());
 
     // Cells left of the image step away from B; they hold at A rather than wrapping.
-    rings = DiamondRings(20, 2, -10, 60, kP, kS);
+    rings = DiamondRings(20, 2, -10, 60, kFilledRectangleP, kFilledRectangleS);
     ASSERT_FALSE(rings.empty());
-    EXPECT_EQ(rings[0].Colour, kP);
+    EXPECT_EQ(rings[0].Colour, kFilledRectangleP);
 
-    Target t("XP", 8);
+    FilledRectangleTarget t("XP", 8);
     t.FillStyle = 7;
     t.Drag(FilledRectanglePreview, FilledRectangleCommit, 2, 2, -10, 30);
     EXPECT_EQ(t.Cells(0, 0, 7, 7, {}), Empty(8));
@@ -202,7 +202,7 @@ TEST(FilledRectangleTool, PatternKindsFillWithThePictureForEveryStyle)
 {
     TTestingPictureFolder folder;
     for (int style : {1, 4, 7}) {
-        Target t("16", 10);
+        FilledRectangleTarget t("16", 10);
         t.PatternPaths[0] = "image\\16color\\17.bmp";
         t.FillStyle = style;
         t.StrokeButton = 2;
@@ -216,7 +216,7 @@ TEST(FilledRectangleTool, PatternKindsFillWithThePictureForEveryStyle)
 
 TEST(FilledRectangleTool, ErasingWithSolidFollowsTheLastPreview)
 {
-    Target t("XP", 10);
+    FilledRectangleTarget t("XP", 10);
     t.Fill(0xFF336699);
     t.SetPrimary(0, 1, 2, 3);
     t.Press(1, 1);
@@ -232,7 +232,7 @@ TEST(FilledRectangleTool, ErasingWithSolidFollowsTheLastPreview)
     EXPECT_EQ(t.Pixel(4, 4), 0xFF336699u);
 
     // With a gradient nothing is erased: the primary end of the gradient is transparent.
-    Target g("XP", 10);
+    FilledRectangleTarget g("XP", 10);
     g.Fill(0xFF336699);
     g.FillStyle = 3;
     g.SetPrimary(0, 1, 2, 3);

@@ -6,11 +6,11 @@
 
 namespace {
 
-constexpr ARGB kP = 0xFFC00000; // primary
-constexpr ARGB kS = 0xFF0000C0; // secondary
+constexpr ARGB kFrame3dP = 0xFFC00000; // primary
+constexpr ARGB kFrame3dS = 0xFF0000C0; // secondary
 
-struct Target : TTestingDrawingTarget {
-    explicit Target(const QString& kind = "16.8M") : TTestingDrawingTarget(12, 10, kind)
+struct Frame3dTarget : TTestingDrawingTarget {
+    explicit Frame3dTarget(const QString& kind = "16.8M") : TTestingDrawingTarget(12, 10, kind)
     {
         CurrentTool = 11;
         SetPrimary(255, 192, 0, 0);
@@ -67,7 +67,7 @@ TEST(Frame3DTool, NestedOutlinesWithTheSecondColourDrawnLast)
     };
     for (const Case& c : cases) {
         for (bool leftUp : {false, true}) {
-            Target t;
+            Frame3dTarget t;
             t.PenWidth = c.width;
             t.FillStyle = c.fillStyle;
             t.StrokeButton = c.button;
@@ -75,23 +75,23 @@ TEST(Frame3DTool, NestedOutlinesWithTheSecondColourDrawnLast)
                 t.Drag(Frame3DPreview, Frame3DCommit, 9, 6, 2, 2);
             else
                 t.Drag(Frame3DPreview, Frame3DCommit, 2, 2, 9, 6);
-            EXPECT_EQ(t.Cells(1, 1, 10, 7, {{kP, 'P'}, {kS, 'S'}}), c.cells)
+            EXPECT_EQ(t.Cells(1, 1, 10, 7, {{kFrame3dP, 'P'}, {kFrame3dS, 'S'}}), c.cells)
                 << "width " << c.width << " button " << c.button << (leftUp ? " left-up" : " right-down");
             // The committed frame is on the backdrop as well.
-            EXPECT_EQ(t.BackdropPixel(2, 2) | 0xFF000000u, c.button == 1 ? kP : kS);
+            EXPECT_EQ(t.BackdropPixel(2, 2) | 0xFF000000u, c.button == 1 ? kFrame3dP : kFrame3dS);
         }
     }
 }
 
 TEST(Frame3DTool, AliasedOnXpAndSafeWhenOutlinesCross)
 {
-    Target t("XP");
+    Frame3dTarget t("XP");
     t.PenWidth = 7;
     t.Drag(Frame3DPreview, Frame3DCommit, 3, 3, 5, 5);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 12; ++x) {
             const ARGB c = t.Pixel(x, y);
-            EXPECT_TRUE(c == 0 || c == kP || c == kS) << x << "," << y;
+            EXPECT_TRUE(c == 0 || c == kFrame3dP || c == kFrame3dS) << x << "," << y;
         }
     for (int y = 3; y <= 5; ++y)
         for (int x = 3; x <= 5; ++x)
@@ -100,29 +100,29 @@ TEST(Frame3DTool, AliasedOnXpAndSafeWhenOutlinesCross)
 
 TEST(Frame3DTool, PreviewShowsTheFrameWithoutTouchingTheFormat)
 {
-    Target t;
+    Frame3dTarget t;
     t.Press(2, 2);
     t.MoveTo(9, 6);
     Frame3DPreview(t, "dorvelt");
-    EXPECT_EQ(t.ViewPixel(2, 4), kP);
-    EXPECT_EQ(t.ViewPixel(9, 4), kS);
+    EXPECT_EQ(t.ViewPixel(2, 4), kFrame3dP);
+    EXPECT_EQ(t.ViewPixel(9, 4), kFrame3dS);
     EXPECT_EQ(t.Pixel(2, 4), 0u);
     // Back in the start's column: no frame, and the previous one is gone.
     t.MoveTo(2, 8);
     Frame3DPreview(t, "dorvelt");
-    EXPECT_NE(t.ViewPixel(9, 4), kS);
+    EXPECT_NE(t.ViewPixel(9, 4), kFrame3dS);
     // No preview once the mouse is up.
     t.MoveTo(9, 6);
     t.MouseIsDown = false;
     Frame3DPreview(t, "dorvelt");
-    EXPECT_NE(t.ViewPixel(9, 4), kS);
+    EXPECT_NE(t.ViewPixel(9, 4), kFrame3dS);
 }
 
 TEST(Frame3DTool, PatternKindsUseBothPatternPictures)
 {
     TTestingPictureFolder folder;
     for (int button : {1, 2}) {
-        Target t("16");
+        Frame3dTarget t("16");
         t.PatternPaths[0] = "image\\16color\\17.bmp";
         t.PatternPaths[1] = "image\\16color\\18.bmp";
         t.StrokeButton = button;
@@ -142,14 +142,14 @@ TEST(Frame3DTool, PatternKindsUseBothPatternPictures)
 
 TEST(Frame3DTool, ErasingWithSolidClearsTheTopLeftEdges)
 {
-    Target t("XP");
+    Frame3dTarget t("XP");
     t.Fill(0xFF336699);
     t.SetPrimary(0, 1, 2, 3);
     t.SetSecondary(255, 0, 0, 192);
     t.Drag(Frame3DPreview, Frame3DCommit, 2, 2, 9, 6);
     EXPECT_EQ(t.Pixel(2, 4), 0x00336699u) << "erased, colour kept";
     EXPECT_EQ(t.Pixel(5, 2), 0x00336699u);
-    EXPECT_EQ(t.Pixel(9, 4), kS) << "the commit paints the secondary edges";
+    EXPECT_EQ(t.Pixel(9, 4), kFrame3dS) << "the commit paints the secondary edges";
     EXPECT_EQ(t.Pixel(5, 4), 0xFF336699u);
     EXPECT_EQ(t.Pixel(0, 0), 0xFF336699u);
 }

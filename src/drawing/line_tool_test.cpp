@@ -14,9 +14,9 @@
 
 namespace {
 
-inline int Alpha(ARGB c) { return int(c >> 24); }
-inline int Red(ARGB c) { return int((c >> 16) & 0xFF); }
-inline int Blue(ARGB c) { return int(c & 0xFF); }
+inline int LineAlpha(ARGB c) { return int(c >> 24); }
+inline int LineRed(ARGB c) { return int((c >> 16) & 0xFF); }
+inline int LineBlue(ARGB c) { return int(c & 0xFF); }
 
 // A drag from (sx, sy) to (ex, ey) with one preview at the end, released and committed.
 void DrawLine(TTestingDrawingTarget& t, int sx, int sy, int ex, int ey)
@@ -33,7 +33,7 @@ int PaintedCount(const TTestingDrawingTarget& t)
     int n = 0;
     for (int y = 0; y < t.CurrentHeight; ++y)
         for (int x = 0; x < t.CurrentWidth; ++x)
-            n += Alpha(t.Pixel(x, y)) != 0;
+            n += LineAlpha(t.Pixel(x, y)) != 0;
     return n;
 }
 
@@ -77,7 +77,7 @@ TEST(LineTool, SinglePointRule)
         LineCommit(t, "dorvelt");
         EXPECT_EQ(t.Pixel(3, 4), c.after) << c.name;
         EXPECT_EQ(t.Pixel(5, 5), 0xFF445566u) << c.name;
-        EXPECT_EQ(PaintedCount(t), 1 + (Alpha(c.after) != 0)) << c.name;
+        EXPECT_EQ(PaintedCount(t), 1 + (LineAlpha(c.after) != 0)) << c.name;
         // The committed pixel is on both canvases.
         EXPECT_EQ(t.BackdropPixel(3, 4), t.ViewPixel(3, 4)) << c.name;
     }
@@ -141,7 +141,7 @@ TEST(LineTool, EveryWidthIsThatManyPixelsThickAndRoundCapsReachHalfAWidthBeyondT
             DrawLine(t, 8, 11, 20, 11);
             int thickness = 0;
             for (int y = 0; y < 24; ++y)
-                thickness += Alpha(t.Pixel(14, y)) != 0;
+                thickness += LineAlpha(t.Pixel(14, y)) != 0;
             EXPECT_EQ(thickness, width) << "width " << width << " cap " << cap;
             const int reach = (width - 1) / 2;
             if (cap == 2) {
@@ -170,7 +170,7 @@ TEST(LineTool, AntialiasedOnlyOnXpAndNeverForTheFilledRectangle)
         bool partial = false;
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
-                partial |= Alpha(t.Pixel(x, y)) != 0 && Alpha(t.Pixel(x, y)) != 255;
+                partial |= LineAlpha(t.Pixel(x, y)) != 0 && LineAlpha(t.Pixel(x, y)) != 255;
         EXPECT_EQ(partial, c.smooth) << c.kind.toStdString() << " tool " << c.tool;
     }
 }
@@ -204,9 +204,9 @@ TEST(LineTool, GradientsRunFromTheirFirstColourToTheirSecond)
         const ARGB last = t.Pixel(std::max(c.sx, c.ex), std::max(c.sy, c.ey));
         if (c.style == 5) // backward diagonal: from the top-right corner
             continue;
-        EXPECT_EQ(Red(first) > Blue(first), c.firstIsRed) << c.name;
-        EXPECT_EQ(Red(last) > Blue(last), !c.firstIsRed) << c.name;
-        EXPECT_EQ(Alpha(first), 255) << c.name;
+        EXPECT_EQ(LineRed(first) > LineBlue(first), c.firstIsRed) << c.name;
+        EXPECT_EQ(LineRed(last) > LineBlue(last), !c.firstIsRed) << c.name;
+        EXPECT_EQ(LineAlpha(first), 255) << c.name;
     }
     // Radial: the secondary colour in the middle of the line for the left button, the primary
     // toward its ends.
@@ -214,8 +214,8 @@ TEST(LineTool, GradientsRunFromTheirFirstColourToTheirSecond)
     t.FillStyle = 4;
     t.PenWidth = 3;
     DrawLine(t, 2, 2, 17, 17);
-    EXPECT_GT(Blue(t.Pixel(10, 10)), Red(t.Pixel(10, 10)));
-    EXPECT_GT(Red(t.Pixel(2, 2)), Blue(t.Pixel(2, 2)));
+    EXPECT_GT(LineBlue(t.Pixel(10, 10)), LineRed(t.Pixel(10, 10)));
+    EXPECT_GT(LineRed(t.Pixel(2, 2)), LineBlue(t.Pixel(2, 2)));
 }
 
 TEST(LineTool, AcrossAnAxisParallelLineTheGradientSpreadsWithTheZoom)
@@ -350,7 +350,7 @@ TEST(LineTool, ErasingGradientLineUsesTheTransparentPrimaryAsItsEnd)
     t.Release();
     LineCommit(t, "dorvelt");
     // The line is drawn into the format from transparent red to opaque blue.
-    EXPECT_LT(Blue(t.Pixel(2, 8)), Blue(t.Pixel(13, 8)));
+    EXPECT_LT(LineBlue(t.Pixel(2, 8)), LineBlue(t.Pixel(13, 8)));
     EXPECT_EQ(t.Pixel(13, 7), 0xFF0A141Eu);
 }
 

@@ -6,12 +6,12 @@
 
 namespace {
 
-constexpr ARGB kP = 0xFF00C000; // primary: green
-constexpr ARGB kS = 0xFF0000C0; // secondary: blue
+constexpr ARGB kPaintBucketP = 0xFF00C000; // primary: green
+constexpr ARGB kPaintBucketS = 0xFF0000C0; // secondary: blue
 constexpr ARGB kWall = 0xFF000000;
 
-struct Target : TTestingDrawingTarget {
-    explicit Target(const QString& kind = "XP", int w = 10, int h = 10) : TTestingDrawingTarget(w, h, kind)
+struct PaintBucketTarget : TTestingDrawingTarget {
+    explicit PaintBucketTarget(const QString& kind = "XP", int w = 10, int h = 10) : TTestingDrawingTarget(w, h, kind)
     {
         CurrentTool = 3;
         SetPrimary(255, 0, 0xC0, 0);
@@ -35,8 +35,8 @@ struct Target : TTestingDrawingTarget {
     }
 };
 
-// Cells text of a format painted with Target::Paint, after a fill.
-const std::map<ARGB, char> kLegend{{kP, 'P'}, {kS, 'S'}, {kWall, '#'}, {0xFFFF0000, 'r'}, {0xFFFFFFFF, 'w'},
+// Cells text of a format painted with PaintBucketTarget::Paint, after a fill.
+const std::map<ARGB, char> kLegend{{kPaintBucketP, 'P'}, {kPaintBucketS, 'S'}, {kWall, '#'}, {0xFFFF0000, 'r'}, {0xFFFFFFFF, 'w'},
                                    {0x80FFFFFF, 'h'}};
 
 } // namespace
@@ -94,7 +94,7 @@ TEST(PaintBucket, FillsTheConnectedAreaOnlyOnEveryKind)
         "..........", //
     };
     for (const char* kind : {"XP", "16.8M", "256", "16", "Mono"}) {
-        Target t(kind);
+        PaintBucketTarget t(kind);
         t.PatternPaths[0] = "image\\16color\\17.bmp";
         t.Paint(rows);
         t.Click(1, 1);
@@ -102,7 +102,7 @@ TEST(PaintBucket, FillsTheConnectedAreaOnlyOnEveryKind)
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 10; ++x) {
                 const bool inArea = x < 4 && y < 3;
-                const ARGB expected = inArea ? (pattern ? TTestingPictureFolder::PatternAt(x, y) : kP)
+                const ARGB expected = inArea ? (pattern ? TTestingPictureFolder::PatternAt(x, y) : kPaintBucketP)
                                              : (rows[size_t(y)][size_t(x)] == '#' ? kWall : 0u);
                 EXPECT_EQ(t.Pixel(x, y), expected) << kind << " " << x << "," << y;
             }
@@ -114,7 +114,7 @@ TEST(PaintBucket, FillsTheConnectedAreaOnlyOnEveryKind)
 
 TEST(PaintBucket, AreaIsTheColourOverWhite)
 {
-    Target t;
+    PaintBucketTarget t;
     // Transparent, opaque white and half-transparent white show alike over white; pure red is an
     // area like any other.
     t.Paint({
@@ -132,7 +132,7 @@ TEST(PaintBucket, AreaIsTheColourOverWhite)
               ".......\n");
 
     // A half-transparent colour replaces what the area held, alpha included.
-    Target half;
+    PaintBucketTarget half;
     half.Paint({"www", "www"});
     half.SetPrimary(128, 0, 0, 255);
     half.Click(1, 1);
@@ -141,13 +141,13 @@ TEST(PaintBucket, AreaIsTheColourOverWhite)
 
 TEST(PaintBucket, GradientsSpanTheWholeFormat)
 {
-    Target t("XP", 10, 20);
+    PaintBucketTarget t("XP", 10, 20);
     t.FillStyle = 2;
     for (int x = 0; x < 10; ++x)
         t.SetPixel(x, 14, kWall);
     t.Click(3, 17);
     // The same rows of a fill of the whole format.
-    Target whole("XP", 10, 20);
+    PaintBucketTarget whole("XP", 10, 20);
     whole.FillStyle = 2;
     whole.Click(3, 3);
     for (int y = 15; y < 20; ++y)
@@ -156,11 +156,11 @@ TEST(PaintBucket, GradientsSpanTheWholeFormat)
     EXPECT_GT(int(t.Pixel(5, 19) & 0xFF), int((t.Pixel(5, 19) >> 8) & 0xFF)) << "the lower half leans to blue";
 
     // The radial style fills a horizontal gradient.
-    Target radial("XP", 20, 4);
+    PaintBucketTarget radial("XP", 20, 4);
     radial.FillStyle = 4;
     radial.Click(0, 0);
-    EXPECT_EQ(radial.Pixel(0, 0), kP);
-    EXPECT_EQ(radial.Pixel(0, 3), kP);
+    EXPECT_EQ(radial.Pixel(0, 0), kPaintBucketP);
+    EXPECT_EQ(radial.Pixel(0, 3), kPaintBucketP);
     EXPECT_GT(int(radial.Pixel(19, 0) & 0xFF), 150);
 }
 
@@ -174,15 +174,15 @@ TEST(PaintBucket, ButtonErasingAndUnreadablePictures)
         ARGB expected;
     };
     const Case cases[] = {
-        {"left: the primary", 1, 1, 255, "", kP},
-        {"right: the secondary", 2, 1, 255, "", kS},
-        {"angle gradients start from the primary with either button", 2, 6, 255, "", kP},
+        {"left: the primary", 1, 1, 255, "", kPaintBucketP},
+        {"right: the secondary", 2, 1, 255, "", kPaintBucketS},
+        {"angle gradients start from the primary with either button", 2, 6, 255, "", kPaintBucketP},
         {"erasing fills transparent", 1, 1, 0, "", 0},
         {"image fill", 1, 8, 255, "green.png", 0xFF00FF00},
         {"a picture that cannot be read changes nothing", 1, 8, 255, "missing.png", kWall},
     };
     for (const Case& c : cases) {
-        Target t;
+        PaintBucketTarget t;
         t.Fill(kWall);
         t.StrokeButton = c.button;
         t.FillStyle = c.style;

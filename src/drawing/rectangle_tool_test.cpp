@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr ARGB kC = 0xFF10A040;
+constexpr ARGB kRectangleC = 0xFF10A040;
 
-struct Target : TTestingDrawingTarget {
-    explicit Target(const QString& kind = "16.8M") : TTestingDrawingTarget(10, 10, kind)
+struct RectangleTarget : TTestingDrawingTarget {
+    explicit RectangleTarget(const QString& kind = "16.8M") : TTestingDrawingTarget(10, 10, kind)
     {
         CurrentTool = 5;
         SetPrimary(255, 0x10, 0xA0, 0x40);
@@ -81,7 +81,7 @@ TEST(RectangleTool, OutlineCoversExactlyTheFigureEdges)
     };
     for (const Case& c : cases) {
         for (int cap : {1, 2}) {
-            Target t;
+            RectangleTarget t;
             t.PenWidth = c.width;
             t.LineCapStyle = cap; // a closed outline has no caps
             t.ShiftMode = c.shift;
@@ -90,12 +90,12 @@ TEST(RectangleTool, OutlineCoversExactlyTheFigureEdges)
             t.ShiftMode = c.shift;
             RectanglePreview(t, "dorvelt");
             EXPECT_EQ(t.Pixel(c.sx, c.sy), 0u) << "the preview leaves the format";
-            EXPECT_EQ(t.ViewPixel(c.sx, c.sy), kC);
+            EXPECT_EQ(t.ViewPixel(c.sx, c.sy), kRectangleC);
             t.Release();
             RectangleCommit(t, "dorvelt");
-            EXPECT_EQ(t.Cells(0, 0, 9, 9, {{kC, 'C'}}), c.cells)
+            EXPECT_EQ(t.Cells(0, 0, 9, 9, {{kRectangleC, 'C'}}), c.cells)
                 << c.sx << "," << c.sy << " -> " << c.ex << "," << c.ey << " width " << c.width << " cap " << cap;
-            EXPECT_EQ(t.BackdropPixel(c.sx, c.sy), kC);
+            EXPECT_EQ(t.BackdropPixel(c.sx, c.sy), kRectangleC);
         }
     }
 }
@@ -130,7 +130,7 @@ TEST(RectangleTool, PatternKindsStrokeWithThePatternPicture)
 {
     TTestingPictureFolder folder;
     for (const char* kind : {"16", "Mono"}) {
-        Target t(kind);
+        RectangleTarget t(kind);
         t.PatternPaths[0] = "image\\16color\\17.bmp";
         t.FillStyle = 3;
         t.StrokeButton = 2;
@@ -141,7 +141,7 @@ TEST(RectangleTool, PatternKindsStrokeWithThePatternPicture)
         }
         EXPECT_EQ(t.Pixel(4, 4), 0u);
         // A pattern that cannot be read draws nothing.
-        Target u(kind);
+        RectangleTarget u(kind);
         u.PatternPaths[0] = "image\\16color\\missing.bmp";
         u.Drag(RectanglePreview, RectangleCommit, 1, 1, 7, 7);
         std::string empty;
@@ -153,7 +153,7 @@ TEST(RectangleTool, PatternKindsStrokeWithThePatternPicture)
 
 TEST(RectangleTool, ErasingWithSolidTakesAlphaUnderTheOutlineOnly)
 {
-    Target t("XP");
+    RectangleTarget t("XP");
     t.Fill(0xFF336699);
     t.SetPrimary(0, 1, 2, 3);
     t.Press(2, 2);

@@ -304,3 +304,5 @@ void TScreen::AddForm(TForm* f)
 }
 
 void TScreen::RemoveForm(TForm* f) { forms_.removeAll(f); }
+
+#include "moc_application.cpp"

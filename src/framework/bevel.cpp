@@ -129,3 +129,5 @@ bool TShape::ReadDefinitionProperty(const QString& name, const TDefValue& value,
         return TGraphicControl::ReadDefinitionProperty(name, value, reader);
     return true;
 }
+
+#include "moc_bevel.cpp"

@@ -87,3 +87,5 @@ bool TBitBtn::ReadDefinitionProperty(const QString& name, const TDefValue& value
     }
     return TButton::ReadDefinitionProperty(name, value, reader);
 }
+
+#include "moc_bit_btn.cpp"

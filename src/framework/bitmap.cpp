@@ -14,12 +14,12 @@ namespace {
 // Limits that keep a malformed header from asking for absurd amounts of memory. The pixel count
 // is what costs; the side limit only keeps row arithmetic small (a GIF frame of 65535 by 1 is
 // sound).
-constexpr int kMaxSide = 65535;
-constexpr int64_t kMaxPixels = int64_t(1) << 26;
+constexpr int kMaxBitmapSide = 65535;
+constexpr int64_t kMaxBitmapPixels = int64_t(1) << 26;
 
 void RefuseHugeSize(int width, int height)
 {
-    if (int64_t(width) * height > kMaxPixels || width > kMaxSide || height > kMaxSide)
+    if (int64_t(width) * height > kMaxBitmapPixels || width > kMaxBitmapSide || height > kMaxBitmapSide)
         throw EOutOfResources(QString::fromLatin1(GraphicsText::OutOfResources));
 }
 
@@ -28,15 +28,15 @@ void RefuseHugeSize(int width, int height)
     throw EInvalidGraphic(QString::fromLatin1(GraphicsText::InvalidBitmap));
 }
 
-inline uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-inline uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-inline int32_t I32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
-inline void Put16(QByteArray& out, uint16_t v)
+inline uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+inline uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+inline int32_t I32(const uint8_t* p) { return static_cast<int32_t>(Le32(p)); }
+inline void PutLe16(QByteArray& out, uint16_t v)
 {
     out.append(char(v));
     out.append(char(v >> 8));
 }
-inline void Put32(QByteArray& out, uint32_t v)
+inline void PutLe32(QByteArray& out, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.append(char(v >> (8 * i)));
@@ -319,7 +319,7 @@ uint32_t TBitmap::PixelArgb(int x, int y) const
     case 8:
         return 0xFF000000u | palette_[size_t(PixelIndex(x, y))];
     case 16: {
-        const uint16_t v = U16(row + 2 * x);
+        const uint16_t v = Le16(row + 2 * x);
         int r, g, b;
         if (format_ == pf16bit) {
             r = (v >> 11) & 31;
@@ -337,7 +337,7 @@ uint32_t TBitmap::PixelArgb(int x, int y) const
         return 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
     }
     default:
-        return U32(row + 4 * x);
+        return Le32(row + 4 * x);
     }
 }
 
@@ -529,7 +529,7 @@ QImage TBitmap::ToImage()
             const uint8_t* in = data_.data() + size_t(y) * stride_;
             auto* out = reinterpret_cast<uint32_t*>(bits + y * outStride);
             for (int x = 0; x < width_; ++x) {
-                const uint32_t v = U16(in + 2 * x);
+                const uint32_t v = Le16(in + 2 * x);
                 out[x] = 0xFF000000u | red[(v >> redShift) & 31] | green[(v >> 5) & greenMask] | blue[v & 31];
             }
         }
@@ -641,7 +641,7 @@ void TBitmap::LoadFromStream(TStream* stream)
     const size_t n = size_t(bytes.size());
     if (n < 14 || p[0] != 'B' || p[1] != 'M')
         InvalidBitmap();
-    const uint32_t offBits = U32(p + 10);
+    const uint32_t offBits = Le32(p + 10);
     ReadDIB(p + 14, n - 14, offBits >= 14 ? int64_t(offBits) - 14 : -1);
 }
 
@@ -663,7 +663,7 @@ void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset)
 {
     if (n < 4)
         throw EReadError(QString::fromLatin1(FrameworkText::ReadError));
-    const uint32_t headerSize = U32(d);
+    const uint32_t headerSize = Le32(d);
     const bool core = headerSize == 12;
     const bool os2v2 = headerSize == 16 || headerSize == 64;
     if (!core && !os2v2 && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 &&
@@ -677,30 +677,30 @@ void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset)
     uint32_t compression = 0, colorsUsed = 0, colorsImportant = 0;
     int32_t xPelsPerMeter = 0, yPelsPerMeter = 0;
     if (core) {
-        width = U16(d + 4);
-        height = U16(d + 6);
-        planes = U16(d + 8);
-        bpp = U16(d + 10);
+        width = Le16(d + 4);
+        height = Le16(d + 6);
+        planes = Le16(d + 8);
+        bpp = Le16(d + 10);
     } else {
         width = I32(d + 4);
         height = I32(d + 8);
-        planes = U16(d + 12);
-        bpp = U16(d + 14);
+        planes = Le16(d + 12);
+        bpp = Le16(d + 14);
         if (headerSize >= 20)
-            compression = U32(d + 16);
+            compression = Le32(d + 16);
         if (headerSize >= 36)
-            colorsUsed = U32(d + 32);
+            colorsUsed = Le32(d + 32);
         if (headerSize >= 40) {
             xPelsPerMeter = I32(d + 24);
             yPelsPerMeter = I32(d + 28);
-            colorsImportant = U32(d + 36);
+            colorsImportant = Le32(d + 36);
         }
     }
     const bool topDown = height < 0;
     if (topDown)
         height = -height;
-    if (planes != 1 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
-        int64_t(width) * height > kMaxPixels)
+    if (planes != 1 || width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
+        int64_t(width) * height > kMaxBitmapPixels)
         InvalidBitmap();
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         InvalidBitmap();
@@ -724,15 +724,15 @@ void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset)
     if (compression == kBitFields || compression == kAlphaBitFields) {
         if (headerSize >= 52) {
             for (int i = 0; i < 3; ++i)
-                masks[i] = U32(d + 40 + 4 * i);
+                masks[i] = Le32(d + 40 + 4 * i);
             if (headerSize >= 56)
-                masks[3] = U32(d + 52);
+                masks[3] = Le32(d + 52);
         } else {
             const int count = compression == kAlphaBitFields ? 4 : 3;
             if (n < pos + 4 * size_t(count))
                 throw EReadError(QString::fromLatin1(FrameworkText::ReadError));
             for (int i = 0; i < count; ++i)
-                masks[i] = U32(d + pos + 4 * i);
+                masks[i] = Le32(d + pos + 4 * i);
             pos += 4 * size_t(count);
         }
     } else if (bpp == 16) {
@@ -857,7 +857,7 @@ void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset)
                 continue;
             }
             for (int x = 0; x < w; ++x) {
-                const uint32_t v = bpp == 16 ? U16(src + 2 * x) : U32(src + 4 * x);
+                const uint32_t v = bpp == 16 ? Le16(src + 2 * x) : Le32(src + 4 * x);
                 const uint32_t a = masks[3] ? uint32_t(fa.Get(v)) : 255;
                 result.SetPixelArgb(x, y, a << 24 | uint32_t(fr.Get(v)) << 16 | uint32_t(fg.Get(v)) << 8 | uint32_t(fb.Get(v)));
             }
@@ -890,21 +890,21 @@ void TBitmap::WriteDIB(QByteArray& out, bool fileHeader)
     out.reserve(int(offset + imageSize));
     if (fileHeader) {
         out.append("BM", 2);
-        Put32(out, offset + imageSize);
-        Put32(out, 0);
-        Put32(out, offset);
+        PutLe32(out, offset + imageSize);
+        PutLe32(out, 0);
+        PutLe32(out, offset);
     }
-    Put32(out, 40);
-    Put32(out, uint32_t(width_));
-    Put32(out, uint32_t(height_));
-    Put16(out, 1);
-    Put16(out, uint16_t(bits_));
-    Put32(out, fields ? 3 : 0);
-    Put32(out, imageSize);
-    Put32(out, uint32_t(xPelsPerMeter_));
-    Put32(out, uint32_t(yPelsPerMeter_));
-    Put32(out, 0);
-    Put32(out, importantColors_);
+    PutLe32(out, 40);
+    PutLe32(out, uint32_t(width_));
+    PutLe32(out, uint32_t(height_));
+    PutLe16(out, 1);
+    PutLe16(out, uint16_t(bits_));
+    PutLe32(out, fields ? 3 : 0);
+    PutLe32(out, imageSize);
+    PutLe32(out, uint32_t(xPelsPerMeter_));
+    PutLe32(out, uint32_t(yPelsPerMeter_));
+    PutLe32(out, 0);
+    PutLe32(out, importantColors_);
     if (bits_ <= 8) {
         for (QRgb c : palette_) {
             out.append(char(qBlue(c)));
@@ -913,9 +913,9 @@ void TBitmap::WriteDIB(QByteArray& out, bool fileHeader)
             out.append(char(0));
         }
     } else if (fields) {
-        Put32(out, 0xF800);
-        Put32(out, 0x07E0);
-        Put32(out, 0x001F);
+        PutLe32(out, 0xF800);
+        PutLe32(out, 0x07E0);
+        PutLe32(out, 0x001F);
     }
     for (int y = height_ - 1; y >= 0; --y)
         out.append(reinterpret_cast<const char*>(data_.data()) + size_t(y) * stride_, stride_);

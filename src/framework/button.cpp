@@ -33,3 +33,5 @@ void TButton::Click()
             f->SetModalResult(modalResult_);
     TWinControl::Click();
 }
+
+#include "moc_button.cpp"

@@ -108,3 +108,5 @@ void TRadioButton::SetChecked(bool v)
     if (v)
         Toggled();
 }
+
+#include "moc_check_box.cpp"

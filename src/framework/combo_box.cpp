@@ -282,3 +282,5 @@ bool TCustomComboBox::ReadDefinitionProperty(const QString& name, const TDefValu
     }
     return TWinControl::ReadDefinitionProperty(name, value, reader);
 }
+
+#include "moc_combo_box.cpp"

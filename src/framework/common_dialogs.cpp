@@ -320,3 +320,5 @@ bool SelectDirectory(const QString& caption, const QString& root, QString& direc
     directory = chosen;
     return true;
 }
+
+#include "moc_common_dialogs.cpp"

@@ -338,3 +338,5 @@ bool SetPropertyByPath(QObject* root, const QString& path, const QVariant& value
     QObject* target = ResolvePath(root, path, &property);
     return target && SetPublishedProperty(target, property, value);
 }
+
+#include "moc_component.cpp"

@@ -1302,3 +1302,5 @@ void TCustomControl::PaintControl()
     TWinControl::PaintControl();
     Paint();
 }
+
+#include "moc_controls.cpp"

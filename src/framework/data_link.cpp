@@ -419,3 +419,5 @@ void TFieldDataLink::UpdateData()
         OnUpdateData(this);
     modified_ = false;
 }
+
+#include "moc_data_link.cpp"

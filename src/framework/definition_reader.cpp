@@ -17,22 +17,22 @@ void RegisterFrameworkClasses(); // framework_classes.cpp
 
 namespace {
 
-struct Registry {
+struct ClassRegistry {
     QHash<QString, TComponentFactory> classes; // keyed by lower-case name
     QHash<QString, TPropertyReader> propertyReaders; // "class.property", lower case
     QHash<QString, qint64> idents;             // keyed by lower-case name
     bool frameworkDone = false;
 };
 
-Registry& TheRegistry()
+ClassRegistry& TheClassRegistry()
 {
-    static Registry r;
+    static ClassRegistry r;
     return r;
 }
 
 void EnsureFrameworkClasses()
 {
-    Registry& r = TheRegistry();
+    ClassRegistry& r = TheClassRegistry();
     if (r.frameworkDone)
         return;
     r.frameworkDone = true;
@@ -43,27 +43,27 @@ void EnsureFrameworkClasses()
 
 void RegisterComponentClass(const QString& className, TComponentFactory factory)
 {
-    TheRegistry().classes.insert(className.toLower(), std::move(factory));
+    TheClassRegistry().classes.insert(className.toLower(), std::move(factory));
 }
 
 bool IsComponentClassRegistered(const QString& className)
 {
     EnsureFrameworkClasses();
-    return TheRegistry().classes.contains(className.toLower());
+    return TheClassRegistry().classes.contains(className.toLower());
 }
 
 QObject* CreateComponentByClassName(const QString& className)
 {
     EnsureFrameworkClasses();
-    auto it = TheRegistry().classes.constFind(className.toLower());
-    if (it == TheRegistry().classes.constEnd())
+    auto it = TheClassRegistry().classes.constFind(className.toLower());
+    if (it == TheClassRegistry().classes.constEnd())
         return nullptr;
     return (*it)();
 }
 
 void RegisterPropertyReader(const QMetaObject* cls, const QString& name, TPropertyReader reader)
 {
-    TheRegistry().propertyReaders.insert(QString::fromLatin1(cls->className()).toLower() + QLatin1Char('.') + name.toLower(),
+    TheClassRegistry().propertyReaders.insert(QString::fromLatin1(cls->className()).toLower() + QLatin1Char('.') + name.toLower(),
                                          std::move(reader));
 }
 
@@ -73,8 +73,8 @@ const TPropertyReader* FindPropertyReader(const QMetaObject* mo, const QString& 
 {
     EnsureFrameworkClasses();
     for (; mo; mo = mo->superClass()) {
-        auto it = TheRegistry().propertyReaders.constFind(QString::fromLatin1(mo->className()).toLower() + QLatin1Char('.') + name.toLower());
-        if (it != TheRegistry().propertyReaders.constEnd())
+        auto it = TheClassRegistry().propertyReaders.constFind(QString::fromLatin1(mo->className()).toLower() + QLatin1Char('.') + name.toLower());
+        if (it != TheClassRegistry().propertyReaders.constEnd())
             return &*it;
     }
     return nullptr;
@@ -85,14 +85,14 @@ const TPropertyReader* FindPropertyReader(const QMetaObject* mo, const QString& 
 void RegisterIntegerIdents(std::initializer_list<std::pair<const char*, qint64>> idents)
 {
     for (const auto& [name, value] : idents)
-        TheRegistry().idents.insert(QString::fromLatin1(name).toLower(), value);
+        TheClassRegistry().idents.insert(QString::fromLatin1(name).toLower(), value);
 }
 
 bool IdentToInteger(const QString& ident, qint64& value)
 {
     EnsureFrameworkClasses();
-    auto it = TheRegistry().idents.constFind(ident.toLower());
-    if (it == TheRegistry().idents.constEnd())
+    auto it = TheClassRegistry().idents.constFind(ident.toLower());
+    if (it == TheClassRegistry().idents.constEnd())
         return false;
     value = *it;
     return true;

@@ -107,3 +107,5 @@ void TMaskEdit::SetEditMask(const QString& mask)
         pattern += QLatin1Char(';') + parts[2].left(1);
     LineEdit()->setInputMask(pattern);
 }
+
+#include "moc_edit.cpp"

@@ -673,3 +673,5 @@ void TForm::TextChanged()
     if (mdiFrame_)
         mdiFrame_->setWindowTitle(Caption());
 }
+
+#include "moc_forms.cpp"

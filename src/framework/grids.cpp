@@ -1013,3 +1013,5 @@ void TDrawGrid::SetEditText(int col, int row, const QString& value)
 {
     Fire(OnSetEditText, this, col, row, value);
 }
+
+#include "moc_grids.cpp"

@@ -137,3 +137,5 @@ bool TRadioGroup::ReadDefinitionProperty(const QString& name, const TDefValue& v
     }
     return TCustomGroupBox::ReadDefinitionProperty(name, value, reader);
 }
+
+#include "moc_group_box.cpp"

@@ -117,3 +117,5 @@ bool TImage::ReadDefinitionProperty(const QString& name, const TDefValue& value,
     }
     return TGraphicControl::ReadDefinitionProperty(name, value, reader);
 }
+
+#include "moc_image.cpp"

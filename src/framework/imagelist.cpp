@@ -203,3 +203,5 @@ void TImageList::Assign(TPersistent* source)
     }
     TPersistent::Assign(source);
 }
+
+#include "moc_imagelist.cpp"

@@ -112,3 +112,5 @@ void TStaticText::PaintControl()
     const int h = alignment_ == taRightJustify ? Qt::AlignRight : alignment_ == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
     p.drawText(rect(), h | Qt::AlignTop | (showAccelChar_ ? Qt::TextShowMnemonic : 0), Caption());
 }
+
+#include "moc_label.cpp"

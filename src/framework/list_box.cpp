@@ -225,3 +225,5 @@ bool TCustomListBox::ReadDefinitionProperty(const QString& name, const TDefValue
     }
     return TWinControl::ReadDefinitionProperty(name, value, reader);
 }
+
+#include "moc_list_box.cpp"

@@ -559,3 +559,5 @@ bool TListView::ReadDefinitionProperty(const QString& name, const TDefValue& val
     }
     return TWinControl::ReadDefinitionProperty(name, value, reader);
 }
+
+#include "moc_list_view.cpp"

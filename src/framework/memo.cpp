@@ -145,3 +145,5 @@ bool TCustomMemo::ReadDefinitionProperty(const QString& name, const TDefValue& v
     }
     return TWinControl::ReadDefinitionProperty(name, value, reader);
 }
+
+#include "moc_memo.cpp"

@@ -495,3 +495,5 @@ bool TPopupMenu::BindEvent(const QString& name, const TMethodRef& h)
 {
     return BindEventTo(name, "OnPopup", OnPopup, h, "TObject*") || TMenu::BindEvent(name, h);
 }
+
+#include "moc_menus.cpp"

@@ -419,3 +419,5 @@ bool TTabControl::ReadDefinitionProperty(const QString& name, const TDefValue& v
     }
     return TWinControl::ReadDefinitionProperty(name, value, reader);
 }
+
+#include "moc_page_control.cpp"

@@ -9,3 +9,5 @@ bool TPaintBox::BindEvent(const QString& name, const TMethodRef& h)
 {
     return BindEventTo(name, "OnPaint", OnPaint, h, "TObject*") || TGraphicControl::BindEvent(name, h);
 }
+
+#include "moc_paint_box.cpp"

@@ -177,3 +177,5 @@ void TProgressBar::StepBy(int delta)
         p = Min() + (p - Max());
     SetPosition(p);
 }
+
+#include "moc_scroll_bar.cpp"

@@ -227,3 +227,5 @@ bool TScrollBox::ReadDefinitionProperty(const QString& name, const TDefValue& va
         return false;
     return true;
 }
+
+#include "moc_scroll_box.cpp"

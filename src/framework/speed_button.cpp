@@ -162,3 +162,5 @@ bool TSpeedButton::ReadDefinitionProperty(const QString& name, const TDefValue& 
     }
     return TGraphicControl::ReadDefinitionProperty(name, value, reader);
 }
+
+#include "moc_speed_button.cpp"

@@ -105,3 +105,5 @@ bool TSplitter::BindEvent(const QString& name, const TMethodRef& h)
         || BindEventTo(name, "OnCanResize", OnCanResize, h, "TObject*,int&,bool&")
         || TGraphicControl::BindEvent(name, h);
 }
+
+#include "moc_splitter.cpp"

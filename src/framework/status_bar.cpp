@@ -164,3 +164,5 @@ bool TStatusBar::ReadDefinitionProperty(const QString& name, const TDefValue& va
     }
     return TWinControl::ReadDefinitionProperty(name, value, reader);
 }
+
+#include "moc_status_bar.cpp"

@@ -39,3 +39,5 @@ bool TTimer::BindEvent(const QString& name, const TMethodRef& h)
 {
     return BindEventTo(name, "OnTimer", OnTimer, h, "TObject*");
 }
+
+#include "moc_timer.cpp"

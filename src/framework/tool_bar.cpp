@@ -403,3 +403,5 @@ bool TToolBar::ReadDefinitionProperty(const QString& name, const TDefValue& valu
     }
     return TWinControl::ReadDefinitionProperty(name, value, reader);
 }
+
+#include "moc_tool_bar.cpp"

@@ -329,3 +329,5 @@ bool TTreeView::ReadDefinitionProperty(const QString& name, const TDefValue& val
     }
     return TWinControl::ReadDefinitionProperty(name, value, reader);
 }
+
+#include "moc_tree_view.cpp"

@@ -100,3 +100,5 @@ bool TUpDown::BindEvent(const QString& name, const TMethodRef& h)
         || BindEventTo(name, "OnChanging", OnChanging, h, "TObject*,bool&")
         || TCustomControl::BindEvent(name, h);
 }
+
+#include "moc_up_down.cpp"

@@ -53,3 +53,5 @@ void Tformscreen::paintEvent(QPaintEvent*)
     if (!ShownPicture.isNull())
         p.drawImage(PictureOrigin(), ShownPicture);
 }
+
+#include "moc_formscreen.cpp"

@@ -874,3 +874,5 @@ void Tloadimagedorv::MenuItem9Click(TObject*)
 {
     ExportLibrary(false);
 }
+
+#include "moc_loadimagedorv.cpp"

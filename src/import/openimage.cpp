@@ -289,3 +289,5 @@ void Topenimage::N7Click(TObject*) { DockThumbnails(false); }
 void Topenimage::N8Click(TObject*) { DockThumbnails(true); }
 void Topenimage::MenuItem9Click(TObject*) { DockThumbnails(false); }
 void Topenimage::MenuItem10Click(TObject*) { DockThumbnails(true); }
+
+#include "moc_openimage.cpp"

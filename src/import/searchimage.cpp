@@ -661,3 +661,5 @@ void Tsearchimage::ToolButton14Click(TObject*)
 }
 
 void Tsearchimage::N17Click(TObject* Sender) { ToolButton14Click(Sender); }
+
+#include "moc_searchimage.cpp"

@@ -291,3 +291,5 @@ void StartCaptureTool()
     if (auto* t = qobject_cast<TTimer*>(selectimage->FindComponent(QStringLiteral("Timer2"))))
         t->SetEnabled(true);
 }
+
+#include "moc_selectimage.cpp"

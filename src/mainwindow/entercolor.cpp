@@ -70,3 +70,5 @@ void Tentercolor::suiButton2Click(TObject*)
 {
     Close();
 }
+
+#include "moc_entercolor.cpp"

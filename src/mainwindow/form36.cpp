@@ -34,3 +34,5 @@ void TForm36::Image1MouseUp(TObject*, TMouseButton, TShiftState, int, int)
     if (iconmain && iconmain->StartupDone == 1)
         Close();
 }
+
+#include "moc_form36.cpp"

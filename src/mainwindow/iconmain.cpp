@@ -598,3 +598,5 @@ int Ticonmain::MainUIStyle() const
     auto* manager = qobject_cast<TsuiThemeManager*>(FindComponent(QStringLiteral("suiThemeManager1")));
     return manager ? int(manager->UIStyle()) : SkinStyle;
 }
+
+#include "moc_iconmain.cpp"

@@ -91,3 +91,5 @@ void TListForm::ToolButton28Click(TObject*)
 {
     Close();
 }
+
+#include "moc_list_form.cpp"

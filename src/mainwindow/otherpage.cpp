@@ -69,3 +69,5 @@ void Totherpage::suiButton1Click(TObject*)
 {
     Close();
 }
+
+#include "moc_otherpage.cpp"

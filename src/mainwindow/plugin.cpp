@@ -96,3 +96,5 @@ void Tplugin::suiButton3Click(TObject*)
 {
     Close();
 }
+
+#include "moc_plugin.cpp"

@@ -448,3 +448,5 @@ void Tset_color::suiForm1TitleBarHelpBtnClick(TObject*, int)
     if (!HtmlHelp(this, path, HH_DISPLAY_TOC, 0))
         throw EOSError(QStringLiteral("System Error.  Code: %1.\n%2").arg(errno).arg(QString::fromLocal8Bit(std::strerror(errno))));
 }
+
+#include "moc_set_color.cpp"

@@ -194,3 +194,5 @@ void TuserRGBForm::FormClose(TObject*, TCloseAction& Action)
     OkPressed = 0;
     hasResult_ = false;
 }
+
+#include "moc_userrgbform.cpp"

@@ -144,3 +144,5 @@ void Tbrelnovaforum::FormShow(TObject*)
     if (auto* theme = qobject_cast<TsuiFileTheme*>(FindComponent(QStringLiteral("suiFileTheme1"))))
         theme->SetThemeFile(iconmain->MainThemeFile());
 }
+
+#include "moc_web_window.cpp"

@@ -147,3 +147,5 @@ void Twelcome::suiButton5Click(TObject*)
     if (iconmain)
         ClickComponentByName(iconmain, QStringLiteral("FromOutsideFile1"));
 }
+
+#include "moc_welcome.cpp"

@@ -175,3 +175,5 @@ void Txyset::Timer1Timer(TObject*)
     DrawPreview(state->RadialCenterX * 100, state->RadialCenterY * 100);
     ShowPosition(int(std::trunc(state->RadialCenterX * 100)), int(std::trunc(state->RadialCenterY * 100)));
 }
+
+#include "moc_xyset.cpp"

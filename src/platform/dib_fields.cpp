@@ -4,7 +4,7 @@
 
 namespace {
 
-uint32_t Get32(const uint8_t* p)
+uint32_t DibLe32(const uint8_t* p)
 {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
@@ -46,9 +46,9 @@ bool ReadDibFields(const uint8_t* data, size_t size, TDibFields& fields)
     fields = TDibFields();
     if (size < 40)
         return false;
-    const uint32_t headerSize = Get32(data);
+    const uint32_t headerSize = DibLe32(data);
     const int bits = data[14] | (data[15] << 8);
-    const uint32_t compression = Get32(data + 16);
+    const uint32_t compression = DibLe32(data + 16);
     if (headerSize < 40)
         return false;
     fields.TableOffset = headerSize;
@@ -76,8 +76,8 @@ bool ReadDibFields(const uint8_t* data, size_t size, TDibFields& fields)
     const bool alphaMask = headerSize >= 56;
     if (size < (alphaMask ? 56u : 52u))
         return false;
-    const uint32_t red = Get32(data + 40), green = Get32(data + 44), blue = Get32(data + 48);
-    const uint32_t alpha = alphaMask ? Get32(data + 52) : 0;
+    const uint32_t red = DibLe32(data + 40), green = DibLe32(data + 44), blue = DibLe32(data + 48);
+    const uint32_t alpha = alphaMask ? DibLe32(data + 52) : 0;
     const uint32_t pixel = bits == 16 ? 0xFFFFu : 0xFFFFFFFFu;
     if ((red | green | blue) == 0 || ((red | green | blue | alpha) & ~pixel) != 0)
         return false;
@@ -91,7 +91,7 @@ void DecodeDibRow(const uint8_t* row, int width, int bits, const TDibFields& fie
 {
     const int step = bits / 8;
     for (int x = 0; x < width; ++x, row += step) {
-        const uint32_t v = step == 2 ? uint32_t(row[0] | (row[1] << 8)) : Get32(row);
+        const uint32_t v = step == 2 ? uint32_t(row[0] | (row[1] << 8)) : DibLe32(row);
         out[x] = (Widen(v, fields.Alpha) << 24) | (Widen(v, fields.Red) << 16) | (Widen(v, fields.Green) << 8) |
                  Widen(v, fields.Blue);
     }

@@ -73,8 +73,8 @@ const TResourceEntry* FromHandle(const TModule& module, HRSRC handle, size_t* in
     return &module.Resources->Entries()[value - 1];
 }
 
-uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
 
 HICON IconFromImage(const QByteArray& image)
 {
@@ -134,15 +134,15 @@ HICON ExtractFromIconFile(QFile& file)
     if (head.size() != 6)
         return nullptr;
     const auto* h = reinterpret_cast<const uint8_t*>(head.constData());
-    const qint64 count = Get16(h + 4);
+    const qint64 count = Le16(h + 4);
     const QByteArray directory = head + file.read(count * 16);
     const auto* p = reinterpret_cast<const uint8_t*>(directory.constData());
-    const int index = BestIconDirectoryEntry(p, size_t(directory.size()), Get16(h + 2) == 1, 0, 0, true);
+    const int index = BestIconDirectoryEntry(p, size_t(directory.size()), Le16(h + 2) == 1, 0, 0, true);
     if (index < 0)
         return nullptr;
     const uint8_t* e = p + 6 + 16 * size_t(index);
-    const qint64 length = Get32(e + 8);
-    const qint64 offset = Get32(e + 12);
+    const qint64 length = Le32(e + 8);
+    const qint64 offset = Le32(e + 12);
     if (offset > file.size() || length > file.size() - offset || !file.seek(offset))
         return nullptr;
     const QByteArray image = file.read(length);
@@ -152,7 +152,7 @@ HICON ExtractFromIconFile(QFile& file)
 bool IsIconFileHeader(const QByteArray& head)
 {
     const auto* p = reinterpret_cast<const uint8_t*>(head.constData());
-    return head.size() >= 6 && Get16(p) == 0 && (Get16(p + 2) == 1 || Get16(p + 2) == 2) && Get16(p + 4) > 0;
+    return head.size() >= 6 && Le16(p) == 0 && (Le16(p + 2) == 1 || Le16(p + 2) == 2) && Le16(p + 4) > 0;
 }
 
 } // namespace

@@ -78,7 +78,7 @@ std::vector<TSeen> GroupImages(HMODULE module, const TResourceId& group, int lan
 }
 
 constexpr QRgb kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kYellow = 0xFFFFFF00, kCyan = 0xFF00FFFF;
-constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kModuleWhite = 0xFFFFFFFF;
 
 TEST(Module, PortableExecutablesOfBothWidths)
 {
@@ -93,7 +93,7 @@ TEST(Module, PortableExecutablesOfBothWidths)
         EXPECT_EQ(GroupImages(m, "appicon"), (std::vector<TSeen>{{kYellow, 16}}));
         EXPECT_EQ(GroupImages(m, "#5"), (std::vector<TSeen>{{kBlue, 32}})); // US English first
         EXPECT_EQ(GroupImages(m, 5, 0x0407), (std::vector<TSeen>{{kCyan, 32}}));
-        EXPECT_EQ(GroupImages(m, 7), (std::vector<TSeen>{{kWhite, 32}}));
+        EXPECT_EQ(GroupImages(m, 7), (std::vector<TSeen>{{kModuleWhite, 32}}));
         EXPECT_EQ(Resource(m, "HELLO", "mytype"), QByteArray("hello from a named type"));
         EXPECT_EQ(Resource(m, "CONFIG", RT_RCDATA), QByteArray("configuration bytes"));
         EXPECT_EQ(FindResource(m, 2, RT_GROUP_ICON), nullptr);
@@ -117,7 +117,7 @@ TEST(Module, SixteenBitIconLibrary)
     EXPECT_EQ(GroupNames(m), (std::vector<QString>{"1", "HAPPY", "2"}));
     EXPECT_EQ(GroupImages(m, 1), (std::vector<TSeen>{{kRed, 16}, {kGreen, 32}}));
     EXPECT_EQ(GroupImages(m, "happy"), (std::vector<TSeen>{{kBlue, 32}}));
-    EXPECT_EQ(GroupImages(m, 2), (std::vector<TSeen>{{kWhite, 32}}));
+    EXPECT_EQ(GroupImages(m, 2), (std::vector<TSeen>{{kModuleWhite, 32}}));
     // Sizes count whole alignment units (shift 4).
     EXPECT_EQ(SizeofResource(m, FindResource(m, 1, RT_GROUP_ICON)), 48u);
     EXPECT_TRUE(Resource(m, 1, "MYTYPE").startsWith("hello from a 16-bit library"));
@@ -132,9 +132,9 @@ TEST(Module, ExtractIconCountsAndPicks)
         std::vector<TSeen> icons; // ExtractIcon at index 0, 1, ...
     };
     const std::vector<Case> cases = {
-        {Fixture("icons32.dll"), 4, {{kYellow, 32}, {kGreen, 32}, {kBlue, 32}, {kWhite, 32}}},
-        {Fixture("icons64.dll"), 4, {{kYellow, 32}, {kGreen, 32}, {kBlue, 32}, {kWhite, 32}}},
-        {Fixture("icons16.icl"), 3, {{kGreen, 32}, {kBlue, 32}, {kWhite, 32}}},
+        {Fixture("icons32.dll"), 4, {{kYellow, 32}, {kGreen, 32}, {kBlue, 32}, {kModuleWhite, 32}}},
+        {Fixture("icons64.dll"), 4, {{kYellow, 32}, {kGreen, 32}, {kBlue, 32}, {kModuleWhite, 32}}},
+        {Fixture("icons16.icl"), 3, {{kGreen, 32}, {kBlue, 32}, {kModuleWhite, 32}}},
         {QStringLiteral(BRELNOVA_TESTDATA "/platform/python.ico"), 1, {{0, 32}}},
         {QStringLiteral(BRELNOVA_TESTDATA "/platform/README.txt"), 0, {}},
         {QStringLiteral(BRELNOVA_TESTDATA "/platform/no such file.dll"), 0, {}},
@@ -153,7 +153,7 @@ TEST(Module, ExtractIconCountsAndPicks)
         EXPECT_EQ(ExtractIcon(nullptr, c.file, int(c.icons.size())), nullptr);
     }
     // A negative index names a group by its identifier.
-    EXPECT_EQ(Look(ExtractIcon(nullptr, Fixture("icons32.dll"), -7)).Centre, kWhite);
+    EXPECT_EQ(Look(ExtractIcon(nullptr, Fixture("icons32.dll"), -7)).Centre, kModuleWhite);
     EXPECT_EQ(ExtractIcon(nullptr, Fixture("icons32.dll"), -2), nullptr);
 }
 

@@ -13,11 +13,11 @@ namespace CustomisationUndo {
 
 namespace {
 
-QString Key(int row) { return QStringLiteral("icon") + QString::number(row); }
+QString RowKey(int row) { return QStringLiteral("icon") + QString::number(row); }
 QString MarkKey(int row) { return QStringLiteral("icon_") + QString::number(row); }
 
 // A value stays on its one line, whatever it holds.
-QString OneLine(QString value) { return value.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')); }
+QString SingleLine(QString value) { return value.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')); }
 
 bool AppendLines(const QByteArray& lines, QString* error)
 {
@@ -37,7 +37,7 @@ void AddRow(QByteArray& out, int row, const QString& value)
     const QString v = value.trimmed();
     if (v.isEmpty())
         return;
-    out += ("Icon" + QString::number(row) + "=" + OneLine(v)).toUtf8() + "\r\n";
+    out += ("Icon" + QString::number(row) + "=" + SingleLine(v)).toUtf8() + "\r\n";
     out += "Icon_" + QByteArray::number(row) + "=false\r\n";
 }
 
@@ -77,10 +77,10 @@ void MarkChanged(const QString& section, int row, const QString& previousValue)
     const QString path = FileName();
     QDir().mkpath(QFileInfo(path).absolutePath());
     TIniFile ini(path);
-    const QString recorded = ini.ReadString(section, Key(row), QStringLiteral("no")).trimmed();
+    const QString recorded = ini.ReadString(section, RowKey(row), QStringLiteral("no")).trimmed();
     if (recorded.isEmpty() || recorded == QLatin1String("no")) {
-        const QString previous = OneLine(previousValue).trimmed();
-        ini.WriteString(section, Key(row), previous.isEmpty() ? QStringLiteral("true") : previous);
+        const QString previous = SingleLine(previousValue).trimmed();
+        ini.WriteString(section, RowKey(row), previous.isEmpty() ? QStringLiteral("true") : previous);
     }
     ini.WriteString(section, MarkKey(row), QStringLiteral("true"));
 }
@@ -93,14 +93,14 @@ void MarkUndone(const QString& section, int row)
 QString RecordedValue(const QString& section, int row)
 {
     TIniFile ini(FileName());
-    const QString v = ini.ReadString(section, Key(row), QStringLiteral("no")).trimmed();
+    const QString v = ini.ReadString(section, RowKey(row), QStringLiteral("no")).trimmed();
     return v.isEmpty() ? QStringLiteral("no") : v;
 }
 
 bool UndoAvailable(const QString& section, int row)
 {
     TIniFile ini(FileName());
-    const QString recorded = ini.ReadString(section, Key(row), QStringLiteral("no")).trimmed();
+    const QString recorded = ini.ReadString(section, RowKey(row), QStringLiteral("no")).trimmed();
     const QString mark = ini.ReadString(section, MarkKey(row), QStringLiteral("no")).trimmed();
     return !recorded.isEmpty() && recorded != QLatin1String("no") && mark == QLatin1String("true");
 }

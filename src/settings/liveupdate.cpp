@@ -202,3 +202,5 @@ void RunStartupUpdateCheck(int mode)
         break;
     }
 }
+
+#include "moc_liveupdate.cpp"

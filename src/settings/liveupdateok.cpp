@@ -235,3 +235,5 @@ void ShowUpdateDownload()
     auto* window = new Tliveupdateok(nullptr);
     window->ShowModal();
 }
+
+#include "moc_liveupdateok.cpp"

@@ -357,3 +357,5 @@ void Tselecticon::suiButton2Click(TObject*)
 }
 
 void Tselecticon::suiButton4Click(TObject*) { Close(); }
+
+#include "moc_selecticon.cpp"

@@ -123,3 +123,5 @@ void ShowSkinChooser()
         new Tset_skin(nullptr);
     set_skin->ShowModal();
 }
+
+#include "moc_set_skin.cpp"

@@ -25,7 +25,7 @@ using settingstest::SettingsWorld;
 
 namespace {
 
-uint32_t CentreColour(HICON icon)
+uint32_t SetWindowIconCentreColour(HICON icon)
 {
     const QImage image = IconToImage(icon);
     const uint32_t c = image.isNull() ? 0 : image.pixel(image.width() / 2, image.height() / 2);
@@ -148,7 +148,7 @@ TEST_F(CustomiserWindow, ModifyUndoAndDefaultOnTheListPages)
     }
     EXPECT_EQ(selecticon->SelectedCell, 5);
     EXPECT_EQ(ReadShellValue(19), dir.path() + "/ten.icl,4");
-    EXPECT_EQ(CentreColour(ExtractSourceIcon(window->LoadRow(CustomiserItems::Page::StartMenu, 1))), 0xFF000004u);
+    EXPECT_EQ(SetWindowIconCentreColour(ExtractSourceIcon(window->LoadRow(CustomiserItems::Page::StartMenu, 1))), 0xFF000004u);
     EXPECT_EQ(window->Customised, 2);
     EXPECT_TRUE(Enabled(window, "suiButton40"));
     Click(window, "suiButton40");
@@ -256,7 +256,7 @@ TEST_F(CustomiserWindow, ThePickerShowsIconFilesLibrariesExecutablesAndDlls)
     EXPECT_EQ(picker->FileText(), dir.path() + "/ten.icl");
     EXPECT_EQ(picker->IconCount(), 10);
     EXPECT_EQ(picker->Columns(), 3);
-    EXPECT_EQ(CentreColour(picker->CellIcon(10)), 0xFF000009u);
+    EXPECT_EQ(SetWindowIconCentreColour(picker->CellIcon(10)), 0xFF000009u);
     EXPECT_EQ(picker->CellIcon(11), nullptr);
 
     // An icon file is one icon, drawn from its 16 by 16 image when it has no 32 by 32 one.
@@ -268,7 +268,7 @@ TEST_F(CustomiserWindow, ThePickerShowsIconFilesLibrariesExecutablesAndDlls)
     settingstest::WriteFile(dir.path() + "/two.ico", icontest::MakeIco({icontest::MakeImage(small), icontest::MakeImage(big)}));
     picker->SetFileText(dir.path() + "/two.ico");
     EXPECT_EQ(picker->IconCount(), 1);
-    EXPECT_EQ(CentreColour(picker->CellIcon(1)), 0xFF00FF00u);
+    EXPECT_EQ(SetWindowIconCentreColour(picker->CellIcon(1)), 0xFF00FF00u);
 
     // A DLL and the same file named as an executable.
     const QString dll = TestDataPath("platform/exe/icons32.dll");
@@ -316,7 +316,7 @@ TEST_F(CustomiserWindow, ThePickerWritesAChoiceFromAnIconFileAnExecutableAndRefu
         Click(window, "suiButton16");
     }
     EXPECT_EQ(ReadClassValue(window->DesktopItems[2]), ico + ",0");
-    EXPECT_EQ(CentreColour(ExtractSourceIcon(window->LoadRow(CustomiserItems::Page::Desktop, 3))), 0xFF0000FFu);
+    EXPECT_EQ(SetWindowIconCentreColour(ExtractSourceIcon(window->LoadRow(CustomiserItems::Page::Desktop, 3))), 0xFF0000FFu);
     EXPECT_EQ(window->Customised, 2);
 
     // Drives "3.5 Inch Disc" (Shell Icons 6) from an executable; Undo takes it away again.
@@ -402,7 +402,7 @@ TEST_F(CustomiserWindow, ThePickerWritesOnlyAnIconChosenInTheFileItShows)
     ClickComponentByName(window, "suiButton9");
     EXPECT_EQ(messages, QStringList({"Please choose an icon in the grid first."}));
     EXPECT_EQ(ReadShellValue(19), three + ",1");
-    EXPECT_EQ(CentreColour(ExtractSourceIcon(window->LoadRow(CustomiserItems::Page::StartMenu, 1))), 0xFF000001u);
+    EXPECT_EQ(SetWindowIconCentreColour(ExtractSourceIcon(window->LoadRow(CustomiserItems::Page::StartMenu, 1))), 0xFF000001u);
 }
 
 TEST_F(CustomiserWindow, ALibraryPathOfAnyLengthIsShownAndWrittenWhole)
@@ -496,11 +496,11 @@ TEST_F(CustomiserWindow, TheWindowsFolderIsReadWithoutRegardToLetterCase)
             {Page::Drives, 3, 0xFF000008u},    // Shell Icons 8
         };
         for (const auto& r : rows)
-            EXPECT_EQ(CentreColour(ExtractSourceIcon(window->LoadRow(r.List, r.Row))), r.Colour)
+            EXPECT_EQ(SetWindowIconCentreColour(ExtractSourceIcon(window->LoadRow(r.List, r.Row))), r.Colour)
                 << "page " << int(r.List) << " row " << r.Row;
         // A stored location spelled yet another way.
         WriteShellValue(20, "%SystemRoot%\\SYSTEM32\\Shell32.DLL,5");
-        EXPECT_EQ(CentreColour(ExtractSourceIcon(window->LoadRow(Page::StartMenu, 3))), 0xFF000005u);
+        EXPECT_EQ(SetWindowIconCentreColour(ExtractSourceIcon(window->LoadRow(Page::StartMenu, 3))), 0xFF000005u);
         DeleteShellValue(20);
 
         // The drive root's Modify offers "system32\SHELL32.DLL": its icons fill the grid and OK
@@ -528,7 +528,7 @@ TEST_F(CustomiserWindow, TheWindowsFolderIsReadWithoutRegardToLetterCase)
         }
         EXPECT_EQ(shown, 50);
         EXPECT_EQ(messages, QStringList());
-        EXPECT_EQ(CentreColour(ExtractSourceIcon(LoadFolderItemIcon("E:\\", nullptr))), 0xFF000002u);
+        EXPECT_EQ(SetWindowIconCentreColour(ExtractSourceIcon(LoadFolderItemIcon("E:\\", nullptr))), 0xFF000002u);
         DeleteDriveRoot('E');
         delete set_window_icon;
         delete selecticon;

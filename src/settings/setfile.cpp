@@ -284,3 +284,5 @@ void ShowFileAssociations()
         new Tsetfile(nullptr);
     setfile->Show();
 }
+
+#include "moc_setfile.cpp"

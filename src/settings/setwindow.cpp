@@ -311,3 +311,5 @@ void ShowEditingOptions()
     // Modal: keys and strokes wait for it.
     setwindow->ShowModal();
 }
+
+#include "moc_setwindow.cpp"

@@ -418,3 +418,5 @@ void TUpdateDownload::End(TState state)
     }
     emit Done();
 }
+
+#include "moc_update_download.cpp"

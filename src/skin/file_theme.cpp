@@ -179,3 +179,5 @@ TsuiUIStyle GetOwnerFormUIStyle(QObject* owner)
     }
     return DeepBlue;
 }
+
+#include "moc_file_theme.cpp"

@@ -662,3 +662,5 @@ bool TsuiForm::BindEvent(const QString& name, const TMethodRef& handler)
     }
     return TCustomPanel::BindEvent(name, handler);
 }
+
+#include "moc_form.cpp"

@@ -376,3 +376,5 @@ void TsuiMDIChildButton::MouseLeave()
     update();
     TCustomControl::MouseLeave();
 }
+
+#include "moc_form_menu_bar.cpp"

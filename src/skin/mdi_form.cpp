@@ -687,3 +687,5 @@ void TsuiMDIForm::Notification(QObject* AComponent, TOperation Operation)
             b = nullptr;
     }
 }
+
+#include "moc_mdi_form.cpp"

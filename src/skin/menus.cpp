@@ -554,3 +554,5 @@ void TsuiMainMenu::Notification(QObject* AComponent, TOperation Operation)
     if (Operation == opRemove)
         FileThemeRemoved(AComponent);
 }
+
+#include "moc_menus.cpp"

@@ -158,3 +158,5 @@ QString BuiltinThemeImageName(int style, int item)
         return QStringLiteral("MORE_SCROLLBUTTON");
     return QString::fromLatin1(StylePrefixes[s]) + QLatin1Char('_') + QString::fromLatin1(Items[item].Suffix);
 }
+
+#include "moc_theme_items.cpp"

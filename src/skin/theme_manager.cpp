@@ -65,3 +65,5 @@ void TsuiThemeManager::Notification(QObject* AComponent, TOperation Operation)
         style_ = DeepBlue;
     }
 }
+
+#include "moc_theme_manager.cpp"

@@ -835,3 +835,5 @@ bool TsuiTitleBar::BindEvent(const QString& name, const TMethodRef& h)
     return BindEventTo(name, "OnCustomBtnsClick", OnCustomBtnsClick, h, "TObject*,int")
         || BindEventTo(name, "OnHelpBtnClick", OnHelpBtnClick, h, "TObject*,int") || TCustomPanel::BindEvent(name, h);
 }
+
+#include "moc_title_bar.cpp"

@@ -255,3 +255,5 @@ void InstallWebWindows(Ticonmain* main)
     if (auto* item = qobject_cast<TMenuItem*>(main->FindComponent(QStringLiteral("OntheInternet1"))))
         item->OnClick = [](TObject*) { ShowImageSearch(); };
 }
+
+#include "moc_brelnovaforum.cpp"

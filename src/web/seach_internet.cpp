@@ -16,7 +16,7 @@ Tseach_internet* seach_internet = nullptr;
 
 namespace {
 
-template <class T> T* Part(const TForm* w, const char* name)
+template <class T> T* PartNamed(const TForm* w, const char* name)
 {
     return qobject_cast<T*>(w->FindComponent(QLatin1String(name)));
 }
@@ -30,9 +30,9 @@ Tseach_internet::Tseach_internet(QWidget* owner) : TForm(owner)
     RegisterWebClasses();
     LoadDefinition(QStringLiteral(":/web/seach_internet.wdf"));
     seach_internet = this;
-    if (auto* c = Part<TsuiRadioButton>(this, "click1"))
+    if (auto* c = PartNamed<TsuiRadioButton>(this, "click1"))
         c->SetCaption(WebAddresses().ImageSearch1Name);
-    if (auto* c = Part<TsuiRadioButton>(this, "click2"))
+    if (auto* c = PartNamed<TsuiRadioButton>(this, "click2"))
         c->SetCaption(WebAddresses().ImageSearch2Name);
 }
 
@@ -49,7 +49,7 @@ void Tseach_internet::FormShow(TObject*)
 
 QString Tseach_internet::Keywords() const
 {
-    auto* edit = Part<TCustomEdit>(this, "seach");
+    auto* edit = PartNamed<TCustomEdit>(this, "seach");
     return edit ? TrimAddress(edit->Text()) : QString();
 }
 
@@ -58,7 +58,7 @@ QString Tseach_internet::SearchAddress() const
     // Encoded, so that "&", "#" and "+" in the keywords reach the service as typed instead of
     // ending the query, starting a fragment or standing for a blank.
     const QString keywords = QString::fromLatin1(QUrl::toPercentEncoding(Keywords()));
-    auto* second = Part<TsuiRadioButton>(this, "click2");
+    auto* second = PartNamed<TsuiRadioButton>(this, "click2");
     if (second && second->Checked())
         return WebAddresses().ImageSearch2 + QStringLiteral("search/images?p=") + keywords
                + QStringLiteral("&csz=&ei=UTF-8&fr=FP-tab-img-t-158&cop=mss&tab=3&toggle=1");
@@ -86,3 +86,5 @@ void ShowImageSearch()
         new Tseach_internet;
     seach_internet->Show();
 }
+
+#include "moc_seach_internet.cpp"

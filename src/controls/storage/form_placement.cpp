@@ -533,3 +533,5 @@ void TIniLink::FireLoad()
     if (LoadHandler)
         LoadHandler(this);
 }
+
+#include "moc_form_placement.cpp"

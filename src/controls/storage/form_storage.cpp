@@ -209,3 +209,5 @@ void TFormStorage::RestoreStoredProps()
         // The form opens with whatever could be read.
     }
 }
+
+#include "moc_form_storage.cpp"

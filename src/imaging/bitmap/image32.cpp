@@ -948,3 +948,5 @@ void RegisterImagingBitmapClasses()
     RegisterComponentClass<TImage32>("TImage32");
     InstallThemeNexus();
 }
+
+#include "moc_image32.cpp"

@@ -9,11 +9,11 @@
 
 namespace {
 
-template <typename F> struct Finally {
+template <typename F> struct AtScopeEnd {
     F f;
-    ~Finally() { f(); }
+    ~AtScopeEnd() { f(); }
 };
-template <typename F> Finally(F) -> Finally<F>;
+template <typename F> AtScopeEnd(F) -> AtScopeEnd<F>;
 
 // a*b/c rounded half away from zero, on 64-bit operands: the clip works on 16.16 coordinates
 // whose differences no longer fit in 32 bits when a pen point lies far outside the bitmap.
@@ -190,7 +190,7 @@ void WalkLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, TColor32 color, bo
 void TBitmap32::SmoothLineFixed(TFixed16 x1, TFixed16 y1, TFixed16 x2, TFixed16 y2, TColor32 color,
                                 bool withLastPoint)
 {
-    Finally done{[this] {
+    AtScopeEnd done{[this] {
         EndBlending();
         Changed();
     }};
@@ -252,7 +252,7 @@ void TBitmap32::SmoothLineFixedClipped(TFixed16 x1, TFixed16 y1, TFixed16 x2, TF
         SmoothLineFixed(x1, y1, x2, y2, color, false);
         return;
     }
-    Finally done{[this] {
+    AtScopeEnd done{[this] {
         EndBlending();
         Changed();
     }};

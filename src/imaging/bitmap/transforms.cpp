@@ -8,11 +8,11 @@
 namespace {
 
 // Runs a step when the scope ends, also by an exception.
-template <typename F> struct Finally {
+template <typename F> struct WhenDone {
     F f;
-    ~Finally() { f(); }
+    ~WhenDone() { f(); }
 };
-template <typename F> Finally(F) -> Finally<F>;
+template <typename F> WhenDone(F) -> WhenDone<F>;
 
 // Half to even, as the mappings are specified; the default rounding mode does that.
 inline int RoundEven(float v) { return int(std::nearbyint(v)); }
@@ -413,7 +413,7 @@ void TransferScaled(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, 
 {
     if (src && src->IsEmpty())
         return;
-    Finally end{[] { EndBlending(); }};
+    WhenDone end{[] { EndBlending(); }};
     EnsureBitmaps(dst, src);
     if (!EnsureSourceRect(src, srcRect))
         return;

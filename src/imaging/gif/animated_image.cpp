@@ -321,3 +321,5 @@ bool TAnimatedImage::ReadDefinitionProperty(const QString& name, const TDefValue
     SetGlyph(&strip);
     return true;
 }
+
+#include "moc_animated_image.cpp"

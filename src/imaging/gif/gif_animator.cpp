@@ -273,3 +273,5 @@ bool TRxGIFAnimator::ReadDefinitionProperty(const QString& name, const TDefValue
     SetImage(&loaded);
     return true;
 }
+
+#include "moc_gif_animator.cpp"

@@ -21,7 +21,7 @@ namespace {
 
 constexpr uint32_t Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, Yellow = 0xFFFFFF00;
 
-bool WaitFor(const std::function<bool()>& cond, int ms = 4000)
+bool GifAnimatorWaitFor(const std::function<bool()>& cond, int ms = 4000)
 {
     QElapsedTimer t;
     t.start();
@@ -199,7 +199,7 @@ TEST_P(RxGIFAnimatorPlay, PlaysOnceWithoutLoop)
     animator->OnStop = [&](TObject*) { stopped = true; };
     animator->SetAnimate(true);
     EXPECT_TRUE(started);
-    ASSERT_TRUE(WaitFor([&] { return stopped; }));
+    ASSERT_TRUE(GifAnimatorWaitFor([&] { return stopped; }));
     EXPECT_EQ(shown, (std::vector<int>{1, 2, 0}));
     EXPECT_TRUE(onGui);
     EXPECT_FALSE(animator->Animate());
@@ -218,7 +218,7 @@ TEST_P(RxGIFAnimatorPlay, DestroyedWhilePlaying)
         int changes = 0;
         animator->OnFrameChanged = [&](TObject*) { ++changes; };
         animator->SetAnimate(true);
-        ASSERT_TRUE(WaitFor([&] { return changes > 0; }));
+        ASSERT_TRUE(GifAnimatorWaitFor([&] { return changes > 0; }));
         // Let the next tick get under way on the timer thread, then destroy.
         std::this_thread::sleep_for(std::chrono::milliseconds(round * 7 % 60));
         delete animator;
@@ -236,7 +236,7 @@ TEST(RxGIFAnimator, NoTickWithoutAParent)
     animator.SetImage(gif.get());
     animator.SetAnimate(true);
     EXPECT_TRUE(animator.Animate());
-    WaitFor([] { return false; }, 200);
+    GifAnimatorWaitFor([] { return false; }, 200);
     EXPECT_EQ(animator.FrameIndex(), 0);
 }
 

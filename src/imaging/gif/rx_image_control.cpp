@@ -157,3 +157,5 @@ bool TRxImageControl::FrameAdvanced()
     PaintNow();
     return true;
 }
+
+#include "moc_rx_image_control.cpp"

@@ -455,3 +455,5 @@ void TRxTimer::ThreadTick()
         ReportTickError(std::current_exception());
     }
 }
+
+#include "moc_rx_timer.cpp"

@@ -15,7 +15,7 @@
 namespace {
 
 // Processes events until cond holds or ms pass.
-bool WaitFor(const std::function<bool()>& cond, int ms = 3000)
+bool RxTimerWaitFor(const std::function<bool()>& cond, int ms = 3000)
 {
     QElapsedTimer t;
     t.start();
@@ -30,7 +30,7 @@ bool WaitFor(const std::function<bool()>& cond, int ms = 3000)
 
 void Pump(int ms)
 {
-    WaitFor([] { return false; }, ms);
+    RxTimerWaitFor([] { return false; }, ms);
 }
 
 void SleepWithoutEvents(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -88,7 +88,7 @@ TEST(RxTimer, ThreadedTicksRunOnTheGuiThreadWithTheTimerAsSender)
         onGui = onGui && QThread::currentThread() == qApp->thread();
         sender = s;
     });
-    ASSERT_TRUE(WaitFor([&] { return ticks >= 3; }));
+    ASSERT_TRUE(RxTimerWaitFor([&] { return ticks >= 3; }));
     EXPECT_TRUE(onGui);
     EXPECT_EQ(sender, &timer);
 }
@@ -102,7 +102,7 @@ TEST(RxTimer, IntervalChangeWhileRunningTakesEffect)
     Pump(50);
     EXPECT_EQ(ticks, 0);
     timer.SetInterval(5);
-    EXPECT_TRUE(WaitFor([&] { return ticks >= 2; }));
+    EXPECT_TRUE(RxTimerWaitFor([&] { return ticks >= 2; }));
 }
 
 TEST(RxTimer, ReplacingTheHandlerDoesNotRestartTheClock)
@@ -136,7 +136,7 @@ TEST(RxTimer, WindowTimerModeAndBack)
     timer.SetThreaded(false);
     EXPECT_FALSE(timer.ThreadRunning());
     EXPECT_TRUE(timer.WindowTimerActive());
-    ASSERT_TRUE(WaitFor([&] { return ticks >= 2; }));
+    ASSERT_TRUE(RxTimerWaitFor([&] { return ticks >= 2; }));
     timer.SetEnabled(false);
     EXPECT_FALSE(timer.WindowTimerActive());
     timer.SetEnabled(true);
@@ -144,7 +144,7 @@ TEST(RxTimer, WindowTimerModeAndBack)
     EXPECT_FALSE(timer.WindowTimerActive());
     EXPECT_TRUE(timer.ThreadRunning());
     const int before = ticks;
-    EXPECT_TRUE(WaitFor([&] { return ticks >= before + 2; }));
+    EXPECT_TRUE(RxTimerWaitFor([&] { return ticks >= before + 2; }));
 }
 
 TEST(RxTimer, WindowTimerErrorsGoToTheApplication)
@@ -154,7 +154,7 @@ TEST(RxTimer, WindowTimerErrorsGoToTheApplication)
     timer.SetThreaded(false);
     timer.SetInterval(5);
     timer.SetOnTimer([](TObject*) { throw EConvertError(QStringLiteral("bad tick")); });
-    ASSERT_TRUE(WaitFor([&] { return catcher.count > 0; }));
+    ASSERT_TRUE(RxTimerWaitFor([&] { return catcher.count > 0; }));
     EXPECT_EQ(catcher.message, QStringLiteral("bad tick"));
 }
 
@@ -173,7 +173,7 @@ TEST(RxTimer, UnsynchronisedTicksRunOnTheWorkerAndReportErrorsOnTheGuiThread)
         if (ticks == 2)
             throw EConvertError(QStringLiteral("worker tick"));
     });
-    ASSERT_TRUE(WaitFor([&] { return ticks >= 3 && catcher.count > 0; }));
+    ASSERT_TRUE(RxTimerWaitFor([&] { return ticks >= 3 && catcher.count > 0; }));
     timer.SetEnabled(false);
     EXPECT_TRUE(offGui);
     Pump(20);
@@ -208,7 +208,7 @@ TEST(RxTimer, DestructionFromItsOwnTickAndFromAWaitingWorker)
             delete dynamic_cast<TRxTimer*>(sender);
             gone = true;
         });
-        ASSERT_TRUE(WaitFor([&] { return gone; }));
+        ASSERT_TRUE(RxTimerWaitFor([&] { return gone; }));
     }
     // An unsynchronised tick that hands work to the GUI thread is let go by the destruction.
     for (int round = 0; round < 20; ++round) {
@@ -242,6 +242,6 @@ TEST(RxTimer, PrioritySurvivesAndStillTicks)
     timer.SetInterval(5);
     int ticks = 0;
     timer.SetOnTimer([&](TObject*) { ++ticks; });
-    EXPECT_TRUE(WaitFor([&] { return ticks >= 2; }));
+    EXPECT_TRUE(RxTimerWaitFor([&] { return ticks >= 2; }));
     EXPECT_EQ(timer.ThreadPriority(), tpLower);
 }

@@ -341,3 +341,5 @@ void THookList::customEvent(QEvent* e)
             delete hook;
     });
 }
+
+#include "moc_window_hook.cpp"

@@ -341,3 +341,5 @@ bool ImagingControl::BindEvent(const QString& name, const TMethodRef& h)
            BindEventTo(name, "OnESelectionStart", OnESelectionStart, h, "TObject*") ||
            BindEventTo(name, "OnESelectionEnd", OnESelectionEnd, h, "TObject*") || TCustomControl::BindEvent(name, h);
 }
+
+#include "moc_imaging_control.cpp"

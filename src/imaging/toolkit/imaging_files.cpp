@@ -43,7 +43,7 @@ uint32_t DWord(const QByteArray& d, int at)
     return uint32_t(Word(d, at)) | uint32_t(Word(d, at + 2)) << 16;
 }
 
-bool StartsWith(const QByteArray& d, const char* magic, int length, int at = 0)
+bool HasMagic(const QByteArray& d, const char* magic, int length, int at = 0)
 {
     return d.size() >= at + length && std::memcmp(d.constData() + at, magic, size_t(length)) == 0;
 }
@@ -78,7 +78,7 @@ bool LooksLikeWbmp(const QByteArray& d)
 
 bool LooksLikeWmf(const QByteArray& d)
 {
-    if (StartsWith(d, "\xD7\xCD\xC6\x9A", 4))
+    if (HasMagic(d, "\xD7\xCD\xC6\x9A", 4))
         return true;
     if (d.size() < 18)
         return false;
@@ -164,25 +164,25 @@ QString DetectPictureFormat(const QByteArray& d, const QString& extension)
     // Formats are named from the content wherever it carries a signature and the library is then
     // told which coder to use: it never guesses from the data on its own, so a file cannot bring
     // in one of its script-like formats (drawing commands, text, other files by name).
-    if (StartsWith(d, "\x89PNG\r\n\x1A\n", 8))
+    if (HasMagic(d, "\x89PNG\r\n\x1A\n", 8))
         return QStringLiteral("PNG");
-    if (StartsWith(d, "\xFF\xD8\xFF", 3))
+    if (HasMagic(d, "\xFF\xD8\xFF", 3))
         return QStringLiteral("JPEG");
-    if (StartsWith(d, "GIF87a", 6) || StartsWith(d, "GIF89a", 6))
+    if (HasMagic(d, "GIF87a", 6) || HasMagic(d, "GIF89a", 6))
         return QStringLiteral("GIF");
-    if (StartsWith(d, "BM", 2) && d.size() >= 26)
+    if (HasMagic(d, "BM", 2) && d.size() >= 26)
         return QStringLiteral("BMP");
-    if (StartsWith(d, "II*\0", 4) || StartsWith(d, "MM\0*", 4))
+    if (HasMagic(d, "II*\0", 4) || HasMagic(d, "MM\0*", 4))
         return QStringLiteral("TIFF");
-    if (StartsWith(d, "\x01\xDA", 2) && d.size() >= 512)
+    if (HasMagic(d, "\x01\xDA", 2) && d.size() >= 512)
         return QStringLiteral("SGI");
     if (d.size() >= 3 && d[0] == 'P' && d[1] >= '1' && d[1] <= '6' && QByteArrayView(" \t\r\n#").contains(d[2]))
         return QStringLiteral("PNM");
-    if (StartsWith(d, "\x52\xCC", 2) && d.size() >= 15)
+    if (HasMagic(d, "\x52\xCC", 2) && d.size() >= 15)
         return QStringLiteral("RLE");
-    if (StartsWith(d, "PCD_IPI", 7, 2048) || StartsWith(d, "PCD_OPA", 7))
+    if (HasMagic(d, "PCD_IPI", 7, 2048) || HasMagic(d, "PCD_OPA", 7))
         return QStringLiteral("PCD");
-    if (d.size() >= 44 && DWord(d, 0) == 1 && StartsWith(d, " EMF", 4, 40))
+    if (d.size() >= 44 && DWord(d, 0) == 1 && HasMagic(d, " EMF", 4, 40))
         return QStringLiteral("EMF");
     if (LooksLikeWmf(d))
         return QStringLiteral("WMF");

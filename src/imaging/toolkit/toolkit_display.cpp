@@ -51,12 +51,12 @@ uint32_t NewHandle(const Map& map)
     return handle;
 }
 
-QRect ToQRect(const TRect& r)
+QRect AsQRect(const TRect& r)
 {
     return QRect(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height()));
 }
 
-TRect Intersection(const TRect& a, const TRect& b)
+TRect Overlap(const TRect& a, const TRect& b)
 {
     TRect r;
     IntersectRect(r, a, b);
@@ -64,7 +64,7 @@ TRect Intersection(const TRect& a, const TRect& b)
 }
 
 // The pixel the view shows at (x, y) in stored coordinates; w and h are the stored size.
-inline void SourceOf(int perspective, int w, int h, int x, int y, int& sx, int& sy)
+inline void DisplaySourceOf(int perspective, int w, int h, int x, int y, int& sx, int& sy)
 {
     switch (perspective) {
     case 2: sx = w - 1 - x; sy = y; break;
@@ -118,7 +118,7 @@ QImage ViewPart(const TKBitmap& b, const QRect& part, const TKDisplayAdjust& adj
         auto* out = reinterpret_cast<uint32_t*>(image.scanLine(y));
         for (int x = 0; x < part.width(); ++x) {
             int sx = 0, sy = 0;
-            SourceOf(b.ViewPerspective, b.Width, b.Height, part.left() + x, part.top() + y, sx, sy);
+            DisplaySourceOf(b.ViewPerspective, b.Width, b.Height, part.left() + x, part.top() + y, sx, sy);
             uint8_t blue, green, red, alpha = 255;
             if (b.BitsPerPixel <= 8) {
                 const uint32_t colour = BitmapColour(b, sx, sy);
@@ -176,7 +176,7 @@ bool MapPaint(QPainter* dc, const TKBitmap& b, const TRect& source, const TRect&
     if (source.Width() <= 0 || source.Height() <= 0 || dest.Width() <= 0 || dest.Height() <= 0)
         return false;
     const TRect view = Rect(0, 0, BitmapViewWidth(b), BitmapViewHeight(b));
-    const TRect src = Intersection(Intersection(source, sourceClip), view);
+    const TRect src = Overlap(Overlap(source, sourceClip), view);
     if (IsRectEmpty(src))
         return false;
     m.Source = source;
@@ -187,25 +187,25 @@ bool MapPaint(QPainter* dc, const TKBitmap& b, const TRect& source, const TRect&
     const auto toDestX = [&](int sx) { return int(std::ceil(dest.Left + (sx - source.Left) * m.ScaleX - 0.5)); };
     const auto toDestY = [&](int sy) { return int(std::ceil(dest.Top + (sy - source.Top) * m.ScaleY - 0.5)); };
     TRect covered = Rect(toDestX(src.Left), toDestY(src.Top), toDestX(src.Right), toDestY(src.Bottom));
-    TRect visible = Intersection(Intersection(covered, dest), destClip);
+    TRect visible = Overlap(Overlap(covered, dest), destClip);
     if (const QPaintDevice* device = dc->device()) {
         // Painter coordinates are the device's as long as nobody moved the origin.
         const QTransform t = dc->deviceTransform().inverted();
         const QRect deviceRect = t.mapRect(QRect(0, 0, device->width(), device->height()));
-        visible = Intersection(visible, Rect(deviceRect.left(), deviceRect.top(), deviceRect.right() + 1,
+        visible = Overlap(visible, Rect(deviceRect.left(), deviceRect.top(), deviceRect.right() + 1,
                                              deviceRect.bottom() + 1));
     }
     if (IsRectEmpty(visible))
         return false;
-    m.Visible = ToQRect(visible);
+    m.Visible = AsQRect(visible);
     const auto toSourceX = [&](double dx) { return source.Left + (dx - dest.Left) / m.ScaleX; };
     const auto toSourceY = [&](double dy) { return source.Top + (dy - dest.Top) / m.ScaleY; };
     TRect need = Rect(int(std::floor(toSourceX(visible.Left))), int(std::floor(toSourceY(visible.Top))),
                       int(std::ceil(toSourceX(visible.Right))), int(std::ceil(toSourceY(visible.Bottom))));
-    need = Intersection(need, src);
+    need = Overlap(need, src);
     if (IsRectEmpty(need))
         return false;
-    m.SourceNeed = ToQRect(need);
+    m.SourceNeed = AsQRect(need);
     return true;
 }
 
@@ -806,11 +806,11 @@ int PaintPicture(QPainter* dc, const TKBitmap* bitmap, const TRect& source, cons
         TKEffect still = *effect;
         still.Code = 1000;
         still.Pass = still.MaxPasses = 1;
-        for (const TSlidePiece& piece : SlidePieces(*effect, ToQRect(dest))) {
+        for (const TSlidePiece& piece : SlidePieces(*effect, AsQRect(dest))) {
             TRect moved = dest;
             OffsetRect(moved, piece.Offset.x(), piece.Offset.y());
             const QRect& s = piece.Shown;
-            const TRect clip = Intersection(destClip, Rect(s.left(), s.top(), s.left() + s.width(), s.top() + s.height()));
+            const TRect clip = Overlap(destClip, Rect(s.left(), s.top(), s.left() + s.width(), s.top() + s.height()));
             const int result = PaintPicture(dc, bitmap, source, sourceClip, moved, clip, rop, adjust, &still);
             if (result != TK_Success)
                 return result;
@@ -834,7 +834,7 @@ int PaintPicture(QPainter* dc, const TKBitmap* bitmap, const TRect& source, cons
         return TK_ErrNoMemory;
     double opacity = 1;
     if (effect) {
-        const TEffectMask mask = MakeMask(*effect, ToQRect(dest));
+        const TEffectMask mask = MakeMask(*effect, AsQRect(dest));
         ApplyMask(picture, m.Visible.topLeft(), mask);
         opacity = mask.Opacity;
     }
@@ -975,7 +975,7 @@ int TK_EfxPaintTransition(QPainter* dc, const TRect& area, int32_t style, uint32
         return TK_ErrParameter;
     if (pattern && style == 1) // transparent: nothing to paint
         return TK_Success;
-    QRect visible = ToQRect(area);
+    QRect visible = AsQRect(area);
     if (const QPaintDevice* device = dc->device())
         visible &= dc->deviceTransform().inverted().mapRect(QRect(0, 0, device->width(), device->height()));
     const uint32_t first = ColorToArgb(color1), second = ColorToArgb(color2);
@@ -990,10 +990,10 @@ int TK_EfxPaintTransition(QPainter* dc, const TRect& area, int32_t style, uint32
         if (pattern)
             FillPattern(image, part.topLeft() - offset, style, first, second);
         else
-            FillGradient(image, ToQRect(area).translated(offset), part.topLeft(), style, first, second, gradientSteps);
+            FillGradient(image, AsQRect(area).translated(offset), part.topLeft(), style, first, second, gradientSteps);
         double opacity = 1;
         if (masked) {
-            const TEffectMask mask = MakeMask(effect, ToQRect(area));
+            const TEffectMask mask = MakeMask(effect, AsQRect(area));
             ApplyMask(image, part.topLeft(), mask);
             opacity = mask.Opacity;
         }
@@ -1001,8 +1001,8 @@ int TK_EfxPaintTransition(QPainter* dc, const TRect& area, int32_t style, uint32
         return TK_Success;
     };
     if (!IsSlide(effect.Code))
-        return paint(ToQRect(area), QPoint(), true);
-    for (const TSlidePiece& piece : SlidePieces(effect, ToQRect(area)))
+        return paint(AsQRect(area), QPoint(), true);
+    for (const TSlidePiece& piece : SlidePieces(effect, AsQRect(area)))
         if (const int result = paint(piece.Shown, piece.Offset, false); result != TK_Success)
             return result;
     return TK_Success;
@@ -1023,7 +1023,7 @@ int TK_EfxDrawFrame(QPainter* dc, const TRect& rect, uint32_t flags, int32_t thi
         Bevel(dc, r, outerThickness, outerShadow, outerHilite);
     const int band = std::min(thickness, std::max(0, std::min(r.Width(), r.Height()) + 1) / 2);
     if (band > 0) {
-        const QRect q = ToQRect(r);
+        const QRect q = AsQRect(r);
         FillBand(dc, QRect(q.left(), q.top(), q.width(), band), color);
         FillBand(dc, QRect(q.left(), q.bottom() + 1 - band, q.width(), band), color);
         FillBand(dc, QRect(q.left(), q.top(), band, q.height()), color);

@@ -35,7 +35,7 @@ bool g_abortRequested = false;
 bool g_aborted = false;
 
 // Round half to even.
-int RoundEven(double value)
+int RoundToEven(double value)
 {
     return int(std::nearbyint(value));
 }
@@ -44,10 +44,10 @@ int RoundEven(double value)
 int Scale(int size, double zoom)
 {
     if (zoom > 0)
-        return RoundEven(size * zoom);
+        return RoundToEven(size * zoom);
     if (zoom == 0)
         return 1;
-    return RoundEven(size / (1 - zoom));
+    return RoundToEven(size / (1 - zoom));
 }
 
 // The toolkit's option families of drawn formats, kept aside around a load.
@@ -214,7 +214,7 @@ struct TToolkitImageCallbacks {
             c->Fire(c->OnFilePage, c);
         }
         if (c->enableProgressEvent_ && height > 0)
-            c->Fire(c->OnStatus, c, RoundEven(c->rowCounter_ * 100.0 / height));
+            c->Fire(c->OnStatus, c, RoundToEven(c->rowCounter_ * 100.0 / height));
         if (c->paintWhileLoad_ && rows)
             c->PaintBand(c->ToolkitBitmap, rows, firstRow, rowCount, flags);
         return Finish(c, TK_Success);
@@ -272,7 +272,7 @@ struct TToolkitImageCallbacks {
             return 0;
         ++c->rowCounter_;
         const int32_t height = std::max(1, c->rowSource_->Height);
-        c->Fire(c->OnStatus, c, RoundEven(double(c->rowCounter_) / height * 100));
+        c->Fire(c->OnStatus, c, RoundToEven(double(c->rowCounter_) / height * 100));
         if (g_abortRequested) {
             g_abortRequested = false;
             g_aborted = true;
@@ -486,8 +486,8 @@ void TToolkitImage::SizeToMode()
         const bool transposed = IsViewTransposed(ToolkitBitmap);
         const int resX = transposed ? ToolkitBitmap.YResolution : ToolkitBitmap.XResolution;
         const int resY = transposed ? ToolkitBitmap.XResolution : ToolkitBitmap.YResolution;
-        w = RoundEven(w * dpiX / std::max(1, resX));
-        h = RoundEven(h * dpiY / std::max(1, resY));
+        w = RoundToEven(w * dpiX / std::max(1, resX));
+        h = RoundToEven(h * dpiY / std::max(1, resY));
     }
     if (w == 0 || h == 0) {
         view_.Width = view_.Height = 0;
@@ -674,8 +674,8 @@ int TToolkitImage::PaintZoomFactor() const
 {
     const_cast<TToolkitImage*>(this)->LastResult = 1;
     if (paintSizeMode_ == smStretch)
-        return RoundEven(std::min(zoomX_, zoomY_) * 100);
-    return RoundEven(zoomX_ * 100);
+        return RoundToEven(std::min(zoomX_, zoomY_) * 100);
+    return RoundToEven(zoomX_ * 100);
 }
 
 void TToolkitImage::SetPaintZoomFactor(int v)
@@ -1306,3 +1306,5 @@ void TToolkitImage::Resize()
     TCustomPanel::Resize();
 }
 
+
+#include "moc_toolkit_image.cpp"

@@ -50,7 +50,7 @@ bool WaitFor(const std::function<bool()>& cond, int ms = 5000)
     return true;
 }
 
-QString Raised(const std::function<void()>& fn)
+QString ToolkitImageDragdropRaised(const std::function<void()>& fn)
 {
     try {
         fn();
@@ -366,7 +366,7 @@ TEST_F(ToolkitOleDragTest, EscapeCancelsAndAFailedDragSetsLastResultZeroWithoutR
         return int(TKDD_ErrFailed);
     });
     ASSERT_TRUE(source->EnableMethodErrors());
-    EXPECT_EQ(Raised([&] { StartDrag(*source, mbLeft); }), QString());
+    EXPECT_EQ(ToolkitImageDragdropRaised([&] { StartDrag(*source, mbLeft); }), QString());
     EXPECT_EQ(source->LastResult, 0);
 }
 
@@ -520,7 +520,7 @@ protected:
 TEST_F(ToolkitDownloadTest, EmptyPathClearsFiresClosedAndRaisesWithCodeZero)
 {
     ASSERT_EQ(c->Load(Fixture("pic.png", EncodeWith(Pattern(4, 3), "PNG")), 0, 1, 1), 1);
-    const QString message = Raised([&] { c->SetBitmapDataPath(QString()); });
+    const QString message = ToolkitImageDragdropRaised([&] { c->SetBitmapDataPath(QString()); });
     EXPECT_TRUE(message.contains(QLatin1String("Error code: 0\nBitmapDataPath: "))) << message.toStdString();
     EXPECT_EQ(c->LastResult, 0);
     EXPECT_EQ(c->HasBitmap, 0);
@@ -529,7 +529,7 @@ TEST_F(ToolkitDownloadTest, EmptyPathClearsFiresClosedAndRaisesWithCodeZero)
     EXPECT_TRUE(states.isEmpty());
 
     c->SetEnableMethodErrors(false);
-    EXPECT_EQ(Raised([&] { c->SetBitmapDataPath(QString()); }), QString());
+    EXPECT_EQ(ToolkitImageDragdropRaised([&] { c->SetBitmapDataPath(QString()); }), QString());
     EXPECT_EQ(c->LastResult, 0);
     EXPECT_EQ(closed, 2);
     // Not a URL and not a file of this system: nothing to download.
@@ -545,7 +545,7 @@ TEST_F(ToolkitDownloadTest, RefusedWhileTheControlIsProcessing)
     QString message;
     c->OnStatus = [&](TObject*, int) {
         if (message.isEmpty())
-            message = Raised([&] { c->SetBitmapDataPath(QStringLiteral("http://127.0.0.1:1/x.png")); });
+            message = ToolkitImageDragdropRaised([&] { c->SetBitmapDataPath(QStringLiteral("http://127.0.0.1:1/x.png")); });
     };
     EXPECT_EQ(c->Load(gif, 0, 1, -1), 1);
     EXPECT_EQ(message, QStringLiteral("Image: Can Not be Interruptted"));

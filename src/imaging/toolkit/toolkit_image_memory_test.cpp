@@ -34,7 +34,7 @@ protected:
 };
 
 // The message of the exception fn raises (of any framework class), or an empty text.
-QString Raised(const std::function<void()>& fn)
+QString ToolkitImageMemoryRaised(const std::function<void()>& fn)
 {
     try {
         fn();
@@ -53,7 +53,7 @@ std::vector<int> PixelAt(const TKBitmap& b, int x, int y)
     return v;
 }
 
-const std::vector<int> Red{0, 0, 255, 255}, Lime{0, 255, 0, 255}, Blue{255, 0, 0, 255};
+const std::vector<int> BgraRed{0, 0, 255, 255}, BgraLime{0, 255, 0, 255}, BgraBlue{255, 0, 0, 255};
 
 QByteArray Png(int w, int h, uint8_t r, uint8_t g, uint8_t b)
 {
@@ -97,13 +97,13 @@ TEST_F(ToolkitMemoryTest, ToolkitReadsPagesWhereTheyLieAndSavesToMemory)
     std::vector<std::vector<int>> seen;
     TKBitmap bitmap;
     ASSERT_EQ(TK_LoadFile(file, &bitmap, sizeof bitmap, 32, 4, 19, FirstPageColour, &seen, &options, nullptr), 1);
-    EXPECT_EQ(seen, (std::vector<std::vector<int>>{Lime, Blue}));
+    EXPECT_EQ(seen, (std::vector<std::vector<int>>{BgraLime, BgraBlue}));
     seen.clear();
     ASSERT_EQ(TK_LoadFile(file, &bitmap, sizeof bitmap, 32, 4, 3, FirstPageColour, &seen, &options, nullptr), 1);
-    EXPECT_EQ(seen, (std::vector<std::vector<int>>{Lime}));
+    EXPECT_EQ(seen, (std::vector<std::vector<int>>{BgraLime}));
     options.PageNumber = 3;
     ASSERT_EQ(TK_LoadBitmapMemory(gif.constData(), gif.size(), &bitmap, sizeof bitmap, 32, 1, &options, nullptr), 1);
-    EXPECT_EQ(PixelAt(bitmap, 0, 0), Blue);
+    EXPECT_EQ(PixelAt(bitmap, 0, 0), BgraBlue);
 
     const QByteArray png = EncodeWith(imaging_test::Pattern(6, 5), "PNG");
     options.PageNumber = 1;
@@ -123,7 +123,7 @@ TEST_F(ToolkitMemoryTest, MemoryLoadTakesOnePageAndNeverRaisesForBadData)
     ASSERT_EQ(c->LoadMemory(gif, 32, 2, int(gif.size())), 1);
     EXPECT_TRUE(c->HasBitmap);
     EXPECT_EQ(c->BitmapListCount(), 1);
-    EXPECT_EQ(PixelAt(c->ToolkitBitmap, 0, 0), Lime);
+    EXPECT_EQ(PixelAt(c->ToolkitBitmap, 0, 0), BgraLime);
     EXPECT_EQ(c->FileInfoPages, 3);
     EXPECT_EQ(c->FileInfoFormat, int(TKFMT_GIF));
 
@@ -163,12 +163,12 @@ TEST_F(ToolkitMemoryTest, FeedLoadTakesThePagesWantedAndRefusesOtherWorkMeanwhil
         int pages = 0;
         c->OnFilePage = [&](TObject*) { ++pages; };
         ASSERT_EQ(c->StartFeedLoad(0, 0, t.Pages), 1);
-        EXPECT_FALSE(Raised([&] { c->Load(QStringLiteral("/nonexistent.png"), 0, 1, 1); }).isEmpty());
+        EXPECT_FALSE(ToolkitImageMemoryRaised([&] { c->Load(QStringLiteral("/nonexistent.png"), 0, 1, 1); }).isEmpty());
         FeedInPieces(*c, gif);
         ASSERT_EQ(c->StopFeedLoad(), 1);
         EXPECT_EQ(c->BitmapListCount(), t.Kept);
         EXPECT_EQ(pages, t.Kept);
-        EXPECT_EQ(PixelAt(c->ToolkitBitmap, 5, 3), Red);
+        EXPECT_EQ(PixelAt(c->ToolkitBitmap, 5, 3), BgraRed);
         // The control is free again.
         EXPECT_EQ(c->LoadMemory(Png(2, 2, 0, 0, 255), 0, 1, int(Png(2, 2, 0, 0, 255).size())), 1);
     }
@@ -179,12 +179,12 @@ TEST_F(ToolkitMemoryTest, StopOfDataCutShortKeepsThePagesThatArrivedAndStillRepo
     auto c = Control("Image1");
     ASSERT_EQ(c->StartFeedLoad(0, 0, -1), 1);
     FeedInPieces(*c, GifCutInThirdFrame());
-    EXPECT_EQ(Raised([&] { c->StopFeedLoad(); }),
+    EXPECT_EQ(ToolkitImageMemoryRaised([&] { c->StopFeedLoad(); }),
               QStringLiteral("Image1 \nError code: -7\nStopFeedLoad: Error reading file. "));
     EXPECT_EQ(c->LastResult, TK_ErrReadFile);
     EXPECT_TRUE(c->HasBitmap);
     EXPECT_EQ(c->BitmapListCount(), 2);
-    EXPECT_EQ(PixelAt(c->ToolkitBitmap, 0, 0), Red);
+    EXPECT_EQ(PixelAt(c->ToolkitBitmap, 0, 0), BgraRed);
 
     // Nothing whole arrived: the control is left empty.
     c->SetEnableMethodErrors(false);
@@ -349,7 +349,7 @@ TEST_F(ToolkitMemoryTest, OCXBitmapBlockCarriesThePictureToAnotherControl)
     TKBitmap stray;
     address = &stray;
     shortForm.replace(8, sizeof address, QByteArray(reinterpret_cast<const char*>(&address), sizeof address));
-    EXPECT_EQ(Raised([&] { c->SetOCXBitmap(shortForm); }),
+    EXPECT_EQ(ToolkitImageMemoryRaised([&] { c->SetOCXBitmap(shortForm); }),
               QStringLiteral("Image3 \nError code: -2\nOCXBitmap: Invalid bitmap handle. "));
     EXPECT_TRUE(c->HasBitmap);
 
@@ -388,7 +388,7 @@ TEST_F(ToolkitMemoryTest, DamagedBlocksAreRefusedAndTheShownPictureStays)
     auto b = Control("Image2");
     ASSERT_EQ(b->LoadMemory(Png(2, 2, 0, 0, 255), 24, 1, int(Png(2, 2, 0, 0, 255).size())), 1);
     for (const auto& t : bad) {
-        EXPECT_EQ(Raised([&] { b->SetOCXBitmap(t.Block); }).section('\n', 1, 1),
+        EXPECT_EQ(ToolkitImageMemoryRaised([&] { b->SetOCXBitmap(t.Block); }).section('\n', 1, 1),
                   QStringLiteral("Error code: %1").arg(t.Code));
         EXPECT_EQ(b->LastResult, t.Code);
         EXPECT_EQ(b->ToolkitBitmap.Width, 2);
@@ -400,7 +400,7 @@ TEST_F(ToolkitMemoryTest, BitmapListIsCopiedAndCountedOrRaisesWithoutAList)
     auto a = Control("Image1");
     auto b = Control("Image2");
     b->SetEnableMethodErrors(false);
-    EXPECT_EQ(Raised([&] { b->BitmapListCount(); }), QStringLiteral("Image2 \nBitmapListCount: No bitmap list."));
+    EXPECT_EQ(ToolkitImageMemoryRaised([&] { b->BitmapListCount(); }), QStringLiteral("Image2 \nBitmapListCount: No bitmap list."));
     EXPECT_EQ(b->LastResult, TK_ErrBitmapHandle);
 
     ASSERT_EQ(a->StartFeedLoad(0, 0, -1), 1);
@@ -410,14 +410,14 @@ TEST_F(ToolkitMemoryTest, BitmapListIsCopiedAndCountedOrRaisesWithoutAList)
     EXPECT_EQ(b->LastResult, 1);
     EXPECT_EQ(b->BitmapListCount(), 3);
     EXPECT_NE(b->BitmapList, a->BitmapList);
-    EXPECT_EQ(PixelAt(b->ToolkitBitmap, 0, 0), Red);
+    EXPECT_EQ(PixelAt(b->ToolkitBitmap, 0, 0), BgraRed);
     EXPECT_NE(b->ToolkitBitmap.Pixels, a->ToolkitBitmap.Pixels);
 
     // Its own list, and a list that is not one.
     b->SetBitmapList(b->BitmapList);
     EXPECT_EQ(b->BitmapListCount(), 3);
     a->SetEnableMethodErrors(true);
-    EXPECT_EQ(Raised([&] { a->SetBitmapList(9999); }),
+    EXPECT_EQ(ToolkitImageMemoryRaised([&] { a->SetBitmapList(9999); }),
               QStringLiteral("Image1 \nError code: -2\nBitmapList: Invalid bitmap handle. "));
     EXPECT_EQ(a->BitmapListCount(), 3);
     b->SetBitmapList(0);
@@ -479,7 +479,7 @@ TEST_F(ToolkitDataTest, PictureGoesIntoTheBlobBehindItsHeaderAndComesBack)
     ASSERT_TRUE(reader->HasBitmap);
     EXPECT_EQ(reader->ToolkitBitmap.Width, 6);
     EXPECT_EQ(reader->FileInfoPages, 1);
-    EXPECT_EQ(PixelAt(reader->ToolkitBitmap, 5, 3), Red);
+    EXPECT_EQ(PixelAt(reader->ToolkitBitmap, 5, 3), BgraRed);
 
     // A picture read from the field is not written back; a file loaded over it is.
     writer->SetDataSource(nullptr);
@@ -493,7 +493,7 @@ TEST_F(ToolkitDataTest, PictureGoesIntoTheBlobBehindItsHeaderAndComesBack)
     ASSERT_EQ(reader->Load(file, 24, 1, 1), 1);
     data.Post();
     EXPECT_NE(picture->AsBytes(), blob);
-    EXPECT_EQ(PixelAt(reader->ToolkitBitmap, 1, 1), Blue);
+    EXPECT_EQ(PixelAt(reader->ToolkitBitmap, 1, 1), BgraBlue);
 }
 
 TEST_F(ToolkitDataTest, BlobsWithoutOrWithDamagedHeadersAndOtherFields)
@@ -505,13 +505,13 @@ TEST_F(ToolkitDataTest, BlobsWithoutOrWithDamagedHeadersAndOtherFields)
     data.First();
     c->SetDataField(QStringLiteral("Picture"));
     ASSERT_TRUE(c->HasBitmap);
-    EXPECT_EQ(PixelAt(c->ToolkitBitmap, 1, 1), Blue);
+    EXPECT_EQ(PixelAt(c->ToolkitBitmap, 1, 1), BgraBlue);
 
-    EXPECT_EQ(Raised([&] { data.Next(); }),
+    EXPECT_EQ(ToolkitImageMemoryRaised([&] { data.Next(); }),
               QStringLiteral("Image1 \nError code: -7\nDataField: Error reading file. "));
     EXPECT_FALSE(c->HasBitmap);
 
-    EXPECT_EQ(Raised([&] { c->SetDataField(QStringLiteral("Id")); }),
+    EXPECT_EQ(ToolkitImageMemoryRaised([&] { c->SetDataField(QStringLiteral("Id")); }),
               QStringLiteral("TToolkitImage.DataField can only be connected to columns of type Blob"));
     EXPECT_EQ(c->DataField(), QStringLiteral("Picture"));
     EXPECT_THROW(c->SetDataField(QStringLiteral("Missing")), EDatabaseError);
@@ -535,7 +535,7 @@ TEST_F(ToolkitDataTest, BlobThatDoesNotFitRaisesAndKeepsTheFieldsValue)
     small.Edit();
     const QByteArray png = EncodeWith(imaging_test::Pattern(40, 40), "PNG");
     ASSERT_EQ(c->LoadMemory(png, 24, 1, int(png.size())), 1);
-    EXPECT_EQ(Raised([&] { small.Post(); }),
+    EXPECT_EQ(ToolkitImageMemoryRaised([&] { small.Post(); }),
               QStringLiteral("Image1 \nError code: -1\nDatabase: Not enough memory available. "));
     EXPECT_EQ(field->AsBytes(), old);
 

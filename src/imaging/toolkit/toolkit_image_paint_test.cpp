@@ -92,7 +92,7 @@ int PaintInto(QImage& image, const TKBitmap& bitmap, const TKEffect* effect = nu
 }
 
 // The message of the exception fn raises, or an empty text.
-QString Raised(const std::function<void()>& fn)
+QString ToolkitImagePaintRaised(const std::function<void()>& fn)
 {
     try {
         fn();
@@ -724,7 +724,7 @@ TEST_F(ToolkitPaintTest, SettersCheckTheirValuesAndKeepTheOldOne)
         }
         const uint kept = k.Get();
         for (uint v : k.Bad) {
-            EXPECT_EQ(Raised([&] { k.Set(v); }), QStringLiteral("ToolkitImage1 \n") + QLatin1String(k.Message))
+            EXPECT_EQ(ToolkitImagePaintRaised([&] { k.Set(v); }), QStringLiteral("ToolkitImage1 \n") + QLatin1String(k.Message))
                 << k.Property << " " << v;
             EXPECT_EQ(k.Get(), kept) << k.Property;
         }

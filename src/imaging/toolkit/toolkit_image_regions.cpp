@@ -23,7 +23,7 @@
 
 namespace {
 
-QRect QRectOf(const TRect& r)
+QRect RegionQRectOf(const TRect& r)
 {
     return QRect(r.Left, r.Top, r.Width(), r.Height());
 }
@@ -259,7 +259,7 @@ struct TToolkitImageRegions {
         const TRect inner = Inner(c);
         if (inner.Width() <= 0 || inner.Height() <= 0)
             return;
-        p.setClipRect(QRectOf(inner));
+        p.setClipRect(RegionQRectOf(inner));
         if (c.RegionFrameKind && HasRegion(c) && HasView(c)) {
             QRegion region;
             const TKRegionTransform t = BitmapToClient(c);
@@ -267,7 +267,7 @@ struct TToolkitImageRegions {
                 p.save();
                 TRect display;
                 if (IntersectRect(display, Destination(c), inner))
-                    p.setClipRect(QRectOf(display), Qt::IntersectClip);
+                    p.setClipRect(RegionQRectOf(display), Qt::IntersectClip);
                 if (c.RegionFrameKind == 3)
                     p.fillPath([&] { QPainterPath path; path.addRegion(region); return path; }(),
                                QColor::fromRgb(int(c.RegionFillColor & 0xFF), int(c.RegionFillColor >> 8 & 0xFF),
@@ -284,13 +284,13 @@ struct TToolkitImageRegions {
             if (s.Tracking && c.RubberBandEnabled) {
                 p.setPen(QPen(Qt::black, 1));
                 p.setBrush(Qt::NoBrush);
-                p.drawRect(QRectOf(Normalised(s.Start, s.End)));
+                p.drawRect(RegionQRectOf(Normalised(s.Start, s.End)));
             } else if (s.BandShown) {
                 TRect band = c.RubberBandRect;
                 OffsetRect(band, s.BandScrollX - c.scrollX_, s.BandScrollY - c.scrollY_);
                 p.setPen(QPen(Qt::black, 1));
                 p.setBrush(Qt::NoBrush);
-                p.drawRect(QRectOf(band));
+                p.drawRect(RegionQRectOf(band));
             }
         }
         if (s.Dragging && !s.FloaterImage.isNull()) {
@@ -303,7 +303,7 @@ struct TToolkitImageRegions {
             p.save();
             TRect clip = c.FloaterDestClip;
             OffsetRect(clip, c.inset_, c.inset_);
-            p.setClipRect(QRectOf(clip), Qt::IntersectClip);
+            p.setClipRect(RegionQRectOf(clip), Qt::IntersectClip);
             const QPoint at(c.FloaterDestRect.Left + c.inset_, c.FloaterDestRect.Top + c.inset_);
             p.setClipRegion(s.FloaterRegion.translated(at), Qt::IntersectClip);
             p.drawImage(at, s.FloaterImage);

@@ -52,7 +52,7 @@ TKRegionTransform Zoom2()
     return t;
 }
 
-QString Raised(const std::function<void()>& fn)
+QString ToolkitImageRegionsRaised(const std::function<void()>& fn)
 {
     try {
         fn();
@@ -424,9 +424,9 @@ TEST_F(ToolkitImageRegionsTest, AShownOutlineDoesNotKeepTheControlPainting)
 
 TEST_F(ToolkitImageRegionsTest, PolygonPointsAndRegionCalls)
 {
-    EXPECT_EQ(Raised([&] { c->FreeRgn(); }), QStringLiteral("Image \nFreeRgn: Image not allocated."));
+    EXPECT_EQ(ToolkitImageRegionsRaised([&] { c->FreeRgn(); }), QStringLiteral("Image \nFreeRgn: Image not allocated."));
     EXPECT_EQ(c->LastResult, TK_ErrBitmapHandle);
-    EXPECT_EQ(Raised([&] { c->GetRgnHandle(); }), QStringLiteral("Image \nGetRgnHandle: Image not allocated."));
+    EXPECT_EQ(ToolkitImageRegionsRaised([&] { c->GetRgnHandle(); }), QStringLiteral("Image \nGetRgnHandle: Image not allocated."));
     EXPECT_FALSE(c->HasRgn());
     EXPECT_EQ(c->LastResult, 1);
 
@@ -512,20 +512,20 @@ TEST_F(ToolkitImageRegionsTest, RotateTurnsTheFloaterInPlaceWithoutPilingUp)
     EXPECT_EQ(Origin(c->ToolkitBitmap, 3, 1), std::make_pair(3, 1));
     EXPECT_EQ(Origin(c->ToolkitBitmap, 2, 2), std::make_pair(5, 3));
 
-    EXPECT_EQ(Raised([&] { c->FastRotate(90); }), QStringLiteral("Image \nError code: -16\nFastRotate: Feature not supported. "));
+    EXPECT_EQ(ToolkitImageRegionsRaised([&] { c->FastRotate(90); }), QStringLiteral("Image \nError code: -16\nFastRotate: Feature not supported. "));
     EXPECT_EQ(c->LastResult, TK_ErrNotSupported);
 }
 
 TEST_F(ToolkitImageRegionsTest, RotateAndFastRotateTurnThePicture)
 {
-    EXPECT_EQ(Raised([&] { c->Rotate(90, 0, 0); }), QStringLiteral("Image \nError code: -2\nRotate: Invalid bitmap handle. "));
+    EXPECT_EQ(ToolkitImageRegionsRaised([&] { c->Rotate(90, 0, 0); }), QStringLiteral("Image \nError code: -2\nRotate: Invalid bitmap handle. "));
     Give();
     ASSERT_EQ(c->Rotate(90, 0, 0), TK_Success);
     EXPECT_EQ(c->ToolkitBitmap.Width, 30);
     EXPECT_EQ(c->BitmapWidth, 30);
     ASSERT_EQ(c->FastRotate(90), TK_Success);
     EXPECT_EQ(c->ToolkitBitmap.ViewPerspective, 6);
-    EXPECT_EQ(Raised([&] { c->FastRotate(45); }), QStringLiteral("Image \nError code: -13\nFastRotate: Invalid parameter passed. "));
+    EXPECT_EQ(ToolkitImageRegionsRaised([&] { c->FastRotate(45); }), QStringLiteral("Image \nError code: -13\nFastRotate: Invalid parameter passed. "));
     // The turned picture is what the list holds.
     TKBitmap item;
     ASSERT_EQ(TK_GetBitmapListItem(c->BitmapList, 0, &item), TK_Success);
@@ -635,7 +635,7 @@ TEST_F(ToolkitImageRegionsTest, OperationsWaitWhileTheControlIsBusy)
     file.write(toolkit_test::MakeGif(2, false));
     file.close();
     QString raised;
-    c->OnFilePage = [&](TObject*) { raised = Raised([&] { c->Rotate(90, 0, 0); }); };
+    c->OnFilePage = [&](TObject*) { raised = ToolkitImageRegionsRaised([&] { c->Rotate(90, 0, 0); }); };
     ASSERT_EQ(c->Load(path, 24, 1, 1), TK_Success);
     EXPECT_EQ(raised, QStringLiteral("Image \nError code: 0\nProcessing Not allowed: Function not successful. "));
 }

@@ -45,7 +45,7 @@ protected:
 };
 
 // The message of the exception fn raises, or an empty text when it raises none.
-QString Raised(const std::function<void()>& fn)
+QString ToolkitImageRaised(const std::function<void()>& fn)
 {
     try {
         fn();
@@ -131,11 +131,11 @@ TEST_F(ToolkitImageTest, DamagedPictureKeepsItsLayerCountAndRefusesTheSave)
     EXPECT_EQ(one->InfoLayerCount, 3);
     EXPECT_EQ(one->HasBitmap, 0);
     EXPECT_EQ(one->BitmapList, 0u);
-    EXPECT_EQ(Raised([&] { one->Save(Path("x.png"), 75, 32, 2, 0); }), QStringLiteral("ToolkitImage1 \nSave: Image not allocated."));
+    EXPECT_EQ(ToolkitImageRaised([&] { one->Save(Path("x.png"), 75, 32, 2, 0); }), QStringLiteral("ToolkitImage1 \nSave: Image not allocated."));
     EXPECT_EQ(one->LastResult, TK_ErrBitmapHandle);
     // Whatever EnableMethodErrors says.
     one->SetEnableMethodErrors(false);
-    EXPECT_FALSE(Raised([&] { one->Save(Path("x.png"), 75, 32, 2, 0); }).isEmpty());
+    EXPECT_FALSE(ToolkitImageRaised([&] { one->Save(Path("x.png"), 75, 32, 2, 0); }).isEmpty());
     EXPECT_FALSE(QFile::exists(Path("x.png")));
 }
 
@@ -175,7 +175,7 @@ TEST_F(ToolkitImageTest, PageSavesAddToATiffAndOtherFormatsRefuseThem)
     // A PNG has one page: the save raises and the file stays.
     const QString png = Fixture("one.png", EncodeWith(Solid(3, 3, 1, 2, 3, 255), "PNG"));
     const QByteArray before = ReadFile(png);
-    EXPECT_EQ(Raised([&] { image->Save(png, TKFMT_PNG, 24, 2, 2); }),
+    EXPECT_EQ(ToolkitImageRaised([&] { image->Save(png, TKFMT_PNG, 24, 2, 2); }),
               QStringLiteral("ToolkitImage1 \nError code: -16\nSave: Feature not supported. "));
     EXPECT_EQ(ReadFile(png), before);
 }
@@ -231,18 +231,18 @@ TEST_F(ToolkitImageTest, FailuresRaiseTheResultCheckMessageUnlessSwitchedOff)
 {
     const QString psd = Fixture("two.psd", TwoLayerPsd());
     auto two = Control("ToolkitImage2");
-    EXPECT_EQ(Raised([&] { two->LoadLayer(psd, 0, 2); }),
+    EXPECT_EQ(ToolkitImageRaised([&] { two->LoadLayer(psd, 0, 2); }),
               QStringLiteral("ToolkitImage2 \nError code: -800\nLoadLayer: Invalid layer index. "));
     EXPECT_EQ(two->LastResult, TK_ErrLayerIndex);
     EXPECT_EQ(two->HasBitmap, 0);
     EXPECT_EQ(two->BitmapList, 0u);
-    EXPECT_EQ(Raised([&] { two->LoadLayer(Path("missing.psd"), 0, 0); }),
+    EXPECT_EQ(ToolkitImageRaised([&] { two->LoadLayer(Path("missing.psd"), 0, 0); }),
               QStringLiteral("ToolkitImage2 \nError code: -10\nLoadLayer: File not found. "));
 
     ASSERT_EQ(two->LoadLayer(psd, 0, 1), 1);
-    EXPECT_EQ(Raised([&] { two->Save(Path("no/folder/x.png"), 10, 24, 2, 0); }),
+    EXPECT_EQ(ToolkitImageRaised([&] { two->Save(Path("no/folder/x.png"), 10, 24, 2, 0); }),
               QStringLiteral("ToolkitImage2 \nError code: -5\nSave: Error writing file. "));
-    EXPECT_EQ(Raised([&] { two->Save(Path("x.png"), 10, 32, 2, 0); }),
+    EXPECT_EQ(ToolkitImageRaised([&] { two->Save(Path("x.png"), 10, 32, 2, 0); }),
               QStringLiteral("ToolkitImage2 \nError code: -27\nSave: Invalid bits/pixel. "));
 
     two->SetEnableMethodErrors(false);
@@ -310,7 +310,7 @@ TEST_F(ToolkitImageTest, SwitchingProgressOffStopsTheRunAndKeepsTheOldFile)
             image->SetEnableProgressEvent(false);
     };
     const QString target = Fixture("keep.png", "the file that was there");
-    EXPECT_EQ(Raised([&] { image->Save(target, 10, 24, 2, 0); }),
+    EXPECT_EQ(ToolkitImageRaised([&] { image->Save(target, 10, 24, 2, 0); }),
               QStringLiteral("ToolkitImage1 \nError code: -29\nSave: Escape key pressed = - or user aborted operation. "));
     EXPECT_EQ(ReadFile(target), QByteArray("the file that was there"));
     ASSERT_FALSE(percents.empty());
@@ -416,7 +416,7 @@ TEST_F(ToolkitImageTest, OperationsStartedFromItsOwnEventsAreRefused)
     auto image = Control("ToolkitImage1");
     QString refused;
     image->OnFilePage = [&](TObject*) {
-        refused = Raised([&] { image->Load(gif, 32, 1, 1); });
+        refused = ToolkitImageRaised([&] { image->Load(gif, 32, 1, 1); });
     };
     ASSERT_EQ(image->Load(gif, 32, 1, -1), 1);
     EXPECT_EQ(refused, QStringLiteral("ToolkitImage1 \nError code: 0\nProcessing Not allowed: Function not successful. "));
@@ -476,7 +476,7 @@ TEST_F(ToolkitImageTest, InvalidValuesRaiseAndKeepTheOldValue)
     };
     image->SetEnableMethodErrors(false);
     for (const auto& c : cases) {
-        EXPECT_EQ(Raised(c.Set), QLatin1String(c.Message));
+        EXPECT_EQ(ToolkitImageRaised(c.Set), QLatin1String(c.Message));
         EXPECT_EQ(image->LastResult, TK_ErrParameter);
         EXPECT_EQ(c.Get(), c.Kept) << c.Message;
     }

@@ -44,7 +44,7 @@ TKBitmap Filled(int w, int h, int bits, uint8_t b, uint8_t g, uint8_t r, uint8_t
     return bitmap;
 }
 
-const uint8_t* PixelAt(const TKBitmap& b, int x, int y)
+const uint8_t* LibraryPixelAt(const TKBitmap& b, int x, int y)
 {
     return b.Row(y) + x * (b.BitsPerPixel / 8);
 }
@@ -179,7 +179,7 @@ TEST_F(ToolkitLibraryTest, LayersComeBackAtTheirOwnSizeWithOffsetNameAndVisibili
     TKBitmap green;
     ASSERT_EQ(TK_LoadLayer(psd, &green, sizeof green, 24, 4, 1, nullptr, nullptr), TK_Success);
     EXPECT_EQ(green.BitsPerPixel, 24);
-    EXPECT_EQ(PixelAt(green, 0, 0)[1], 128);
+    EXPECT_EQ(LibraryPixelAt(green, 0, 0)[1], 128);
 
     TKBitmap bitmap;
     EXPECT_EQ(TK_LoadLayer(psd, &bitmap, sizeof bitmap, 0, 4, 3, nullptr, nullptr), TK_ErrLayerIndex);
@@ -321,13 +321,13 @@ TEST_F(ToolkitLibraryTest, ListsHoldReferencesThatKeepPixelsAlive)
     EXPECT_EQ(count, 2);
     TKBitmap item;
     ASSERT_EQ(TK_RemoveBitmapListItem(list, 1, &item), TK_Success);
-    EXPECT_EQ(PixelAt(item, 1, 1)[2], 3);
+    EXPECT_EQ(LibraryPixelAt(item, 1, 1)[2], 3);
     ASSERT_EQ(TK_GetBitmapListItem(list, 0, &item), TK_Success);
     EXPECT_EQ(item.Width, 3);
     EXPECT_EQ(TK_GetBitmapListItem(list, 1, &item), TK_ErrParameter);
     EXPECT_EQ(TK_InsertBitmapListItem(list, 5, &item), TK_ErrParameter);
     ASSERT_EQ(TK_DestroyBitmapList(list), TK_Success);
-    EXPECT_EQ(PixelAt(item, 2, 0)[0], 4);
+    EXPECT_EQ(LibraryPixelAt(item, 2, 0)[0], 4);
     EXPECT_EQ(TK_GetBitmapListCount(list, &count), TK_ErrBitmapHandle);
     EXPECT_EQ(TK_DestroyBitmapList(list), TK_ErrBitmapHandle);
 }
@@ -365,7 +365,7 @@ TEST_F(ToolkitLibraryTest, ViewPerspectivesTurnToTopLeft)
         std::vector<uint8_t> shown;
         for (int y = 0; y < b.Height; ++y)
             for (int x = 0; x < b.Width; ++x)
-                shown.push_back(PixelAt(b, x, y)[0]);
+                shown.push_back(LibraryPixelAt(b, x, y)[0]);
         EXPECT_EQ(shown, c.Shown) << c.Perspective;
     }
 }
@@ -396,7 +396,7 @@ TEST_F(ToolkitLibraryTest, LayeredSaveReadsBackAsLayers)
     EXPECT_EQ(info.Left, 7);
     EXPECT_EQ(info.Top, 5);
     EXPECT_STREQ(info.Name, "Spot");
-    EXPECT_EQ(PixelAt(back, 0, 0)[3], 200);
+    EXPECT_EQ(LibraryPixelAt(back, 0, 0)[3], 200);
 }
 
 TEST_F(ToolkitLibraryTest, ListSaveWritesAnAnimation)
@@ -496,8 +496,8 @@ TEST_F(ToolkitLibraryTest, EverySaveCodeReadsBackWithItsCodeSizeAndPixels)
             ASSERT_EQ(back.Width, 7) << c.File;
             // 24-bit saves lay the half-transparent pixel over white.
             for (int i = 0; i < 3; ++i)
-                EXPECT_EQ(PixelAt(back, 5, 3)[i], PixelAt(picture, 5, 3)[i]) << c.File;
-            EXPECT_EQ(PixelAt(back, 0, 0)[3], c.Bits == 24 ? 255 : 128) << c.File;
+                EXPECT_EQ(LibraryPixelAt(back, 5, 3)[i], LibraryPixelAt(picture, 5, 3)[i]) << c.File;
+            EXPECT_EQ(LibraryPixelAt(back, 0, 0)[3], c.Bits == 24 ? 255 : 128) << c.File;
         }
     }
     // A cursor is marked one, with its hot spot at the top left.
@@ -511,8 +511,8 @@ TEST_F(ToolkitLibraryTest, EverySaveCodeReadsBackWithItsCodeSizeAndPixels)
             std::fill_n(halves.Row(y) + x * 3, 3, uint8_t(20));
     ASSERT_EQ(TK_SaveBitmap(Path("halves.wbmp"), &halves, TKFMT_WBMP, 0, 0, nullptr), TK_Success);
     const TKBitmap bw = LoadFirst(Path("halves.wbmp"), 24);
-    EXPECT_EQ(PixelAt(bw, 1, 1)[0], 0);
-    EXPECT_EQ(PixelAt(bw, 6, 1)[0], 255);
+    EXPECT_EQ(LibraryPixelAt(bw, 1, 1)[0], 0);
+    EXPECT_EQ(LibraryPixelAt(bw, 6, 1)[0], 255);
 }
 
 // The grey level of pixel (0, 0) of every page of a file, as the toolkit loads them.
@@ -635,7 +635,7 @@ TEST_F(ToolkitLibraryTest, PerspectiveChangesKeepThePictureAsShown)
         std::vector<uint8_t> v;
         for (int y = 0; y < bitmap.Height; ++y)
             for (int x = 0; x < bitmap.Width; ++x)
-                v.push_back(PixelAt(bitmap, x, y)[0]);
+                v.push_back(LibraryPixelAt(bitmap, x, y)[0]);
         return v;
     };
     const struct {
@@ -812,8 +812,8 @@ TEST_F(ToolkitLibraryTest, FeedDeliversEachGifPageInTheCallWhereItsLastByteArriv
     EXPECT_EQ(TK_StopFeedLoad(feed), TK_Success);
     ASSERT_EQ(fed.Pages.size(), 3u) << "the stop delivers no page twice";
     const uint8_t red[] = {0, 0, 255, 255}, blue[] = {255, 0, 0, 255};
-    EXPECT_EQ(std::memcmp(PixelAt(fed.Pages[0], 5, 3), red, 4), 0);
-    EXPECT_EQ(std::memcmp(PixelAt(fed.Pages[2], 0, 0), blue, 4), 0);
+    EXPECT_EQ(std::memcmp(LibraryPixelAt(fed.Pages[0], 5, 3), red, 4), 0);
+    EXPECT_EQ(std::memcmp(LibraryPixelAt(fed.Pages[2], 0, 0), blue, 4), 0);
 
     // From page 2 on, at 8 bits: the first page is passed over, the others keep the palette.
     TFeedPages later;

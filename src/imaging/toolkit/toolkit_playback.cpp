@@ -61,7 +61,7 @@ int32_t Clamp32(ssize_t value)
 
 // ---- Playbacks -------------------------------------------------------------------------------
 
-struct TRect {
+struct TPlayRect {
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
     bool Empty() const { return Right <= Left || Bottom <= Top; }
 };
@@ -84,7 +84,7 @@ struct TPlaybackData {
     int32_t State = TKPS_NeedPages;
     int32_t Delay = 0;
     // What the shown page covered, when its disposal puts it back.
-    TRect SavedRect;
+    TPlayRect SavedRect;
     std::vector<uint8_t> Saved;
 };
 
@@ -120,9 +120,9 @@ bool UsableBitmap(const TKBitmap* b, bool needAlpha)
     return b->RowBytes >= rowMin && int64_t(b->RowBytes) * b->Height <= int64_t(b->Pixels->size());
 }
 
-TRect PageRect(const TPlaybackData& d, const TPage& page)
+TPlayRect PageRect(const TPlaybackData& d, const TPage& page)
 {
-    TRect r;
+    TPlayRect r;
     const int64_t left = page.Info.Left, top = page.Info.Top;
     r.Left = int32_t(std::clamp<int64_t>(left, 0, d.Canvas.Width));
     r.Top = int32_t(std::clamp<int64_t>(top, 0, d.Canvas.Height));
@@ -131,7 +131,7 @@ TRect PageRect(const TPlaybackData& d, const TPage& page)
     return r;
 }
 
-void FillBackground(TPlaybackData& d, const TRect& r)
+void FillBackground(TPlaybackData& d, const TPlayRect& r)
 {
     const uint8_t px[4] = {uint8_t(d.Background >> 16), uint8_t(d.Background >> 8), uint8_t(d.Background), 0};
     for (int32_t y = r.Top; y < r.Bottom; ++y) {
@@ -143,10 +143,10 @@ void FillBackground(TPlaybackData& d, const TRect& r)
 
 void ResetCanvas(TPlaybackData& d)
 {
-    FillBackground(d, TRect{0, 0, d.Canvas.Width, d.Canvas.Height});
+    FillBackground(d, TPlayRect{0, 0, d.Canvas.Width, d.Canvas.Height});
     d.Shown = -1;
     d.Saved.clear();
-    d.SavedRect = TRect();
+    d.SavedRect = TPlayRect();
 }
 
 // Puts back what the shown page's disposal asks for, before the next page goes on.
@@ -158,20 +158,20 @@ void DisposeShown(TPlaybackData& d)
     if (page.Info.Disposal == TKFD_Background) {
         FillBackground(d, PageRect(d, page));
     } else if (page.Info.Disposal == TKFD_Previous && !d.SavedRect.Empty()) {
-        const TRect& r = d.SavedRect;
+        const TPlayRect& r = d.SavedRect;
         const size_t bytes = size_t(r.Right - r.Left) * 4;
         for (int32_t y = r.Top; y < r.Bottom; ++y)
             std::memcpy(d.Canvas.Row(y) + size_t(r.Left) * 4, d.Saved.data() + size_t(y - r.Top) * bytes, bytes);
     }
     d.Saved.clear();
-    d.SavedRect = TRect();
+    d.SavedRect = TPlayRect();
 }
 
 // Puts page `index` on the canvas at its offset, over what is there.
 void Compose(TPlaybackData& d, int32_t index)
 {
     const TPage& page = d.Pages[size_t(index)];
-    const TRect r = PageRect(d, page);
+    const TPlayRect r = PageRect(d, page);
     if (page.Info.Disposal == TKFD_Previous && !r.Empty()) {
         const size_t bytes = size_t(r.Right - r.Left) * 4;
         d.Saved.resize(bytes * size_t(r.Bottom - r.Top));
@@ -347,7 +347,7 @@ int TK_CreatePlaybackCanvas(TKBitmap* canvas, int32_t width, int32_t height, uin
     TPlaybackData fill;
     fill.Canvas = made;
     fill.Background = background;
-    FillBackground(fill, TRect{0, 0, width, height});
+    FillBackground(fill, TPlayRect{0, 0, width, height});
     made.TransparentColor = background & 0xFFFFFF;
     *canvas = made;
     return TK_Success;

@@ -707,3 +707,5 @@ void TsuiToolBarSpeedButton::MouseLeave()
     update();
     TCustomPanel::MouseLeave();
 }
+
+#include "moc_button.cpp"

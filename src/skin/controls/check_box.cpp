@@ -271,3 +271,5 @@ void TsuiRadioButton::mouseDoubleClickEvent(QMouseEvent* e)
 {
     TCustomControl::mouseDoubleClickEvent(e);
 }
+
+#include "moc_check_box.cpp"

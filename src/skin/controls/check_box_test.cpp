@@ -21,7 +21,7 @@ using namespace SkinTest;
 
 namespace {
 
-QRgb FramePx(TsuiUIStyle style, int item, int frame, int x, int y)
+QRgb CheckBoxFramePx(TsuiUIStyle style, int item, int frame, int x, int y)
 {
     TBitmap b;
     LoadBuiltinThemeFrame(style, item, &b, 4, frame);
@@ -52,7 +52,7 @@ TEST(SuiCheckBox, FrameByStateInEveryStyle)
             box->SetEnabled(c.enabled);
             box->SetChecked(c.checked);
             const QImage shot = Shot(box);
-            EXPECT_EQ(Px(shot, cx, cy), FramePx(style, ThemeItem::CheckBoxImage, c.frame, cx - 1, cy - top))
+            EXPECT_EQ(Px(shot, cx, cy), CheckBoxFramePx(style, ThemeItem::CheckBoxImage, c.frame, cx - 1, cy - top))
                 << int(style) << " frame " << c.frame;
         }
         delete box;

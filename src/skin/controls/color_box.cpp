@@ -268,3 +268,5 @@ void TsuiCustomColorBox::Change()
     }
     TsuiCustomComboBox::Change();
 }
+
+#include "moc_color_box.cpp"

@@ -311,3 +311,5 @@ void TsuiDriveComboBox::SetDrive(const QString& mountPoint)
     if (at >= 0)
         SetItemIndex(at);
 }
+
+#include "moc_combo_box.cpp"

@@ -160,3 +160,5 @@ void TsuiCustomDrawGrid::EnabledChanged()
     if (link_)
         link_->SyncScrollBars();
 }
+
+#include "moc_draw_grid.cpp"

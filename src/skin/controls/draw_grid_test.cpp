@@ -36,7 +36,7 @@ struct GridForm {
     }
 };
 
-QRgb Rgb(TColor c) { return ColorToArgb(c) & 0xFFFFFF; }
+QRgb DrawGridRgb(TColor c) { return ColorToArgb(c) & 0xFFFFFF; }
 
 } // namespace
 
@@ -51,11 +51,11 @@ TEST(SuiDrawGrid, ThemeColoursInEveryStyle)
         EXPECT_EQ(g->FixedFontColor(), GetBuiltinThemeColor(style, ThemeItem::MenuSelectedFontColor));
         EXPECT_EQ(g->FontColor(), GetBuiltinThemeColor(style, ThemeItem::MenuFontColor));
         const QImage shot = Shot(g);
-        EXPECT_EQ(Px(shot, 0, 0), Rgb(g->BorderColor())) << int(style);
-        EXPECT_EQ(Px(shot, 1, 5), Rgb(g->Color())) << int(style);
+        EXPECT_EQ(Px(shot, 0, 0), DrawGridRgb(g->BorderColor())) << int(style);
+        EXPECT_EQ(Px(shot, 1, 5), DrawGridRgb(g->Color())) << int(style);
         // A fixed cell in the fixed colour.
         const TRect fixed = g->CellRect(0, 1);
-        EXPECT_EQ(Px(shot, fixed.Left + 5, fixed.Top + 5), Rgb(g->FixedColor())) << int(style);
+        EXPECT_EQ(Px(shot, fixed.Left + 5, fixed.Top + 5), DrawGridRgb(g->FixedColor())) << int(style);
     }
 
     // A skin whose menu font is white gives black text.
@@ -95,15 +95,15 @@ TEST(SuiDrawGrid, CellsAreFilledByStateBeforeOnDrawCell)
     const QImage shot = Shot(g);
     ASSERT_FALSE(drawn.isEmpty());
     const TRect focused = g->CellRect(2, 2);
-    EXPECT_EQ(Px(shot, focused.Right - 3, focused.Top + 3), Rgb(clGreen));
-    EXPECT_EQ(Px(shot, focused.Left + 3, focused.Top + 3), Rgb(clRed));
+    EXPECT_EQ(Px(shot, focused.Right - 3, focused.Top + 3), DrawGridRgb(clGreen));
+    EXPECT_EQ(Px(shot, focused.Left + 3, focused.Top + 3), DrawGridRgb(clRed));
     const TRect plain = g->CellRect(3, 3);
-    EXPECT_EQ(Px(shot, plain.Right - 3, plain.Top + 3), Rgb(g->Color()));
+    EXPECT_EQ(Px(shot, plain.Right - 3, plain.Top + 3), DrawGridRgb(g->Color()));
 
     // With DefaultDrawing off only the handler paints the cell.
     g->SetDefaultDrawing(false);
     const QImage bare = Shot(g);
-    EXPECT_NE(Px(bare, focused.Right - 3, focused.Top + 3), Rgb(clGreen));
+    EXPECT_NE(Px(bare, focused.Right - 3, focused.Top + 3), DrawGridRgb(clGreen));
 }
 
 TEST(SuiDrawGrid, SelectingCellsByMouseAndKeys)

@@ -56,3 +56,5 @@ void TsuiEdit::PaintControl()
 {
     DrawWindowFrame(Canvas(), TSize{Width(), Height()}, borderColor_, Color(), true);
 }
+
+#include "moc_edit.cpp"

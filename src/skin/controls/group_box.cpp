@@ -117,3 +117,5 @@ void TsuiCustomGroupBox::Paint()
     }
     buffer.CopyTo(Canvas());
 }
+
+#include "moc_group_box.cpp"

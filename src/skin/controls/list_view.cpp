@@ -141,3 +141,5 @@ void TsuiListView::PaintControl()
 {
     DrawWindowFrame(Canvas(), TSize{Width(), Height()}, borderColor_, Color(), true);
 }
+
+#include "moc_list_view.cpp"

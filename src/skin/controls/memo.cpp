@@ -111,3 +111,5 @@ void TsuiMemo::PaintControl()
 {
     DrawWindowFrame(Canvas(), TSize{Width(), Height()}, borderColor_, Color(), true);
 }
+
+#include "moc_memo.cpp"

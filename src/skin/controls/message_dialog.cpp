@@ -388,3 +388,5 @@ void RegisterSkinDialogClasses()
     RegisterComponentClass<TsuiMessageDialog>("TsuiMessageDialog");
     RegisterComponentClass<TsuiPasswordDialog>("TsuiPasswordDialog");
 }
+
+#include "moc_message_dialog.cpp"

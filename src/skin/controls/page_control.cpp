@@ -313,3 +313,5 @@ bool TsuiTabSheet::ReadDefinitionProperty(const QString& name, const TDefValue& 
     }
     return TCustomPanel::ReadDefinitionProperty(name, value, reader);
 }
+
+#include "moc_page_control.cpp"

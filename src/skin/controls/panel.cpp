@@ -398,3 +398,5 @@ bool TsuiPanel::BindEvent(const QString& name, const TMethodRef& h)
     return BindEventTo(name, "OnPush", OnPush, h, "TObject*") || BindEventTo(name, "OnPop", OnPop, h, "TObject*")
         || TCustomPanel::BindEvent(name, h);
 }
+
+#include "moc_panel.cpp"

@@ -30,7 +30,7 @@ void QuadPicture(TPicture& picture, int w, int h)
     picture.SetGraphic(&bmp);
 }
 
-QRgb Rgb(TColor c) { return ColorToArgb(c) & 0xFFFFFF; }
+QRgb PanelRgb(TColor c) { return ColorToArgb(c) & 0xFFFFFF; }
 
 } // namespace
 
@@ -226,7 +226,7 @@ TEST(SuiGroupBox, FrameWithAndWithoutCaption)
     EXPECT_EQ(box->Width(), 185);
     EXPECT_EQ(box->Height(), 105);
     box->SetUIStyle(WinXP);
-    const QRgb border = Rgb(GetBuiltinThemeColor(WinXP, ThemeItem::ControlBorderColor));
+    const QRgb border = PanelRgb(GetBuiltinThemeColor(WinXP, ThemeItem::ControlBorderColor));
     const int y = std::abs(box->Font()->Height()) / 2 + 1;
     QImage shot = Shot(box);
     for (int x : {0, 1, 2, 10, 100, 184})
@@ -279,7 +279,7 @@ TEST(SuiStatusBar, ColourAndGripByWindowState)
     ShowActive(&form);
     const TRect g = bar->GripRect();
     // The grip's first line runs from the bottom-left of the square to its top-right.
-    const QRgb grip = Rgb(clInactiveCaption);
+    const QRgb grip = PanelRgb(clInactiveCaption);
     QImage shot = Shot(bar);
     EXPECT_EQ(Px(shot, g.Left + 8, g.Bottom - 7), grip);
     EXPECT_TRUE(bar->GripActive());

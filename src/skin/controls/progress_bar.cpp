@@ -194,3 +194,5 @@ void TsuiProgressBar::Paint()
     c->FrameRect(Rect(0, 0, w, h));
     buffer.CopyTo(Canvas());
 }
+
+#include "moc_progress_bar.cpp"

@@ -254,3 +254,5 @@ void TsuiScrollBar::BuildSlider()
     track_->SetSliderImage(&slider);
     track_->FitSlider();
 }
+
+#include "moc_scroll_bar.cpp"

@@ -236,3 +236,5 @@ bool TsuiScrollBarLink::eventFilter(QObject* watched, QEvent* e)
     }
     return QObject::eventFilter(watched, e);
 }
+
+#include "moc_scroll_bar_link.cpp"

@@ -37,7 +37,7 @@ void Glyph(TBitmap& bmp)
 }
 
 template <class T>
-T* Place(TWinControl* parent, int x, int y, int w, int h)
+T* SheetPlace(TWinControl* parent, int x, int y, int w, int h)
 {
     auto* c = new T(parent);
     c->SetParent(parent);
@@ -46,7 +46,7 @@ T* Place(TWinControl* parent, int x, int y, int w, int h)
 }
 
 // One column of the sheet: a window holding every control in one style.
-QImage Specimen(TsuiUIStyle style, TsuiFileTheme* file, const QString& name)
+QImage SheetSpecimen(TsuiUIStyle style, TsuiFileTheme* file, const QString& name)
 {
     TForm form;
     form.SetBounds(0, 0, 340, 540);
@@ -66,7 +66,7 @@ QImage Specimen(TsuiUIStyle style, TsuiFileTheme* file, const QString& name)
     const char* captions[] = {"OK", "Hover", "Pressed", "Off"};
     TsuiButton* buttons[4];
     for (int i = 0; i < 4; ++i) {
-        buttons[i] = skin(Place<TsuiButton>(&form, 6 + i * 82, top, 78, 27));
+        buttons[i] = skin(SheetPlace<TsuiButton>(&form, 6 + i * 82, top, 78, 27));
         buttons[i]->SetCaption(QString::fromLatin1(captions[i]));
     }
     Enter(buttons[1]);
@@ -76,18 +76,18 @@ QImage Specimen(TsuiUIStyle style, TsuiFileTheme* file, const QString& name)
 
     TBitmap glyph;
     Glyph(glyph);
-    auto* withGlyph = skin(Place<TsuiButton>(&form, 6, top + 32, 100, 27));
+    auto* withGlyph = skin(SheetPlace<TsuiButton>(&form, 6, top + 32, 100, 27));
     withGlyph->SetCaption(QStringLiteral("&Open"));
     withGlyph->SetGlyph(&glyph);
-    auto* focused = skin(Place<TsuiButton>(&form, 110, top + 32, 80, 27));
+    auto* focused = skin(SheetPlace<TsuiButton>(&form, 110, top + 32, 80, 27));
     focused->SetCaption(QStringLiteral("Focused"));
-    skin(Place<TsuiArrowButton>(&form, 196, top + 32, 16, 13));
-    auto* down = skin(Place<TsuiArrowButton>(&form, 196, top + 45, 16, 13));
+    skin(SheetPlace<TsuiArrowButton>(&form, 196, top + 32, 16, 13));
+    auto* down = skin(SheetPlace<TsuiArrowButton>(&form, 196, top + 45, 16, 13));
     down->SetArrow(suiDown);
-    auto* speed = Place<TsuiToolBarSpeedButton>(&form, 220, top + 36, 18, 18);
+    auto* speed = SheetPlace<TsuiToolBarSpeedButton>(&form, 220, top + 36, 18, 18);
     speed->SetColor(ThemeColor(file, style, ThemeItem::FormBackgroundColor));
     speed->SetGlyph(&glyph);
-    auto* speedHot = Place<TsuiToolBarSpeedButton>(&form, 242, top + 36, 18, 18);
+    auto* speedHot = SheetPlace<TsuiToolBarSpeedButton>(&form, 242, top + 36, 18, 18);
     speedHot->SetColor(ThemeColor(file, style, ThemeItem::FormBackgroundColor));
     speedHot->SetGlyph(&glyph);
     Enter(speedHot);
@@ -98,12 +98,12 @@ QImage Specimen(TsuiUIStyle style, TsuiFileTheme* file, const QString& name)
     };
     const Box boxes[] = {{"Checked", true, true}, {"Clear", false, true}, {"Off, set", true, false}, {"Off", false, false}};
     for (int i = 0; i < 4; ++i) {
-        auto* check = skin(Place<TsuiCheckBox>(&form, 6 + (i % 2) * 110, top + 66 + (i / 2) * 20, 100, 17));
+        auto* check = skin(SheetPlace<TsuiCheckBox>(&form, 6 + (i % 2) * 110, top + 66 + (i / 2) * 20, 100, 17));
         check->SetCaption(QString::fromLatin1(boxes[i].caption));
         check->SetChecked(boxes[i].checked);
         check->SetEnabled(boxes[i].enabled);
         check->SetColor(form.Color());
-        auto* radio = skin(Place<TsuiRadioButton>(&form, 6 + (i % 2) * 110, top + 110 + (i / 2) * 20, 100, 17));
+        auto* radio = skin(SheetPlace<TsuiRadioButton>(&form, 6 + (i % 2) * 110, top + 110 + (i / 2) * 20, 100, 17));
         radio->SetCaption(QString::fromLatin1(boxes[i].caption));
         radio->SetGroupIndex(i);
         radio->SetChecked(boxes[i].checked);
@@ -111,23 +111,23 @@ QImage Specimen(TsuiUIStyle style, TsuiFileTheme* file, const QString& name)
         radio->SetColor(form.Color());
     }
 
-    auto* panel = skin(Place<TsuiPanel>(&form, 6, top + 156, 150, 90));
+    auto* panel = skin(SheetPlace<TsuiPanel>(&form, 6, top + 156, 150, 90));
     panel->SetCaption(QStringLiteral("Layers"));
-    auto* inner = skin(Place<TsuiCheckBox>(panel, 6, 28, 100, 17));
+    auto* inner = skin(SheetPlace<TsuiCheckBox>(panel, 6, 28, 100, 17));
     inner->SetCaption(QStringLiteral("Show grid"));
     inner->SetColor(clWhite);
-    auto* collapsed = skin(Place<TsuiPanel>(&form, 6, top + 252, 150, 90));
+    auto* collapsed = skin(SheetPlace<TsuiPanel>(&form, 6, top + 252, 150, 90));
     collapsed->SetCaption(QStringLiteral("Collapsed"));
     collapsed->Push();
 
-    auto* group = skin(Place<TsuiGroupBox>(&form, 166, top + 156, 165, 90));
+    auto* group = skin(SheetPlace<TsuiGroupBox>(&form, 166, top + 156, 165, 90));
     group->SetGroupCaption(QStringLiteral("Size"));
-    auto* groupCheck = skin(Place<TsuiCheckBox>(group, 8, 24, 100, 17));
+    auto* groupCheck = skin(SheetPlace<TsuiCheckBox>(group, 8, 24, 100, 17));
     groupCheck->SetCaption(QStringLiteral("Keep ratio"));
     groupCheck->SetChecked(true);
     skin(group); // pushes the style into the check box
 
-    auto* image = Place<TsuiImagePanel>(&form, 166, top + 252, 165, 40);
+    auto* image = SheetPlace<TsuiImagePanel>(&form, 166, top + 252, 165, 40);
     TPicture tile;
     TBitmap tileBmp(8, 8, pf24bit);
     for (int y = 0; y < 8; ++y)
@@ -198,7 +198,7 @@ TEST(SkinSheet, EveryControlInEveryStyle)
                               {BlueGlass, nullptr, "BlueGlass"}, {FromThemeFile, file, "ziroz.sui"}};
     std::vector<QImage> shots;
     for (const Column& c : columns)
-        shots.push_back(Specimen(c.style, c.file, QString::fromLatin1(c.name)));
+        shots.push_back(SheetSpecimen(c.style, c.file, QString::fromLatin1(c.name)));
 
     // Every column looks different from every other one in its title bar and its buttons.
     for (size_t a = 0; a < shots.size(); ++a)

@@ -76,3 +76,5 @@ bool TsuiSkinControl::BindEvent(const QString& name, const TMethodRef& h)
 {
     return BindEventTo(name, "OnRegionChanged", OnRegionChanged, h, "TObject*");
 }
+
+#include "moc_skin_control.cpp"

@@ -257,3 +257,5 @@ void TsuiSpinEdit::SetEditRect()
     // Typed text never runs under the buttons.
     Editor()->setTextMargins(0, 0, buttons_->Width() + 2, 0);
 }
+
+#include "moc_spin_edit.cpp"

@@ -292,3 +292,5 @@ bool TsuiStatusBar::BindEvent(const QString& name, const TMethodRef& h)
 {
     return BindEventTo(name, "OnHint", OnHint, h, "TObject*") || TCustomControl::BindEvent(name, h);
 }
+
+#include "moc_status_bar.cpp"

@@ -489,3 +489,5 @@ bool TsuiTabControl::ReadDefinitionProperty(const QString& name, const TDefValue
     }
     return TsuiTab::ReadDefinitionProperty(name, value, reader);
 }
+
+#include "moc_tab_control.cpp"

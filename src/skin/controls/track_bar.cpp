@@ -519,3 +519,5 @@ void TsuiScrollTrackBar::FitSlider()
     FitThickness();
     UpdateSlider();
 }
+
+#include "moc_track_bar.cpp"

@@ -14,7 +14,7 @@ using namespace SkinTest;
 
 namespace {
 
-constexpr TsuiUIStyle AllStyles[] = {MacOS, WinXP, DeepBlue, Protein, BlueGlass};
+constexpr TsuiUIStyle TrackBarAllStyles[] = {MacOS, WinXP, DeepBlue, Protein, BlueGlass};
 
 struct TrackForm {
     std::unique_ptr<TForm> form = std::make_unique<TForm>();
@@ -73,7 +73,7 @@ TEST(SuiTrackBar, RangeRules)
 
 TEST(SuiTrackBar, SliderFollowsPositionInEveryStyle)
 {
-    for (TsuiUIStyle style : AllStyles) {
+    for (TsuiUIStyle style : TrackBarAllStyles) {
         for (auto o : {suiHorizontal, suiVertical}) {
             TrackForm f(style, o, 211);
             TsuiTrackBar* t = f.track;
@@ -117,7 +117,7 @@ TEST(SuiTrackBar, PositionFromPointRoundsHalvesToEven)
 
 TEST(SuiTrackBar, KeysStepThePosition)
 {
-    for (TsuiUIStyle style : AllStyles) {
+    for (TsuiUIStyle style : TrackBarAllStyles) {
         TrackForm f(style);
         TsuiTrackBar* t = f.track;
         t->SetMax(100);

@@ -45,3 +45,5 @@ void TsuiURLLabel::Click()
         QDesktopServices::openUrl(QUrl::fromUserInput(url));
     TCustomLabel::Click();
 }
+
+#include "moc_url_label.cpp"
