@@ -251,23 +251,6 @@ TEST_F(DialogKeys, EscapeClosesEveryDialog)
             Click(menu, place.Item);
         return menu.Id != 0;
     };
-    // The window that came to the front since before, whatever its title.
-    const auto newInFront = [&](const std::set<unsigned long>& before) {
-        XWindowInfo found;
-        WaitFor([&] {
-            for (const XWindowInfo& w : x.Windows())
-                if (!before.count(w.Id) && x.ActiveWindow() == w.Id)
-                    found = w;
-            return found.Id != 0;
-        });
-        return found;
-    };
-    const auto shownNow = [&] {
-        std::set<unsigned long> ids;
-        for (const XWindowInfo& w : x.Windows())
-            ids.insert(w.Id);
-        return ids;
-    };
     const struct {
         const char* Name;
         std::function<XWindowInfo()> Open;
@@ -287,8 +270,8 @@ TEST_F(DialogKeys, EscapeClosesEveryDialog)
          {"Escape", "Return"}},
         {"About",
          [&] {
-             const std::set<unsigned long> before = shownNow();
-             return fromMenu(about) ? newInFront(before) : XWindowInfo();
+             const std::set<unsigned long> before = ShownNow();
+             return fromMenu(about) ? NewInFront(before) : XWindowInfo();
          },
          {"Escape", "Return"}},
         {"Tip of the Day", [&] { return fromMenu(tip) ? InFront("Welcome - Tip") : XWindowInfo(); }, {"Escape"}},
@@ -332,10 +315,10 @@ TEST_F(DialogKeys, EscapeClosesEveryDialog)
     ASSERT_TRUE(fromMenu(associations));
     const XWindowInfo dialog = InFront("File Associations");
     ASSERT_TRUE(dialog.Id);
-    const std::set<unsigned long> before = shownNow();
+    const std::set<unsigned long> before = ShownNow();
     x.Key("space");
     x.Key("Return");
-    const XWindowInfo question = newInFront(before);
+    const XWindowInfo question = NewInFront(before);
     ASSERT_TRUE(question.Id) << "Update asked nothing";
     x.Key("Escape");
     ASSERT_TRUE(Gone(question, "Escape"));

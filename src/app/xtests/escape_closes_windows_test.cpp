@@ -23,25 +23,6 @@ namespace {
 
 class EscapeClosesWindows : public UserSession {
 protected:
-    // The window that came to the front since before, whatever its title (Id 0 when none came).
-    XWindowInfo NewInFront(const std::set<unsigned long>& before)
-    {
-        XWindowInfo found;
-        WaitFor([&] {
-            for (const XWindowInfo& w : x.Windows())
-                if (!before.count(w.Id) && x.ActiveWindow() == w.Id)
-                    found = w;
-            return found.Id != 0;
-        });
-        return found;
-    }
-    std::set<unsigned long> ShownNow() const
-    {
-        std::set<unsigned long> ids;
-        for (const XWindowInfo& w : x.Windows())
-            ids.insert(w.Id);
-        return ids;
-    }
     std::vector<uint32_t> Seen(const XWindowInfo& main, const QRect& part) const
     {
         return x.Grab(main.Left + part.left(), main.Top + part.top(), part.width(), part.height()).Pixels;

@@ -104,6 +104,26 @@ std::string UserSession::ShownTitles() const
     return titles;
 }
 
+std::set<unsigned long> UserSession::ShownNow() const
+{
+    std::set<unsigned long> ids;
+    for (const XWindowInfo& w : x.Windows())
+        ids.insert(w.Id);
+    return ids;
+}
+
+XWindowInfo UserSession::NewInFront(const std::set<unsigned long>& before)
+{
+    XWindowInfo found;
+    WaitFor([&] {
+        for (const XWindowInfo& w : x.Windows())
+            if (!before.count(w.Id) && x.ActiveWindow() == w.Id)
+                found = w;
+        return found.Id != 0;
+    });
+    return found;
+}
+
 XWindowInfo UserSession::InFront(const std::string& title)
 {
     XWindowInfo found;

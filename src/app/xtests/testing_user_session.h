@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <functional>
+#include <set>
 #include <gtest/gtest.h>
 
 class UserSession : public ::testing::Test {
@@ -56,6 +57,11 @@ protected:
     bool WentUp(const XWindowInfo& dropped);
     // The shown window whose title begins with title (Id 0: none).
     XWindowInfo Shown(const std::string& title) const;
+    // The ids of the windows shown now.
+    std::set<unsigned long> ShownNow() const;
+    // The window that came to the front since before (ShownNow), whatever its title (Id 0 when
+    // none came).
+    XWindowInfo NewInFront(const std::set<unsigned long>& before);
     // The titles of the shown windows, for failure messages.
     std::string ShownTitles() const;
 
