@@ -76,7 +76,7 @@ QByteArray CursorHead(const QByteArray& iconFile)
 
 } // namespace
 
-QByteArray AniCursorImage(const QByteArray& iconFile, int hotX, int hotY)
+QByteArray AniCursorImage(const QByteArray& iconFile, int hotX, int hotY, QSize pointOf)
 {
     QByteArray image = CursorHead(iconFile);
     image[8] = 0;
@@ -86,7 +86,7 @@ QByteArray AniCursorImage(const QByteArray& iconFile, int hotX, int hotY)
     const std::vector<QSize> sizes = IconFileImageSizes(image);
     for (size_t i = 0; i < sizes.size(); ++i) {
         const qsizetype entry = 6 + 16 * qsizetype(i);
-        const QPoint at = ScaleHotSpot(QPoint(hotX, hotY), QSize(AniFrameSide, AniFrameSide), sizes[i]);
+        const QPoint at = ScaleHotSpot(QPoint(hotX, hotY), pointOf, sizes[i]);
         PutLE16(image, entry + 4, uint32_t(at.x()));
         PutLE16(image, entry + 6, uint32_t(at.y()));
     }
@@ -94,7 +94,7 @@ QByteArray AniCursorImage(const QByteArray& iconFile, int hotX, int hotY)
 }
 
 QByteArray BuildAniFile(const QStringList& frameFiles, const QStringList& durations, int hotX, int hotY,
-                        const QList<bool>& keepOwnHotSpots)
+                        const QList<bool>& keepOwnHotSpots, QSize pointOf)
 {
     const int n = int(frameFiles.size());
     QByteArray out;
@@ -122,7 +122,7 @@ QByteArray BuildAniFile(const QStringList& frameFiles, const QStringList& durati
     out.append("fram");
     for (int i = 0; i < n; ++i) {
         const QByteArray file = ReadFrameFile(frameFiles[i]);
-        const QByteArray image = keepOwnHotSpots.value(i, false) ? CursorHead(file) : AniCursorImage(file, hotX, hotY);
+        const QByteArray image = keepOwnHotSpots.value(i, false) ? CursorHead(file) : AniCursorImage(file, hotX, hotY, pointOf);
         out.append("icon");
         AppendLE32(out, uint32_t(image.size()));
         out.append(image);
@@ -135,9 +135,9 @@ QByteArray BuildAniFile(const QStringList& frameFiles, const QStringList& durati
 }
 
 void WriteAniFile(const QStringList& frameFiles, const QStringList& durations, int hotX, int hotY,
-                  int scratchNumber, const QString& target, const QList<bool>& keepOwnHotSpots)
+                  int scratchNumber, const QString& target, const QList<bool>& keepOwnHotSpots, QSize pointOf)
 {
-    const QByteArray bytes = BuildAniFile(frameFiles, durations, hotX, hotY, keepOwnHotSpots);
+    const QByteArray bytes = BuildAniFile(frameFiles, durations, hotX, hotY, keepOwnHotSpots, pointOf);
     WriteFileAtomically(ScratchPath(QStringLiteral("bmp%1.ani").arg(scratchNumber)), bytes);
     if (!WriteFileAtomically(target, bytes))
         throw EFCreateError(QString::fromLatin1(FrameworkText::FCreateError).arg(target));

@@ -91,11 +91,42 @@ QByteArray FrameBytes(const QString& iconFile)
     return file.open(QIODevice::ReadOnly) ? file.read(qint64(64) << 20) : QByteArray();
 }
 
-// A frame's size, as its icon file's first image gives it.
-QSize FrameSizeOf(const QString& iconFile)
+// The largest image of an icon or cursor file (the first of that size): its size, as its bitmap
+// gives it, and the hot spot its entry holds, which only a cursor's entries do.
+struct TLargestImage {
+    QSize Size{AniFrameSide, AniFrameSide};
+    QPoint HotSpot;
+};
+
+TLargestImage LargestImage(const QByteArray& file)
 {
-    const std::vector<QSize> sizes = IconFileImageSizes(FrameBytes(iconFile));
-    return sizes.empty() ? QSize(AniFrameSide, AniFrameSide) : sizes.front();
+    TLargestImage largest;
+    const std::vector<QSize> sizes = IconFileImageSizes(file);
+    const auto* p = reinterpret_cast<const uint8_t*>(file.constData());
+    int64_t area = -1;
+    for (size_t k = 0; k < sizes.size(); ++k)
+        if (int64_t(sizes[k].width()) * sizes[k].height() > area) {
+            area = int64_t(sizes[k].width()) * sizes[k].height();
+            const uint8_t* entry = p + 6 + 16 * k;
+            largest = {sizes[k], QPoint(entry[4] | entry[5] << 8, entry[6] | entry[7] << 8)};
+        }
+    return largest;
+}
+
+// An icon file whose entries hold hot spots, as the cursor road reads them: hotSpot, a point of
+// an image of the size pointOf, at each image's size.
+QByteArray IconWithHotSpots(const QByteArray& iconFile, QPoint hotSpot, QSize pointOf)
+{
+    QByteArray icon = AniCursorImage(iconFile, hotSpot.x(), hotSpot.y(), pointOf);
+    icon[2] = 1;
+    return icon;
+}
+
+void WriteScratchFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw EFCreateError(QString::fromLatin1(FrameworkText::FCreateError).arg(path));
 }
 
 // The hot spot of a cursor file's first image; (-1, -1) for a file that is no cursor.
@@ -148,34 +179,69 @@ Teditani::~Teditani()
         editani = nullptr;
 }
 
-int Teditani::HotSpotX() const
+QSize Teditani::HotSpotImageSize() const
 {
-    auto* edit = qobject_cast<TsuiSpinEdit*>(FindComponent(QStringLiteral("setx")));
-    return edit ? edit->Value() : 0;
+    QSize largest;
+    for (const QSize& size : FrameSizes)
+        if (int64_t(size.width()) * size.height() > int64_t(largest.width()) * largest.height())
+            largest = size;
+    return largest.isEmpty() ? QSize(AniFrameSide, AniFrameSide) : largest;
 }
 
-int Teditani::HotSpotY() const
+std::pair<QPoint, QSize> Teditani::ClickOf(size_t frame) const
 {
-    auto* edit = qobject_cast<TsuiSpinEdit*>(FindComponent(QStringLiteral("sety")));
-    return edit ? edit->Value() : 0;
+    if (FrameHotSpots[frame].x() >= 0)
+        return {FrameHotSpots[frame], FrameSizes[frame]};
+    return {hotSpot_, hotSpotOf_};
 }
 
-void Teditani::SetHotSpot(int x, int y)
+namespace {
+
+// Two points of images of two sizes that stand on the same spot, each the pixel that covers the
+// other.
+bool SameSpot(const std::pair<QPoint, QSize>& a, const std::pair<QPoint, QSize>& b)
 {
-    const bool ownSpots = std::any_of(FrameHotSpots.begin(), FrameHotSpots.end(), [](QPoint p) { return p.x() >= 0; });
-    if (ownSpots || x != HotSpotX() || y != HotSpotY())
-        Modified = true;
-    std::fill(FrameHotSpots.begin(), FrameHotSpots.end(), QPoint(-1, -1));
-    SetHotSpotBoxes(QPoint(x, y));
+    return ScaleHotSpot(a.first, a.second, b.second) == b.first || ScaleHotSpot(b.first, b.second, a.second) == a.first;
+}
+
+} // namespace
+
+QPoint Teditani::HotSpotShown() const
+{
+    const QSize largest = HotSpotImageSize();
+    if (FrameCount() == 0 || CurrentFrame < 1)
+        return ScaleHotSpot(hotSpot_, hotSpotOf_, largest);
+    const auto current = ClickOf(size_t(CurrentFrame - 1));
+    if (current.second == largest)
+        return current.first;
+    for (size_t i = 0; i < FrameFiles.size(); ++i) {
+        const auto other = ClickOf(i);
+        if (other.second == largest && SameSpot(other, current))
+            return other.first;
+    }
+    return ScaleHotSpot(current.first, current.second, largest);
+}
+
+bool Teditani::FramesDiffer() const
+{
+    const std::pair<QPoint, QSize> shown{HotSpotShown(), HotSpotImageSize()};
+    for (size_t i = 0; i < FrameFiles.size(); ++i)
+        if (!SameSpot(ClickOf(i), shown))
+            return true;
+    return false;
+}
+
+void Teditani::ApplyHotSpot(QPoint hotSpot, QSize of)
+{
     hotSpotGiven_ = true;
-}
-
-void Teditani::SetHotSpotBoxes(QPoint hotSpot)
-{
-    if (auto* edit = qobject_cast<TsuiSpinEdit*>(FindComponent(QStringLiteral("setx"))))
-        edit->SetValue(hotSpot.x());
-    if (auto* edit = qobject_cast<TsuiSpinEdit*>(FindComponent(QStringLiteral("sety"))))
-        edit->SetValue(hotSpot.y());
+    // The numbers the builder shows, applied as they are, choose nothing while every frame
+    // clicks there: each image keeps the point it has.
+    if (hotSpot == HotSpotShown() && of == HotSpotImageSize() && !FramesDiffer())
+        return;
+    Modified = true;
+    std::fill(FrameHotSpots.begin(), FrameHotSpots.end(), QPoint(-1, -1));
+    hotSpot_ = ScaleHotSpot(hotSpot, of, of);
+    hotSpotOf_ = of;
 }
 
 int Teditani::SlotFrame(int slot) const
@@ -235,29 +301,36 @@ bool Teditani::AddAniFrame(const QString& source, const QString&, QPoint hotSpot
     const QString file = source == kMarker ? ScratchPath(QStringLiteral("ani_ico%1.ico").arg(FrameCount())) : source;
     const QImage thumb = Thumbnail(file);
     const QString copy = ScratchPath(QStringLiteral("icotocur%1.ico").arg(FileCounter));
-    ReplaceFile(file, copy);
+    const bool cursor = hotSpot.x() >= 0 && hotSpot.y() >= 0;
+    if (cursor && source == kMarker) {
+        // The hand-off is an icon: its entry holds planes and bit count where a cursor's holds
+        // the hot spot, which the copy gets.
+        const QByteArray handedOver = FrameBytes(file);
+        const std::vector<QSize> sizes = IconFileImageSizes(handedOver);
+        WriteScratchFile(copy, IconWithHotSpots(handedOver, hotSpot, sizes.empty() ? QSize() : sizes.front()));
+    } else {
+        ReplaceFile(file, copy);
+    }
     ++FileCounter;
-    // The first cursor taken in gives a builder without a hot spot its own, the same point of a
-    // 32 by 32 frame; after that the builder's stays, and every frame is written with it.
-    if (hotSpot.x() >= 0 && hotSpot.y() >= 0 && !hotSpotGiven_)
-        GiveHotSpot(hotSpot, FrameSizeOf(copy));
-    AppendFrame(copy, thumb);
+    AppendFrame(copy, thumb, cursor);
+    // The first cursor taken in gives a builder without a hot spot its own, for the frames that
+    // have none; every cursor keeps the points of its own images.
+    if (cursor && !hotSpotGiven_) {
+        hotSpot_ = FrameHotSpots.back();
+        hotSpotOf_ = FrameSizes.back();
+        hotSpotGiven_ = true;
+    }
     return true;
 }
 
-void Teditani::GiveHotSpot(QPoint hotSpot, QSize imageSize)
+void Teditani::AppendFrame(const QString& file, const QImage& icon, bool ownHotSpots)
 {
-    SetHotSpotBoxes(ScaleHotSpot(hotSpot, imageSize, QSize(AniFrameSide, AniFrameSide)));
-    hotSpotGiven_ = true;
-}
-
-void Teditani::AppendFrame(const QString& file, const QImage& icon, QPoint ownHotSpot)
-{
+    const TLargestImage largest = LargestImage(FrameBytes(file));
     FrameFiles.push_back(file);
     FrameDurations.push_back(QStringLiteral("10"));
     Thumbnails.push_back(icon);
-    FrameHotSpots.push_back(ownHotSpot);
-    FrameSizes.push_back(FrameSizeOf(file));
+    FrameHotSpots.push_back(ownHotSpots ? ScaleHotSpot(largest.HotSpot, largest.Size, largest.Size) : QPoint(-1, -1));
+    FrameSizes.push_back(largest.Size);
     Modified = true;
     CurrentFrame = FrameCount();
     ShowTotal();
@@ -274,36 +347,23 @@ void Teditani::LoadFrames(const QStringList& files, const QStringList& durations
         if (!AddAniFrame(files[i], i == 0 ? QStringLiteral("open") : QString::number(i + 1)))
             break;
         FrameDurations.back() = i < durations.size() ? durations[i] : QStringLiteral("10");
-        FrameHotSpots.back() = hotSpots.value(i, QPoint(-1, -1));
+        if (hotSpots.value(i, QPoint(-1, -1)).x() >= 0) {
+            const TLargestImage largest = LargestImage(FrameBytes(FrameFiles.back()));
+            FrameHotSpots.back() = ScaleHotSpot(largest.HotSpot, largest.Size, largest.Size);
+        }
     }
-    // The builder's hot spot, for the frames added later, is the point the file's frames click at.
-    const QPoint clicks = OpenedFilesHotSpot();
-    if (clicks.x() >= 0)
-        GiveHotSpot(clicks, QSize(AniFrameSide, AniFrameSide));
+    // The builder's hot spot, for the frames added later, is the point the file's frames click
+    // at: the first cursor frame's of the largest size, else the first cursor frame's.
+    const QSize largest = HotSpotImageSize();
+    for (int pass = 0; pass < 2 && !hotSpotGiven_; ++pass)
+        for (size_t i = 0; i < FrameFiles.size() && !hotSpotGiven_; ++i)
+            if (FrameHotSpots[i].x() >= 0 && (pass == 1 || FrameSizes[i] == largest)) {
+                hotSpot_ = FrameHotSpots[i];
+                hotSpotOf_ = FrameSizes[i];
+                hotSpotGiven_ = true;
+            }
     ShowDuration();
     Modified = false;
-}
-
-QPoint Teditani::OpenedFilesHotSpot() const
-{
-    const QSize frameSize(AniFrameSide, AniFrameSide);
-    // An image of the builder's own size clicks there already.
-    for (size_t i = 0; i < FrameFiles.size(); ++i) {
-        if (FrameHotSpots[i].x() < 0)
-            continue;
-        const QByteArray bytes = FrameBytes(FrameFiles[i]);
-        const std::vector<QSize> sizes = IconFileImageSizes(bytes);
-        for (size_t k = 0; k < sizes.size(); ++k)
-            if (sizes[k] == frameSize) {
-                const auto* entry = reinterpret_cast<const uint8_t*>(bytes.constData()) + 6 + 16 * k;
-                return QPoint(entry[4] | entry[5] << 8, entry[6] | entry[7] << 8);
-            }
-    }
-    // Else the first cursor frame's point, at the builder's size.
-    for (size_t i = 0; i < FrameFiles.size(); ++i)
-        if (FrameHotSpots[i].x() >= 0)
-            return ScaleHotSpot(FrameHotSpots[i], FrameSizes[i], frameSize);
-    return QPoint(-1, -1);
 }
 
 void Teditani::SetEnabled(const char* button, const char* item, bool enabled)
@@ -487,7 +547,7 @@ void Teditani::CopyBtnClick(TObject*)
         return;
     }
     CopiedFrame = FrameFiles[size_t(CurrentFrame - 1)];
-    copiedHotSpot_ = FrameHotSpots[size_t(CurrentFrame - 1)];
+    copiedOwnHotSpots_ = FrameHotSpots[size_t(CurrentFrame - 1)].x() >= 0;
     SetEnabled("PasteBtn", "Paste1", true);
 }
 
@@ -507,7 +567,7 @@ void Teditani::PasteBtnClick(TObject*)
         return;
     }
     SavePath.clear();
-    AppendFrame(CopiedFrame, Thumbnail(CopiedFrame), copiedHotSpot_);
+    AppendFrame(CopiedFrame, Thumbnail(CopiedFrame), copiedOwnHotSpots_);
 }
 
 void Teditani::DeleteBtnClick(TObject*)
@@ -542,9 +602,10 @@ void Teditani::NewBtnClick(TObject*)
 
 void Teditani::ClearFrames()
 {
-    // A new animation starts at 0, 0, and with no hot spot given: no hot spot of the frames it
-    // replaces stays behind.
-    SetHotSpotBoxes(QPoint(0, 0));
+    // A new animation starts at 0, 0 of a 32 by 32 frame, and with no hot spot given: no hot spot
+    // of the frames it replaces stays behind.
+    hotSpot_ = QPoint(0, 0);
+    hotSpotOf_ = QSize(AniFrameSide, AniFrameSide);
     hotSpotGiven_ = false;
     FrameFiles.clear();
     FrameDurations.clear();
@@ -674,7 +735,7 @@ void Teditani::WriteAniFile(const QString& target)
         durations << FrameDurations[i];
         keepOwnHotSpots << (FrameHotSpots[i].x() >= 0);
     }
-    ::WriteAniFile(files, durations, HotSpotX(), HotSpotY(), FileCounter + 1, target, keepOwnHotSpots);
+    ::WriteAniFile(files, durations, hotSpot_.x(), hotSpot_.y(), FileCounter + 1, target, keepOwnHotSpots, hotSpotOf_);
     ++FileCounter;
 }
 
@@ -710,8 +771,9 @@ void Teditani::RunTest()
     const QString path = ScratchPath(QStringLiteral("testani%1.ani").arg(FileCounter + 1));
     WriteAniFile(path);
     TAnimatedCursor::Instance().Play(path);
-    // The mark sits on the 32 by 32 picture of the first slot where every frame clicks.
-    HotSpotDialog()->ShowForBuilder(SlotImage(1), HotSpotX(), HotSpotY());
+    // The boxes speak of the largest image; the mark sits on the first slot's picture where that
+    // point falls.
+    HotSpotDialog()->ShowForBuilder(SlotImage(1), HotSpotShown(), HotSpotImageSize(), FramesDiffer());
 }
 
 void Teditani::suiButton3Click(TObject*)
@@ -732,9 +794,20 @@ void Teditani::OpenFrameAsProject()
         Say(QStringLiteral("Frames are edited in the main window, which is not open."));
         return;
     }
+    // A copy of the frame in the scratch folder whose images click where the frame's do: the
+    // project has no file of its own, and opens at those points.
+    const QString copy = ScratchPath(QStringLiteral("icotocur%1.ico").arg(FileCounter));
+    WriteScratchFile(copy, FrameWithHotSpots(size_t(CurrentFrame - 1)));
+    ++FileCounter;
     TIconmainFiles files(*iconmain);
-    // The frame's file lives in the scratch folder: the project has no file of its own.
-    OpenIconAsProject(files, FrameFiles[size_t(CurrentFrame - 1)], {QString(), QString()});
+    OpenCursorFrameAsProject(files, copy);
+}
+
+QByteArray Teditani::FrameWithHotSpots(size_t frame) const
+{
+    const QByteArray bytes = FrameBytes(FrameFiles[frame]);
+    // A frame that keeps its own points holds them in its entries already.
+    return FrameHotSpots[frame].x() >= 0 ? bytes : IconWithHotSpots(bytes, hotSpot_, hotSpotOf_);
 }
 
 void Teditani::suiButton4Click(TObject*)

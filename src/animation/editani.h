@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <utility>
 #include <vector>
 
 class TImage;
@@ -30,9 +31,10 @@ public:
     std::vector<QString> FrameDurations;
     // The thumbnails, 32 by 32 on white, in frame order.
     std::vector<QImage> Thumbnails;
-    // Per frame: the hot spot it brought from an opened file, whose images keep the hot spots
-    // they were read with until one is chosen; (-1, -1) where the builder's applies. And its
-    // size, as its icon file's first entry gives it.
+    // Per frame: the hot spot of its largest image when the frame keeps the points its file's
+    // images hold (a cursor "+"ed or handed over, a frame of an opened file) until a hot spot is
+    // applied; (-1, -1) where the builder's applies. And the size of that image, as its bitmap
+    // gives it.
     std::vector<QPoint> FrameHotSpots;
     std::vector<QSize> FrameSizes;
     // Frames, their order, durations or the hot spot changed since the last New, opened file or
@@ -44,28 +46,38 @@ public:
     QString SavePath;
 
     int FrameCount() const { return int(FrameFiles.size()); }
-    // The builder's hot spot, a point of its 32 by 32 frames, kept in the hidden spin edits
-    // "setx" and "sety": Test shows it, and Save and Test write it into every image of every
-    // frame, scaled to the image's size.
-    int HotSpotX() const;
-    int HotSpotY() const;
-    // The hot spot chosen in the hot-spot dialog: it applies to every frame, which forget the
-    // ones they brought from a file.
-    void SetHotSpot(int x, int y);
+    // The builder holds its hot spot at the precision of the largest image of its frames (32 by
+    // 32 while it has none): the size of that image, and the point there that the frames click
+    // at, as Test shows it. A frame that keeps its own points shows its own; where the current
+    // frame is smaller, a frame of the largest size that clicks at the same spot gives the point
+    // exactly.
+    QSize HotSpotImageSize() const;
+    QPoint HotSpotShown() const;
+    int HotSpotX() const { return HotSpotShown().x(); }
+    int HotSpotY() const { return HotSpotShown().y(); }
+    // Whether some frame clicks at another spot than the one shown.
+    bool FramesDiffer() const;
+    // A hot spot chosen in the hot-spot dialog, a point of an image of the size `of`: every frame
+    // forgets its own and takes it, each image at the pixel that covers the same spot. The point
+    // shown, applied unchanged while the frames agree, changes no frame.
+    void ApplyHotSpot(QPoint hotSpot, QSize of);
+    void SetHotSpot(int x, int y) { ApplyHotSpot(QPoint(x, y), HotSpotImageSize()); }
     // The frame shown in slot 1..7, 0 for an empty slot.
     int SlotFrame(int slot) const;
     QImage SlotImage(int slot) const;
 
     // Appends a frame from an icon file, or from the document's hand-off file for the marker
-    // "dorvelt"; the mode word is what the callers pass and changes nothing. The frame takes the
-    // builder's hot spot; hotSpot, a point of the file's first image (a cursor's, or a
-    // document's format), becomes the builder's while it has none, and (-1, -1) gives none. A
-    // file that is no icon raises the picture-load error and adds nothing; the
+    // "dorvelt"; the mode word is what the callers pass and changes nothing. Without hotSpot the
+    // frame takes the builder's hot spot. With one (a cursor's, whose file's entries hold each
+    // image's, or a document format's, a point of the hand-off's image) the frame is a cursor
+    // that keeps its own points, and the first such gives a builder without a hot spot its own.
+    // A file that is no icon raises the picture-load error and adds nothing; the
     // hundred-and-first frame is refused with a message. True when a frame was added.
     bool AddAniFrame(const QString& source, const QString& mode, QPoint hotSpot = QPoint(-1, -1));
-    // Empties the builder and adds these frames with their durations and the hot spots they had
-    // as cursors (an opened file), which they keep; the builder's hot spot becomes the first
-    // frame's. The caller has asked about unsaved frames.
+    // Empties the builder and adds these frames with their durations; a frame with a hot spot
+    // (an opened file's cursor frame) keeps the points of its images. The builder's hot spot, for
+    // frames added later, becomes the point the frames click at. The caller has asked about
+    // unsaved frames.
     void LoadFrames(const QStringList& files, const QStringList& durations, const QList<QPoint>& hotSpots = {});
     // "Save changes to current animation?" while unsaved frames are held: Yes saves (a save
     // that does not happen keeps them), No goes on; false for Cancel.
@@ -117,23 +129,25 @@ private:
     void OpenFrameAsProject();
     int SlotOf(QObject* sender) const;
     TImage* Slot(int slot) const;
-    void AppendFrame(const QString& file, const QImage& icon, QPoint ownHotSpot = QPoint(-1, -1));
+    void AppendFrame(const QString& file, const QImage& icon, bool ownHotSpots);
     void ClearFrames();
-    void SetHotSpotBoxes(QPoint hotSpot);
-    // The point the frames of an opened file click at, as a point of the builder's frames: the
-    // hot spot of their first image of that size, else the first cursor frame's scaled from its
-    // size; (-1, -1) when no frame brought one.
-    QPoint OpenedFilesHotSpot() const;
-    // Makes a point of an image of that size the builder's hot spot.
-    void GiveHotSpot(QPoint hotSpot, QSize imageSize);
+    // Where frame i clicks: its own point and the size of its largest image, or the builder's
+    // point and the size it is a point of.
+    std::pair<QPoint, QSize> ClickOf(size_t frame) const;
+    // The frame's images with the hot spots it is written with, as an icon file.
+    QByteArray FrameWithHotSpots(size_t frame) const;
 
     bool loadingDuration_ = false;
+    // The builder's hot spot, which frames without points of their own click at, and the size of
+    // the image it is a point of.
+    QPoint hotSpot_{0, 0};
+    QSize hotSpotOf_{32, 32};
     // Whether the builder's hot spot has been given: chosen in the hot-spot dialog, or brought by
     // the first cursor or cursor format the builder took in, or by an opened file. A new builder
     // has none yet, and a hot spot given stays until one is chosen or the frames are replaced.
     bool hotSpotGiven_ = false;
-    // The hot spot the copied frame brought from an opened file, if any.
-    QPoint copiedHotSpot_{-1, -1};
+    // Whether the copied frame keeps its own points.
+    bool copiedOwnHotSpots_ = false;
 };
 
 extern Teditani* editani;

@@ -498,9 +498,9 @@ TEST_F(AniBuilderTest, AnOpenedAnimatedCursorKeepsItsHotSpotsAndShowsItsFrameSiz
     // A published file: 18 frames of 48 by 48 pixels (and a 32 by 32 image each), hot spot 1, 12.
     open(WriteTestFile(dir_.filePath("published.ani"), ReadTestData("open/test-animation.ani")));
     ASSERT_EQ(b->FrameCount(), 18);
-    // The builder's is the same point of its 32 by 32 frames.
-    EXPECT_EQ(b->HotSpotX(), 0);
-    EXPECT_EQ(b->HotSpotY(), 8);
+    // The builder shows that point of the 48-pixel images, the largest it holds.
+    EXPECT_EQ(b->HotSpotX(), 1);
+    EXPECT_EQ(b->HotSpotY(), 12);
     EXPECT_EQ(Caption("FrameW"), "48");
     EXPECT_EQ(Caption("FrameH"), "48");
     EXPECT_EQ(saved("published-again.ani").HotSpots, std::vector<QPoint>(18, QPoint(1, 12)));

@@ -12,6 +12,7 @@
 #include "framework/dialogs.h"
 #include "framework/image.h"
 #include "framework/sysutils.h"
+#include "imaging/icons/hot_spot.h"
 #include "mainwindow/web_window.h"
 #include "skin/controls/spin_edit.h"
 #include "skin/controls/url_label.h"
@@ -76,8 +77,14 @@ void Tsethot::ShowPreview(const QImage& slotPicture, int x, int y)
         image->repaint();
 }
 
-void Tsethot::ShowHotSpot(QPoint hotSpot, QSize imageSize)
+void Tsethot::ShowHotSpot(QPoint hotSpot, QSize imageSize, const QString& note)
 {
+    if (QObject* label = FindComponent(QStringLiteral("ImageSizeLabel")))
+        label->setProperty("Caption", QStringLiteral("of the %1 x %2 image").arg(imageSize.width()).arg(imageSize.height()));
+    if (QObject* label = FindComponent(QStringLiteral("NoteLabel"))) {
+        label->setProperty("Caption", note);
+        label->setProperty("Visible", !note.isEmpty());
+    }
     // Apply writes what the boxes hold: they show the hot spot of what the dialog serves now,
     // never one chosen for another cursor before, and run over the pixels of its image.
     imageSize_ = imageSize;
@@ -91,12 +98,14 @@ void Tsethot::ShowHotSpot(QPoint hotSpot, QSize imageSize)
         }
 }
 
-void Tsethot::ShowForBuilder(const QImage& slotPicture, int x, int y)
+void Tsethot::ShowForBuilder(const QImage& slotPicture, QPoint hotSpot, QSize imageSize, bool framesDiffer)
 {
     ForCursor = false;
-    ShowHotSpot(QPoint(x, y), QSize(AniFrameSide, AniFrameSide));
+    ShowHotSpot(hotSpot, imageSize,
+                framesDiffer ? QStringLiteral("The frames click at different points: Apply gives them all this one.") : QString());
     Show();
-    ShowPreview(slotPicture, x, y);
+    const QPoint drawn = ScaleHotSpot(hotSpot, imageSize, QSize(AniFrameSide, AniFrameSide));
+    ShowPreview(slotPicture, drawn.x(), drawn.y());
 }
 
 void Tsethot::ShowForCursor(const QImage& cursorPicture, QPoint hotSpot, QSize imageSize)
@@ -150,9 +159,9 @@ void Tsethot::suiButton1Click(TObject*)
         RunCommandByName(QStringLiteral("iconmain"), QStringLiteral("ToolButton18"));
         return;
     }
+    // A point of the image the boxes spoke of, which Test shows again with the mark.
     Teditani* builder = AniBuilder();
-    builder->SetHotSpot(x, y);
-    ShowPreview(builder->SlotImage(1), x, y);
+    builder->ApplyHotSpot(QPoint(x, y), imageSize_);
     builder->SpeedItem5Click(nullptr);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The hot-spot dialog: the user picks the hot spot of a cursor, a pixel of the image in front
-// (0 to 31 each way for the builder's 32 by 32 frames, up to the image's own width and height
-// less one for a document's format), sees it marked on the cursor's picture and tries the live
+// (up to the width and height less one of the largest image of the builder's frames, or of a
+// document's format), sees it marked on the cursor's picture and tries the live
 // cursor over a page of sample controls. It serves the main window's set-hot-spot command and
 // the animated cursor builder's Test; Apply goes back to whichever of them showed it this time.
 
@@ -21,8 +21,10 @@ public:
     bool ForCursor = false;
 
     // Shows the dialog for the builder: its first slot's picture (the frame at (11, 11)) in the
-    // preview with the mark at (x, y), and (x, y) in the boxes that Apply reads.
-    void ShowForBuilder(const QImage& slotPicture, int x, int y);
+    // preview, the hot spot, a point of an image of imageSize, in the boxes that Apply reads, which
+    // run over that image's pixels, and the mark where the point falls on the picture; when the
+    // frames click at different points the dialog says so, as Apply gives them all this one.
+    void ShowForBuilder(const QImage& slotPicture, QPoint hotSpot, QSize imageSize, bool framesDiffer);
     // Shows the dialog for the main window's cursor, an image of imageSize whose hot spot is
     // hotSpot: the boxes run over the image's pixels and hold hotSpot, the picture is drawn at
     // (11, 11) of the preview, scaled to fit 32 by 32 pixels, and the mark stands on the hot
@@ -36,7 +38,9 @@ public:
 
 private:
     void ShowPreview(const QImage& slotPicture, int x, int y);
-    void ShowHotSpot(QPoint hotSpot, QSize imageSize);
+    // The boxes, their range and the label that names the image they speak of; note says what
+    // else the user should know before Apply.
+    void ShowHotSpot(QPoint hotSpot, QSize imageSize, const QString& note = QString());
     // The value of a spin edit, or -1 after telling the user it is no pixel of the image.
     int Coordinate(const char* name, const char* axis, int side);
 

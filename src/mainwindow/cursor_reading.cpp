@@ -80,6 +80,16 @@ Tnewiconview* OpenCursorAsProject(TFileHost& host, const QString& path)
     return doc;
 }
 
+Tnewiconview* OpenCursorFrameAsProject(TFileHost& host, const QString& iconFile)
+{
+    TIconProjectOrigin origin{QString(), QString()};
+    origin.Cursor = true;
+    Tnewiconview* doc = OpenIconAsProject(host, iconFile, origin);
+    if (doc)
+        TakeCursorHotSpot(host, *doc);
+    return doc;
+}
+
 QString AniFramePath(int k)
 {
     return ScratchPath(QStringLiteral("aniframe%1.ico").arg(k));

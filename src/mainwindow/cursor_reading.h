@@ -30,6 +30,11 @@ QString CursorToIconFile(const QString& path);
 // document's own (and the editor's, as the active document's), so that saving keeps it.
 Tnewiconview* OpenCursorAsProject(TFileHost& host, const QString& path);
 
+// A frame of the animated cursor builder opened as a project with no file of its own (it lives
+// in the scratch folder): an icon file whose entries hold each image's hot spot, which the
+// project's formats keep, as a cursor's do.
+Tnewiconview* OpenCursorFrameAsProject(TFileHost& host, const QString& iconFile);
+
 // The scratch icon file of frame k (from 1) of the animated cursor last read.
 QString AniFramePath(int k);
 

@@ -283,16 +283,16 @@ TEST_F(BuildersSeams, FileOpenOfAnAnimatedCursorAsksAboutUnsavedFramesAndKeepsIt
     EXPECT_EQ(builder->FrameCount(), 1);
     EXPECT_FALSE(FindForm("iconview2"));
 
-    // No: the file's frames replace it, with their hot spot (1, 12 of a 48-pixel frame, 0, 8 of
-    // the builder's 32-pixel ones) and size.
+    // No: the file's frames replace it, with their hot spot (1, 12 of their 48-pixel images, the
+    // largest the builder holds) and size.
     answers = {mrNo};
     questions.clear();
     ASSERT_TRUE(ClickComponentByName(iconmain, "Open1"));
     EXPECT_EQ(questions, QStringList{kAnimationQuestion});
     ASSERT_EQ(builder->FrameCount(), 18);
     EXPECT_TRUE(FindForm("iconview2"));
-    EXPECT_EQ(builder->HotSpotX(), 0);
-    EXPECT_EQ(builder->HotSpotY(), 8);
+    EXPECT_EQ(builder->HotSpotX(), 1);
+    EXPECT_EQ(builder->HotSpotY(), 12);
     EXPECT_EQ(builder->FindComponent("FrameW")->property("Caption").toString(), "48");
     EXPECT_EQ(builder->FindComponent("FrameH")->property("Caption").toString(), "48");
     saveFile = dir.filePath("again.ani");
@@ -383,12 +383,11 @@ TEST_F(BuildersSeams, TheHotSpotDialogOpensAtTheHotSpotOfTheCursorInFrontAndChan
 
 TEST_F(BuildersSeams, TheCursorBuilderStartsCleanAfterAnOpenedFileAndHandedFramesKeepTheirCursorsHotSpot)
 {
-    // An animated cursor whose 48-pixel frame sits at 10, 13 (7, 9 of the builder's 32-pixel
-    // frames), opened with the builder's own Open.
+    // An animated cursor whose 48-pixel frame sits at 10, 13, opened with the builder's own Open.
     const QString opened = dir.filePath("opened.ani");
     {
         HandOver(0xFF00FF00u);
-        editani->SetHotSpot(7, 9);
+        editani->SetHotSpot(10, 13);
         saveFile = opened;
         ASSERT_TRUE(ClickComponentByName(editani, "SaveBtn"));
         ASSERT_EQ(AniHotSpots(opened), std::vector<QPoint>{QPoint(10, 13)});

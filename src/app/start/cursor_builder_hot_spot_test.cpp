@@ -1,6 +1,7 @@
 // The hot spot of the animated cursor builder as a user meets it: a cursor inserted with "+"
-// gives a builder without one its own, which every image of every frame then carries, and the
-// hot-spot dialog closes with Escape wherever its focus is.
+// keeps its own and gives a builder without one its own, which frames without one then carry; a
+// hot spot applied goes to every image of every frame; and the hot-spot dialog closes with
+// Escape wherever its focus is.
 
 #include "app/start/testing_builders.h"
 
@@ -97,43 +98,44 @@ TEST_F(CursorBuilderHotSpot, ACursorInsertedWithPlusGivesTheBuilderItsHotSpotFor
     ASSERT_TRUE(ClickComponentByName(editani, "SaveBtn"));
     EXPECT_EQ(HotSpots(saveFile), std::vector<Images>{{QPoint(1, 30)}});
 
-    // Three published cursors of two images each into a new builder: the builder takes the first
-    // one's, 1, 12 of its 48-pixel image being 0, 8 of the builder's 32-pixel frames, and each
-    // image of each frame clicks at that point, scaled to its size.
+    // Three published cursors of two images each into a new builder: each keeps its points, 1, 12
+    // of its 48-pixel image and 0, 8 of its 32-pixel one, and the builder shows the first one's
+    // at the precision of the 48-pixel images.
     ASSERT_TRUE(ClickComponentByName(editani, "NewBtn"));
     ASSERT_EQ(editani->FrameCount(), 0);
     for (int k : {0, 6, 12})
         Insert(PublishedCursor(k));
     ASSERT_EQ(editani->FrameCount(), 3);
-    EXPECT_EQ(QPoint(editani->HotSpotX(), editani->HotSpotY()), QPoint(0, 8));
+    EXPECT_EQ(QPoint(editani->HotSpotX(), editani->HotSpotY()), QPoint(1, 12));
     // A frame from an icon document of 48 pixels, which has no hot spot, takes the builder's.
     GdipImageData(doc->CurrentImage())->fill(0xFF3060C0u);
     ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1"));
     ASSERT_EQ(editani->FrameCount(), 4);
     saveFile = dir.filePath("steps.ani");
     ASSERT_TRUE(ClickComponentByName(editani, "SaveBtn"));
-    const Images published = {QPoint(0, 12), QPoint(0, 8)};
-    EXPECT_EQ(HotSpots(saveFile), (std::vector<Images>{published, published, published, {QPoint(0, 12)}}));
+    const Images published = {QPoint(1, 12), QPoint(0, 8)};
+    EXPECT_EQ(HotSpots(saveFile), (std::vector<Images>{published, published, published, {QPoint(1, 12)}}));
 
-    // A hot spot chosen in the dialog goes to every image of every frame, scaled alike.
+    // A hot spot chosen in the dialog, a point of the 48-pixel images, goes to every image of
+    // every frame, scaled alike.
     ASSERT_TRUE(ClickComponentByName(editani, "suiButton3"));
     qobject_cast<TsuiSpinEdit*>(HotSpotDialog()->FindComponent("setx"))->SetText("30");
     qobject_cast<TsuiSpinEdit*>(HotSpotDialog()->FindComponent("sety"))->SetText("15");
     ASSERT_TRUE(ClickComponentByName(HotSpotDialog(), "suiButton1"));
     saveFile = dir.filePath("chosen.ani");
     ASSERT_TRUE(ClickComponentByName(editani, "SaveBtn"));
-    const Images chosen = {QPoint(45, 22), QPoint(30, 15)};
-    EXPECT_EQ(HotSpots(saveFile), (std::vector<Images>{chosen, chosen, chosen, {QPoint(45, 22)}}));
+    const Images chosen = {QPoint(30, 15), QPoint(20, 10)};
+    EXPECT_EQ(HotSpots(saveFile), (std::vector<Images>{chosen, chosen, chosen, {QPoint(30, 15)}}));
 
-    // Once the builder has a hot spot, a cursor inserted later leaves it alone and clicks at it.
+    // A cursor inserted later keeps its own point and leaves the others' alone.
     Insert(TestDataPath("icons/program/pen.cur"));
-    EXPECT_EQ(QPoint(editani->HotSpotX(), editani->HotSpotY()), QPoint(30, 15));
     saveFile = dir.filePath("later.ani");
     ASSERT_TRUE(ClickComponentByName(editani, "SaveBtn"));
     const std::vector<Images> saved = HotSpots(saveFile);
     ASSERT_EQ(saved.size(), 5u);
-    EXPECT_EQ(std::count(saved.begin(), saved.end(), Images{QPoint(30, 15)}), 1);
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), Images{QPoint(1, 30)}), 1);
     EXPECT_EQ(std::count(saved.begin(), saved.end(), chosen), 3);
+    EXPECT_TRUE(editani->FramesDiffer());
 }
 
 TEST_F(CursorBuilderHotSpot, EscapeClosesTheHotSpotDialogWhereverItsFocusIs)

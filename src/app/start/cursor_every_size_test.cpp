@@ -43,21 +43,23 @@ TEST_F(CursorEverySize, TheBuilderScalesHotSpotsByTheImagesBitmapsWhereTheDirect
     ASSERT_TRUE(ClickComponentByName(iconmain, "AnimationCursorBuilder1"));
     Insert(hourglass);
     ASSERT_EQ(editani->FrameCount(), 1);
+    // The point of its largest image, which each image keeps.
     ASSERT_TRUE(ClickComponentByName(editani, "suiButton3"));
-    EXPECT_EQ(HotSpotShown(), QPoint(15, 15));
+    EXPECT_EQ(HotSpotShown(), QPoint(30, 30));
     SaveAni("hourglass.ani");
-    ExpectAni(saveFile, {{64, {30, 30}}, {48, {22, 22}}, {32, {15, 15}}}, 1);
+    ExpectAni(saveFile, {{64, {30, 30}}, {48, {23, 22}}, {32, {15, 15}}}, 1);
 
     // The cursor under test clicks there too, on the image it shows.
     EXPECT_EQ(TAnimatedCursor::Instance().HotSpot(0), QPoint(15, 15));
 
+    // A point of the 64-pixel image, scaled to the others by their bitmaps' sizes.
     Apply(10, 20);
-    EXPECT_EQ(TAnimatedCursor::Instance().HotSpot(0), QPoint(10, 20));
+    EXPECT_EQ(TAnimatedCursor::Instance().HotSpot(0), QPoint(5, 10));
     SaveAni("applied.ani");
-    ExpectAni(saveFile, {{64, {20, 40}}, {48, {15, 30}}, {32, {10, 20}}}, 1);
-    Apply(31, 31);
+    ExpectAni(saveFile, {{64, {10, 20}}, {48, {7, 15}}, {32, {5, 10}}}, 1);
+    Apply(63, 63);
     SaveAni("corner.ani");
-    ExpectAni(saveFile, {{64, {62, 62}}, {48, {46, 46}}, {32, {31, 31}}}, 1);
+    ExpectAni(saveFile, {{64, {63, 63}}, {48, {47, 47}}, {32, {31, 31}}}, 1);
     EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
 }
 
@@ -118,7 +120,7 @@ TEST_F(CursorEverySize, TheHotSpotDialogShowsAndTakesThePointOfTheFormatInFrontA
 TEST_F(CursorEverySize, AnAnimatedCursorOpenedInTheBuilderKeepsThePointItsFramesClickAt)
 {
     // A 16-pixel first frame at 2, 2 before 32-pixel frames at 5, 5: the builder's point is 5, 5
-    // and a frame added later clicks there too.
+    // of the 32-pixel frames, and a frame added later clicks there too.
     const QString small = AnimatedCursor("small-first.ani", {{{16, {2, 2}}}, {{32, {5, 5}}}, {{32, {5, 5}}}});
     ASSERT_TRUE(ClickComponentByName(iconmain, "AnimationCursorBuilder1"));
     Choose(editani, "OpenBtn", small);
@@ -134,16 +136,17 @@ TEST_F(CursorEverySize, AnAnimatedCursorOpenedInTheBuilderKeepsThePointItsFrames
     for (size_t k = 1; k < 4; ++k)
         EXPECT_EQ(ImagesOf(four.Frames[k]), (TImages{{32, {5, 5}}})) << "frame " << k;
 
-    // A 48-pixel first frame at 46, 46 before 32-pixel ones at 31, 31.
+    // A 48-pixel first frame at 46, 46 before 32-pixel ones at 31, 31, the same spot: the point
+    // of the 48-pixel frame, whichever frame is current.
     Choose(editani, "OpenBtn", AnimatedCursor("large-first.ani", {{{48, {46, 46}}}, {{32, {31, 31}}}}));
     ASSERT_EQ(editani->FrameCount(), 2);
     ASSERT_TRUE(ClickComponentByName(editani, "suiButton3"));
-    EXPECT_EQ(HotSpotShown(), QPoint(31, 31));
+    EXPECT_EQ(HotSpotShown(), QPoint(46, 46));
 
-    // With no 32-pixel image, the first frame's point at the builder's size.
+    // 16-pixel frames only: their own point.
     Choose(editani, "OpenBtn", AnimatedCursor("sixteen.ani", {{{16, {7, 3}}}, {{16, {7, 3}}}}));
     ASSERT_TRUE(ClickComponentByName(editani, "suiButton3"));
-    EXPECT_EQ(HotSpotShown(), QPoint(14, 6));
+    EXPECT_EQ(HotSpotShown(), QPoint(7, 3));
     EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
 }
 

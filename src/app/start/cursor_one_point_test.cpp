@@ -1,7 +1,7 @@
 // A cursor clicks at one point whatever image the system picks, as a user meets it: in the
-// animated cursor builder every image of every frame carries the hot spot the builder shows,
-// scaled from its 32 by 32 frames to the image's size, whatever cursors "+" and hand-overs bring
-// later; in a document, a hot spot applied to one format goes to every other format of the
+// animated cursor builder a cursor "+"ed or handed over keeps its images' points, and a hot spot
+// applied goes to every image of every frame, scaled from the largest image to each one's size;
+// in a document, a hot spot applied to one format goes to every other format of the
 // cursor, scaled to its size, while images read from a file keep theirs until one is applied.
 // The saved files are read image by image.
 
@@ -13,69 +13,83 @@ class CursorOnePoint : public CursorSession {};
 
 } // namespace
 
-TEST_F(CursorOnePoint, EveryImageOfEveryFrameOfTheCursorBuilderClicksAtTheHotSpotItShows)
+TEST_F(CursorOnePoint, EveryCursorPlusedOrHandedOverKeepsItsPointsUntilAnApplyGivesEveryImageOfEveryFrameOne)
 {
     const QString arrow = Cursor("arrow.cur", {{32, {1, 1}}});
     const QString smallFirst = Cursor("small.cur", {{16, {2, 3}}, {32, {4, 6}}, {48, {6, 9}}});
     const QString largeFirst = Cursor("large.cur", {{48, {30, 12}}, {32, {20, 8}}, {16, {10, 4}}});
     const QString ibeam = Cursor("ibeam.cur", {{64, {7, 18}}, {48, {5, 13}}, {32, {3, 9}}});
     const QString small = Cursor("seven.cur", {{16, {7, 7}}});
+    const TImages arrowImages{{32, {1, 1}}}, smallFirstImages{{16, {2, 3}}, {32, {4, 6}}, {48, {6, 9}}},
+        largeFirstImages{{48, {30, 12}}, {32, {20, 8}}, {16, {10, 4}}}, ibeamImages{{64, {7, 18}}, {48, {5, 13}}, {32, {3, 9}}},
+        smallImages{{16, {7, 7}}};
+    auto expectFrames = [&](const std::vector<TImages>& frames) {
+        const TAniCursor saved = ReadAniCursor(Bytes(saveFile));
+        ASSERT_EQ(saved.Frames.size(), frames.size());
+        for (size_t k = 0; k < frames.size(); ++k)
+            EXPECT_EQ(ImagesOf(saved.Frames[k]), frames[k]) << "frame " << k;
+    };
 
     ASSERT_TRUE(ClickComponentByName(iconmain, "AnimationCursorBuilder1"));
-    // The first cursor gives the builder its hot spot; those inserted after it do not change it.
+    // Each insert goes before the current frame; every cursor keeps its own points, and the
+    // builder shows the current one's (7, 7 of 16 pixels) at the largest size, 64 pixels.
     for (const QString& cursor : {arrow, smallFirst, largeFirst, ibeam, small})
         Insert(cursor);
     ASSERT_EQ(editani->FrameCount(), 5);
     ASSERT_TRUE(ClickComponentByName(editani, "suiButton3"));
-    EXPECT_EQ(HotSpotShown(), QPoint(1, 1));
+    EXPECT_EQ(HotSpotShown(), QPoint(28, 28));
     SaveAni("five.ani");
-    ExpectAni(saveFile, {{16, {0, 0}}, {32, {1, 1}}, {48, {1, 1}}, {64, {2, 2}}}, 5);
+    expectFrames({smallImages, ibeamImages, largeFirstImages, smallFirstImages, arrowImages});
 
-    // Applied in the dialog, a hot spot lands on the same point of every image, inside it.
+    // Applied in the dialog, a point of the 64-pixel image lands on the same spot of every image.
     Apply(10, 12);
     SaveAni("applied.ani");
-    ExpectAni(saveFile, {{16, {5, 6}}, {32, {10, 12}}, {48, {15, 18}}, {64, {20, 24}}}, 5);
+    ExpectAni(saveFile, {{16, {2, 3}}, {32, {5, 6}}, {48, {7, 9}}, {64, {10, 12}}}, 5);
     Apply(25, 28);
     SaveAni("far.ani");
-    ExpectAni(saveFile, {{16, {12, 14}}, {32, {25, 28}}, {48, {37, 42}}, {64, {50, 56}}}, 5);
+    ExpectAni(saveFile, {{16, {6, 7}}, {32, {12, 14}}, {48, {18, 21}}, {64, {25, 28}}}, 5);
+
+    // A hand-over from a cursor document keeps its point beside the cursors "+"ed before it, and
+    // the builder shows it at the precision of the largest image.
+    ASSERT_TRUE(ClickComponentByName(editani, "NewBtn"));
+    Insert(arrow);
+    Insert(smallFirst);
+    OpenDocument(largeFirst);
+    ASSERT_EQ(Front()->CurrentWidth, 48);
+    ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1"));
+    ASSERT_EQ(editani->FrameCount(), 3);
+    ASSERT_TRUE(ClickComponentByName(editani, "suiButton3"));
+    EXPECT_EQ(HotSpotShown(), QPoint(30, 12));
+    SaveAni("handed.ani");
+    expectFrames({smallFirstImages, arrowImages, {{48, {30, 12}}}});
     EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
 }
 
-TEST_F(CursorOnePoint, AHandOversHotSpotStaysThroughLaterPlusesAndAFrameHandedOverAfterThemTakesTheBuilders)
+TEST_F(CursorOnePoint, AHandOversPointIsShownAtItsOwnSizeAndACursorInsertedAfterItKeepsItsOwn)
 {
-    // A hand-over from a cursor document gives an empty builder the point of its picture: 7, 7
-    // of a 16-pixel cursor is 14, 14 of the builder's frames, and the frame keeps clicking at 7, 7.
+    // A hand-over from a cursor document of 16 pixels: the builder shows 7, 7 of its picture, and
+    // the frame keeps clicking there.
     OpenDocument(Cursor("seven.cur", {{16, {7, 7}}}));
     ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1"));
     ASSERT_TRUE(editani && editani->FrameCount() == 1);
     ASSERT_TRUE(ClickComponentByName(editani, "suiButton3"));
-    EXPECT_EQ(HotSpotShown(), QPoint(14, 14));
+    EXPECT_EQ(HotSpotShown(), QPoint(7, 7));
     SaveAni("seven.ani");
     ExpectAni(saveFile, {{16, {7, 7}}}, 1);
 
-    // A hand-over's 15, 15 is not replaced by a cursor inserted after it.
+    // A hand-over's 15, 15 stays, and a cursor inserted after it keeps its own.
     ASSERT_TRUE(ClickComponentByName(editani, "NewBtn"));
     OpenDocument(Cursor("fifteen.cur", {{32, {15, 15}}}));
     ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1"));
     Insert(Cursor("ibeam.cur", {{64, {7, 18}}, {48, {5, 13}}, {32, {3, 9}}}));
     ASSERT_EQ(editani->FrameCount(), 2);
     ASSERT_TRUE(ClickComponentByName(editani, "suiButton3"));
-    EXPECT_EQ(HotSpotShown(), QPoint(15, 15));
+    EXPECT_EQ(HotSpotShown(), QPoint(7, 18));
     SaveAni("fifteen.ani");
-    ExpectAni(saveFile, {{32, {15, 15}}, {48, {22, 22}}, {64, {30, 30}}}, 2);
-
-    // Two cursors inserted, then a 48-pixel format handed over: it clicks at the point Test shows.
-    ASSERT_TRUE(ClickComponentByName(editani, "NewBtn"));
-    Insert(Cursor("arrow.cur", {{32, {1, 1}}}));
-    Insert(Cursor("small.cur", {{16, {2, 3}}, {32, {4, 6}}, {48, {6, 9}}}));
-    OpenDocument(Cursor("large.cur", {{48, {30, 12}}, {32, {20, 8}}, {16, {10, 4}}}));
-    ASSERT_EQ(Front()->CurrentWidth, 48);
-    ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1"));
-    ASSERT_EQ(editani->FrameCount(), 3);
-    ASSERT_TRUE(ClickComponentByName(editani, "suiButton3"));
-    EXPECT_EQ(HotSpotShown(), QPoint(1, 1));
-    SaveAni("handed.ani");
-    ExpectAni(saveFile, {{16, {0, 0}}, {32, {1, 1}}, {48, {1, 1}}}, 3);
+    const TAniCursor saved = ReadAniCursor(Bytes(saveFile));
+    ASSERT_EQ(saved.Frames.size(), 2u);
+    EXPECT_EQ(ImagesOf(saved.Frames[0]), (TImages{{64, {7, 18}}, {48, {5, 13}}, {32, {3, 9}}}));
+    EXPECT_EQ(ImagesOf(saved.Frames[1]), (TImages{{32, {15, 15}}}));
     EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
 }
 
