@@ -276,7 +276,14 @@ void Teditani::FormShow(TObject*)
 
 void Teditani::FormCloseQuery(TObject*, bool& CanClose)
 {
+    const bool unsaved = Modified && FrameCount() > 0;
     CanClose = AskSaveChanges();
+    // "No" lets the frames go: the builder does not bring back an animation the user chose not
+    // to keep, nor ask about it again.
+    if (CanClose && unsaved && Modified) {
+        ClearFrames();
+        Modified = false;
+    }
 }
 
 bool Teditani::AskSaveChanges()

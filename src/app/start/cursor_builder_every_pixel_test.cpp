@@ -255,3 +255,24 @@ TEST_F(CursorBuilderEveryPixel, AFrameOpenedForEditingOpensAtThePointsItsImagesC
     // Nothing was said but the question about the frames that New let go.
     EXPECT_EQ(told.filter("Save changes").size(), told.size()) << told.join('\n').toStdString();
 }
+
+TEST_F(CursorBuilderEveryPixel, ClosingTheBuilderWithNoToItsQuestionLetsItsFramesGo)
+{
+    Insert(PlainIcon("plain.ico", 32));
+    ASSERT_EQ(editani->FrameCount(), 1);
+    editani->Close();
+    EXPECT_FALSE(editani->isVisible());
+    EXPECT_TRUE(told.contains("Save changes to current animation?"));
+    ASSERT_TRUE(ClickComponentByName(iconmain, "AnimationCursorBuilder1"));
+    EXPECT_EQ(editani->FrameCount(), 0);
+    EXPECT_EQ(editani->FindComponent("Label1")->property("Caption").toString(), "Total : 0");
+
+    // Saved frames have nothing to ask about and stay.
+    told.clear();
+    Insert(PlainIcon("plain.ico", 32));
+    SaveAni("kept.ani");
+    editani->Close();
+    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+    ASSERT_TRUE(ClickComponentByName(iconmain, "AnimationCursorBuilder1"));
+    EXPECT_EQ(editani->FrameCount(), 1);
+}
