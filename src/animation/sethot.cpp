@@ -102,7 +102,7 @@ void Tsethot::ShowForBuilder(const QImage& slotPicture, QPoint hotSpot, QSize im
 {
     ForCursor = false;
     ShowHotSpot(hotSpot, imageSize,
-                framesDiffer ? QStringLiteral("The frames click at different points: Apply gives them all this one.") : QString());
+                framesDiffer ? QStringLiteral("The frames differ: Apply gives them all this point.") : QString());
     Show();
     const QPoint drawn = ScaleHotSpot(hotSpot, imageSize, QSize(AniFrameSide, AniFrameSide));
     ShowPreview(slotPicture, drawn.x(), drawn.y());
