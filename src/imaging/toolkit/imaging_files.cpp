@@ -1,10 +1,14 @@
 #include "imaging/toolkit/imaging_files.h"
 
 #include "framework/bitmap.h"
+#include "framework/picture.h"
 #include "framework/streams.h"
 
 #include <Magick++.h>
 
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <algorithm>
 
@@ -31,6 +35,27 @@ void ApplyLibraryLimits()
     Magick::ResourceLimits::memory(MagickCore::MagickSizeType(g_limits.MaxPixels) * 16);
     Magick::ResourceLimits::map(MagickCore::MagickSizeType(g_limits.MaxPixels) * 16);
     Magick::ResourceLimits::disk(MagickCore::MagickSizeType(g_limits.MaxPixels) * 16);
+}
+
+// Turns a picture whose rows or columns stand as its orientation says into one that stands top
+// row first, left column first.
+void StandUpright(Magick::Image& image)
+{
+    switch (image.orientation()) {
+    case Magick::BottomLeftOrientation:
+        image.flip();
+        break;
+    case Magick::TopRightOrientation:
+        image.flop();
+        break;
+    case Magick::BottomRightOrientation:
+        image.flip();
+        image.flop();
+        break;
+    default:
+        break;
+    }
+    image.orientation(Magick::TopLeftOrientation);
 }
 
 uint16_t Word(const QByteArray& d, int at)
@@ -137,6 +162,14 @@ void InitializeImaging()
 
 const TImagingLimits& ImagingLimits() { return g_limits; }
 
+bool PngPartReachesPastEnd(const QByteArray& data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return !PngChunkFault(buffer).isEmpty();
+}
+
 QByteArray ReadUpToLimit(QIODevice& file, int64_t limit)
 {
     // A file's size is where reading starts; a device or a growing file has no size to trust,
@@ -218,6 +251,10 @@ TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extens
         return TPictureReadResult::Unrecognized;
     if (data.size() > g_limits.MaxFileBytes)
         return TPictureReadResult::TooLarge;
+    // A part of a PNG that claims more bytes than the file has would have the decoder reserve
+    // them before it finds the file short.
+    if (PngPartReachesPastEnd(data))
+        return TPictureReadResult::Unrecognized;
 
     const Magick::Blob blob(data.constData(), size_t(data.size()));
     const std::string magick = format.toStdString();
@@ -258,6 +295,10 @@ TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extens
         if (image.columns() > size_t(g_limits.MaxSide) || image.rows() > size_t(g_limits.MaxSide) ||
             int64_t(image.columns()) * int64_t(image.rows()) > g_limits.MaxPixels)
             return TPictureReadResult::TooLarge;
+        // The library hands TGA rows over in the order they are stored, with the origin the
+        // header gives: the picture is turned to stand top row first.
+        if (format == QLatin1String("TGA"))
+            StandUpright(image);
         const MagickCore::ColorspaceType space = image.colorSpace();
         if (space != Magick::sRGBColorspace && space != Magick::RGBColorspace &&
             space != Magick::GRAYColorspace)
@@ -302,7 +343,11 @@ QByteArray EncodePng(const TRGBABuffer& picture)
 
 QByteArray EncodeTga(const TRGBABuffer& picture)
 {
+    // The library writes the rows in the order it holds them and takes the origin for the header
+    // from the picture's orientation: bottom row first, as the header then says.
     Magick::Image image = ToImage(picture);
+    image.flip();
+    image.orientation(Magick::BottomLeftOrientation);
     return Encode(image, "TGA");
 }
 
@@ -346,4 +391,27 @@ QByteArray EncodeBmp(const TRGBABuffer& picture)
     TMemoryStream stream;
     bitmap.SaveToStream(&stream);
     return stream.Bytes();
+}
+
+bool ConvertPictureFileToPng(const QString& source, const QString& target)
+{
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const int64_t limit = g_limits.MaxFileBytes;
+    if (file.size() > limit)
+        return false;
+    const QByteArray data = ReadUpToLimit(file, limit);
+    TRGBABuffer picture;
+    if (data.size() > limit ||
+        ReadPictureData(data, QLatin1Char('.') + QFileInfo(source).suffix(), picture) != TPictureReadResult::Ok)
+        return false;
+    QByteArray png;
+    try {
+        png = EncodePng(picture);
+    } catch (const Magick::Exception&) {
+        return false;
+    }
+    QFile out(target);
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(png) == png.size() && out.flush();
 }

@@ -39,8 +39,16 @@ QString DetectPictureFormat(const QByteArray& data, const QString& extension);
 
 enum class TPictureReadResult { Ok, Unrecognized, TooLarge };
 
+// Whether data is a PNG with a part that claims more bytes than data holds. Every road that hands
+// a PNG to the library asks first: the library would reserve what the part claims.
+bool PngPartReachesPastEnd(const QByteArray& data);
+
 // Decodes the first picture in data (the first frame or page of a multi-picture file).
 TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extension, TRGBABuffer& out);
+
+// Reads the first picture of the file source as ReadPictureData does and writes it to target as a
+// PNG; false when it cannot be read or written.
+bool ConvertPictureFileToPng(const QString& source, const QString& target);
 
 // Encoders of the save operations; each returns the whole file. They raise Magick::Exception when
 // the library fails.

@@ -2,11 +2,15 @@
 
 #include "imaging/toolkit/imaging_test_support.h"
 #include "imaging/toolkit/metafile_writer.h"
+#include "imaging/toolkit/toolkit_library.h"
+#include "testsupport/testdata.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 using namespace imaging_test;
 
@@ -225,6 +229,78 @@ TEST_F(ImagingTest, GifMarksTheChosenColourTransparent)
     ASSERT_EQ(ReadPictureData(EncodeGif(picture, true, 0x5AC80A), ".gif", back), TPictureReadResult::Ok);
     EXPECT_EQ(Px(back, 2, 1)[3], 0);
     EXPECT_EQ(Px(back, 3, 0)[3], 255);
+}
+
+// A TGA file's rows stand in the order its header gives, so that every reader shows it the right
+// way up: the writer stores the bottom row first and says so; the reader takes either origin.
+TEST_F(ImagingTest, TgaRowsStandInTheOrderTheHeaderGives)
+{
+    const TRGBABuffer picture = Pattern(7, 5);
+    const QByteArray tga = EncodeTga(picture);
+    ASSERT_EQ(uint8_t(tga[1]), 0); // no colour map
+    ASSERT_EQ(uint8_t(tga[2]), 2); // true colour, not run-length encoded
+    ASSERT_EQ(uint8_t(tga[16]), 32);
+    ASSERT_EQ(Word(tga, 12), 7);
+    ASSERT_EQ(Word(tga, 14), 5);
+    const bool topFirst = (uint8_t(tga[17]) & 0x20) != 0;
+    const int start = 18 + uint8_t(tga[0]);
+    ASSERT_EQ(tga.size() >= start + 7 * 5 * 4, true);
+    for (int stored = 0; stored < 5; ++stored) {
+        const int y = topFirst ? stored : 4 - stored;
+        for (int x = 1; x < 7; ++x) {
+            const auto* p = reinterpret_cast<const uint8_t*>(tga.constData()) + start + (stored * 7 + x) * 4;
+            const uint8_t* want = Px(picture, x, y);
+            EXPECT_EQ((std::array<uint8_t, 4>{p[2], p[1], p[0], p[3]}),
+                      (std::array<uint8_t, 4>{want[0], want[1], want[2], want[3]}))
+                << "stored row " << stored << ", x " << x;
+        }
+    }
+    // Read back it is the picture; the same rows under the other origin are it upside down.
+    QByteArray flipped = tga;
+    flipped[17] = char(uint8_t(tga[17]) ^ 0x20);
+    for (const bool upsideDown : {false, true}) {
+        TRGBABuffer back;
+        ASSERT_EQ(ReadPictureData(upsideDown ? flipped : tga, ".tga", back), TPictureReadResult::Ok);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 1; x < 7; ++x)
+                ASSERT_TRUE(std::equal(Px(back, x, y), Px(back, x, y) + 4, Px(picture, x, upsideDown ? 4 - y : y)))
+                    << upsideDown << " " << x << "," << y;
+    }
+}
+
+// A PNG whose part claims more bytes than the file holds (61 bytes claiming 587 MB) is refused
+// before the library reserves what it claims, on every road: the picture reading and the
+// toolkit's.
+TEST_F(ImagingTest, APngPartLongerThanTheFileIsRefusedBeforeDecoding)
+{
+    QFile file(TestDataPath("open/png-part-past-the-end.png"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    ASSERT_EQ(data.size(), 61);
+    EXPECT_TRUE(PngPartReachesPastEnd(data));
+    EXPECT_FALSE(PngPartReachesPastEnd(EncodePng(Pattern(3, 3))));
+    EXPECT_FALSE(PngPartReachesPastEnd(QByteArray("not a picture")));
+    // Whatever the library would reserve shows in the process's peak of address space.
+    const auto peak = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        status.open(QIODevice::ReadOnly);
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmPeak:"))
+                return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+        return 0LL;
+    };
+    const long long before = peak();
+    TRGBABuffer out;
+    EXPECT_EQ(ReadPictureData(data, ".png", out), TPictureReadResult::Unrecognized);
+    EXPECT_TRUE(out.Empty());
+    EXPECT_LT(peak() - before, 400LL << 20);
+    TKFileInfo info;
+    EXPECT_EQ(TK_FileInfo(TestDataPath("open/png-part-past-the-end.png"), &info, sizeof info, 1, nullptr), TK_ErrFileFormat);
+    TKBitmap bitmap{};
+    EXPECT_NE(TK_LoadBitmapMemory(data.constData(), data.size(), &bitmap, sizeof bitmap, 0, 1, nullptr, &info),
+              TK_Success);
+    TK_FreeBitmap(&bitmap);
+    EXPECT_LT(peak() - before, 400LL << 20);
 }
 
 TEST_F(ImagingTest, TgaPngAndBmpKeepEveryByte)

@@ -83,6 +83,8 @@ inline QByteArray EncodeWith(const TRGBABuffer& picture, const char* magick)
     Magick::Image image;
     RGBAToMagick(picture, image);
     image.depth(8);
+    // Rows stand top row first, and a format that records where they start (TGA) says so.
+    image.orientation(Magick::TopLeftOrientation);
     image.magick(magick);
     Magick::Blob blob;
     image.write(&blob);

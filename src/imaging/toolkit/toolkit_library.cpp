@@ -376,6 +376,8 @@ bool WithinLimits(size_t width, size_t height)
 int PingFrames(const QByteArray& data, const QString& magick, TMagickList& out, size_t count = 0,
                TWmfResolution wmf = {})
 {
+    if (PngPartReachesPastEnd(data))
+        return TK_ErrFileFormat;
     InitializeImaging();
     TMagickInfo mi;
     PrepareRead(mi, magick, wmf);
@@ -399,6 +401,8 @@ int PingFrames(const QByteArray& data, const QString& magick, TMagickList& out, 
 int ReadFrames(const QByteArray& data, const QString& magick, size_t first, size_t count, TMagickList& out,
                TWmfResolution wmf = {})
 {
+    if (PngPartReachesPastEnd(data))
+        return TK_ErrFileFormat;
     InitializeImaging();
     TMagickInfo mi;
     PrepareRead(mi, magick, wmf);
