@@ -109,15 +109,18 @@ TEST_F(GifBuilderFiles, AGifCutShortSaysHowManyFramesCouldBeReadAndSavesThem)
     const struct {
         const char* file;
         int frames;
-    } cases[] = {{"gif/cut/last-frame-cut.gif", 6}, {"gif/cut/second-frame-descriptor-only.gif", 1}};
+    } cases[] = {{"gif/cut/last-frame-cut.gif", 6},
+                 {"gif/cut/second-frame-descriptor-only.gif", 1},
+                 {"gif/cut/stream-breaks-after-two-frames.gif", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         told.clear();
         const QString original = OpenAndSaveAs(QLatin1String(c.file));
         ASSERT_EQ(AnimatorForm->Image()->GetCount(), c.frames);
         ASSERT_EQ(told.size(), 1);
-        EXPECT_EQ(told[0], QStringLiteral("This GIF is damaged: only %1 frame(s) could be read; the rest of the file "
+        EXPECT_EQ(told[0], QStringLiteral("%1:\nThis GIF is damaged: only %2 frame(s) could be read; the rest of the file "
                                           "could not be read and was skipped.")
+                               .arg(original)
                                .arg(c.frames));
         // The frames read are saved whole, as they were read.
         const auto read = Read(original);

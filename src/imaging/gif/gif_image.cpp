@@ -1421,7 +1421,12 @@ void TGIFImage::ReadGif(int64_t count, TStream* source, bool decodeFirst)
                     header_->Comment.AddStrings(&ext->Data);
                 }
             } else if (separator != 0 && separator != ';') {
-                RaiseGif(FrameworkText::ReadError);
+                // The block stream breaks. Frames read before the break are kept and the rest
+                // is left out, as for a frame cut short; with none read the file is no GIF.
+                if (items_.empty())
+                    RaiseGif(FrameworkText::ReadError);
+                corrupted_ = true;
+                break;
             }
         }
     }

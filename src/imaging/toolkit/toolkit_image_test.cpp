@@ -188,9 +188,9 @@ TEST_F(ToolkitImageTest, EveryGifTheProgramReadsLoadsWithItsPages)
     SetImagingLimits(TImagingLimits());
     // Frames 65535 pixels long lie beyond the control's side limit: refused before decoding.
     const QStringList tooLong = {QStringLiteral("max-width.gif"), QStringLiteral("max-height.gif")};
-    // A stray byte after the first frame ends the program's reader there, by its own rule; the
-    // image library reads on to the three frames after it.
-    const QString readOn = QStringLiteral("undefined-disposal.gif");
+    // A stray byte after a frame ends the program's reader there, by its own rule; the image
+    // library reads on to the frames after it.
+    const QStringList readOn = {QStringLiteral("undefined-disposal.gif"), QStringLiteral("stream-breaks-after-two-frames.gif")};
     int opened = 0;
     QDirIterator files(TestDataPath(QStringLiteral(".")), {QStringLiteral("*.gif")}, QDir::Files,
                        QDirIterator::Subdirectories);
@@ -219,7 +219,7 @@ TEST_F(ToolkitImageTest, EveryGifTheProgramReadsLoadsWithItsPages)
         int32_t pages = 0;
         TK_GetBitmapListCount(image->BitmapList, &pages);
         EXPECT_EQ(pages, info.TotalPages);
-        if (QFileInfo(path).fileName() == readOn)
+        if (readOn.contains(QFileInfo(path).fileName()))
             EXPECT_GT(pages, gif.GetCount());
         else
             EXPECT_EQ(pages, gif.GetCount());
