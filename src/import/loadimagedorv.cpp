@@ -22,6 +22,7 @@
 #include "imaging/icons/icon_library.h"
 #include "imaging/icons/multi_icon.h"
 #include "imaging/toolkit/imaging_control.h"
+#include "imaging/toolkit/imaging_files.h"
 #include "import/import_fonts.h"
 #include "import/import_rules.h"
 #include "mainwindow/file_host.h"
@@ -508,12 +509,26 @@ void Tloadimagedorv::suiButton5Click(TObject*)
 
 void Tloadimagedorv::suiButton6Click(TObject*)
 {
-    const QString path = ScratchPath(QStringLiteral("emforwmf.png"));
-    if (!QFileInfo::exists(path)) {
-        MessageDlg(QStringLiteral("There is no converted picture to reload."), mtInformation, MsgDlgButtons({mbOK}));
+    // Reload reads again the file the window names. A converted copy of the user's file is
+    // converted again from it: the scratch copy may since hold another file's picture.
+    const QString named = UserFile.isEmpty() ? PictureFile : UserFile;
+    if (PictureFile.isEmpty()) {
+        MessageDlg(QStringLiteral("There is no picture to reload."), mtInformation, MsgDlgButtons({mbOK}));
         return;
     }
-    OpenPictureFile(path, 0, UserFile);
+    if (!QFileInfo::exists(LocalPath(named))) {
+        MessageDlg(QStringLiteral("Unable to reload %1: the file is no longer there.").arg(named), mtWarning,
+                   MsgDlgButtons({mbOK}));
+        return;
+    }
+    const QString converted = ScratchPath(QStringLiteral("emforwmf.png"));
+    if (!UserFile.isEmpty() && PictureLocalFile == converted &&
+        !ConvertPictureFileToPng(LocalPath(UserFile), converted)) {
+        MessageDlg(QStringLiteral("Unable to reload %1: the picture in it cannot be read.").arg(UserFile), mtWarning,
+                   MsgDlgButtons({mbOK}));
+        return;
+    }
+    OpenPictureFile(PictureFile, 0, UserFile);
 }
 
 void Tloadimagedorv::suiCheckBox7Click(TObject*)
@@ -754,12 +769,23 @@ void Tloadimagedorv::N1Click(TObject*)
     OpenScratchAsProject(path);
 }
 
+bool Tloadimagedorv::FormatItemChosen()
+{
+    // The item the list shows chosen is the one the commands take, however it was chosen (a
+    // right click chooses without a click).
+    if (auto* list = qobject_cast<TListBox*>(Part("ListBox1")); list && list->ItemIndex() >= 0)
+        SelectedFormatItem = list->ItemIndex() + 1;
+    if (CurrentGroup && SelectedFormatItem >= 1 && ItemImage(SelectedFormatItem - 1) >= 0)
+        return true;
+    MessageDlg(QStringLiteral("Please choose an icon, then one of its images in the list."), mtInformation,
+               MsgDlgButtons({mbOK}));
+    return false;
+}
+
 void Tloadimagedorv::MenuItem1Click(TObject*)
 {
-    if (!CurrentGroup || SelectedFormatItem < 1) {
-        MessageBeep(0);
+    if (!FormatItemChosen())
         return;
-    }
     const QString path = ScratchPath(QStringLiteral("usertoico_ch.ico"));
     CurrentGroup->SaveImageToFile(path, uint16_t(ItemImage(SelectedFormatItem - 1)));
     OpenScratchAsProject(path);
@@ -788,10 +814,8 @@ void Tloadimagedorv::N5Click(TObject*)
 void Tloadimagedorv::SaveImage()
 {
     auto* dialog = qobject_cast<TSaveDialog*>(Part("SaveICO"));
-    if (!dialog || !CurrentGroup || SelectedFormatItem < 1) {
-        MessageBeep(0);
+    if (!dialog || !FormatItemChosen())
         return;
-    }
     if (!dialog->Execute())
         return;
     const QString name = WithExtension(dialog->FileName(), QStringLiteral(".ico"));

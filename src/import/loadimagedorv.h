@@ -59,6 +59,8 @@ public:
     int SizeFilter = 48;
     int DepthFilter = 32;
     int SelectedFormatItem = 0;
+    // Takes the item the format list shows chosen; says so and gives false when there is none.
+    bool FormatItemChosen();
 
     // A picture that cannot be read is reported, naming the user's file, and the window closes.
     void OpenPictureFile(const QString& path, int sourceCode, const QString& userFile = QString());

@@ -436,10 +436,11 @@ TEST_F(ImportLibrary, GroupsAndImagesAreSavedAddedAndExportedAndReadBack)
     EXPECT_FALSE(QFile::exists(dir.filePath("two.ico.ico")));
     EXPECT_EQ(TFileIcon(dir.filePath("one.ico")).Count(), 2);
 
-    // Save image: nothing until an item was clicked; then the item's image alone.
-    FileAnswer = dir.filePath("single");
+    // Save image: the image of the item the list shows chosen, the first before any click.
+    FileAnswer = dir.filePath("first");
     ClickComponent(w->FindComponent("MenuItem3"));
-    EXPECT_FALSE(QFile::exists(dir.filePath("single.ico")));
+    EXPECT_EQ(TFileIcon(dir.filePath("first.ico")).Count(), 1);
+    FileAnswer = dir.filePath("single");
     list->SetItemIndex(0);
     w->ListBox1Click(list);
     ClickComponent(w->FindComponent("MenuItem4"));

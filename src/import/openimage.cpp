@@ -103,6 +103,7 @@ void Topenimage::TellAbout(const QString& path, const QString& why, bool opened)
 
 bool Topenimage::ExtractGifFrames(const QString& path)
 {
+    SourceFile = path;
     QString why;
     const QString prefix = FrameFile(0).chopped(5);
     const int count = SplitGifFrames(path, prefix, &why);
@@ -120,6 +121,7 @@ bool Topenimage::ExtractGifFrames(const QString& path)
 
 bool Topenimage::ExtractImagePages(const QString& path)
 {
+    SourceFile = path;
     QString why;
     const QString prefix = FrameFile(0).chopped(5);
     const int count = SplitImageLayers(path, prefix, &why);
@@ -235,12 +237,14 @@ void Topenimage::showimageMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 
 void Topenimage::HandOver(const QImage& picture)
 {
-    const QString file = ScratchPath(QStringLiteral("myselect.png"));
+    // Each hand-over its own file: an import window reloads its picture from there.
+    static int handOvers = 0;
+    const QString file = ScratchPath(QStringLiteral("myselect%1.png").arg(++handOvers));
     if (picture.isNull() || !picture.save(file, "PNG")) {
         MessageDlg(QStringLiteral("Please choose a picture first."), mtInformation, MsgDlgButtons({mbOK}));
         return;
     }
-    LastImportWindow = OpenImportWindow(file, 1);
+    LastImportWindow = OpenImportWindow(file, 1, SourceFile);
 }
 
 void Topenimage::ico1Click(TObject*)

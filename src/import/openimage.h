@@ -23,6 +23,8 @@ public:
     int ViewerNumber = 1;
     int FrameCount = 0;
     QString SourceKind;
+    // The user's file the pictures come from: the import windows the viewer opens name it.
+    QString SourceFile;
     int SelectedFrame = 0;
     QImage ShownPicture;
     int ZoomX = 1;

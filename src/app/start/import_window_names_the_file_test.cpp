@@ -7,6 +7,7 @@
 #include "import/loadimagedorv.h"
 #include "import/picture_depth.h"
 #include "skin/controls/status_bar.h"
+#include "testsupport/testdata.h"
 
 #include <QFile>
 #include <QImage>
@@ -86,4 +87,74 @@ TEST_F(ImportWindowNamesTheFile, APictureClaimingMoreThanItsFileIsRefusedNamingI
     EXPECT_EQ(told[0], QStringLiteral("Unable to open %1: a part of the picture claims 2038004089 bytes, more than the file's 103.").arg(file));
     for (TForm* form : Screen->FormList())
         EXPECT_FALSE(qobject_cast<Tloadimagedorv*>(form) && form->isVisible());
+}
+
+// Reload reads again the file the window names, on every road: after a JPEG opened and given up,
+// a palette PNG opened by File > Open or File > Import reloads as itself, not as the JPEG's
+// converted copy; a JPEG reloads its own picture even when another file was converted since. A
+// picture handed over from the multi-frame viewer names the GIF it came from, with the GIF's own
+// depth.
+TEST_F(ImportWindowNamesTheFile, ReloadReadsTheFileTheWindowNames)
+{
+    QImage photo(40, 40, QImage::Format_RGB32);
+    photo.fill(qRgb(200, 40, 40));
+    const QString jpeg = dir.filePath(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(photo.save(jpeg, "JPG"));
+    QImage few(12, 7, QImage::Format_Indexed8);
+    few.setColorCount(16);
+    for (int i = 0; i < 16; ++i)
+        few.setColor(i, qRgb(i * 16, 255 - i * 16, 90));
+    few.fill(3);
+    const QString png = dir.filePath(QStringLiteral("few.png"));
+    ASSERT_TRUE(few.save(png, "PNG"));
+    const auto label = [](TForm* window, const char* name) {
+        return window->FindComponent(QLatin1String(name))->property("Caption").toString();
+    };
+    for (const char* road : {"ToolButton2", "Import1"}) {
+        SCOPED_TRACE(road);
+        auto* first = qobject_cast<Tloadimagedorv*>(OpenFile(jpeg, road));
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(ClickComponentByName(first, "suiButton2")); // Cancel
+        LetEventsRun();
+        auto* window = qobject_cast<Tloadimagedorv*>(OpenFile(png, road));
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(ClickComponentByName(window, "suiButton6"));
+        EXPECT_EQ(NamedFile(window), png);
+        EXPECT_EQ(window->Picture.size(), few.size());
+        EXPECT_EQ(label(window, "Label5"), QStringLiteral("12 * 7"));
+        EXPECT_EQ(label(window, "Label6"), PictureFileDepthText(png));
+        window->Close();
+        LetEventsRun();
+    }
+
+    auto* photoWindow = qobject_cast<Tloadimagedorv*>(OpenFile(jpeg));
+    ASSERT_TRUE(photoWindow);
+    QImage other(9, 30, QImage::Format_RGB32);
+    other.fill(qRgb(0, 0, 255));
+    const QString bmp = dir.filePath(QStringLiteral("other.bmp"));
+    ASSERT_TRUE(other.save(bmp, "BMP"));
+    auto* otherWindow = qobject_cast<Tloadimagedorv*>(OpenFile(bmp));
+    ASSERT_TRUE(otherWindow);
+    ASSERT_TRUE(ClickComponentByName(photoWindow, "suiButton6"));
+    EXPECT_EQ(NamedFile(photoWindow), jpeg);
+    EXPECT_EQ(photoWindow->Picture.size(), photo.size());
+    EXPECT_EQ(qRed(photoWindow->Picture.pixel(20, 20)) > 150, true);
+
+    const QString gif = dir.filePath(QStringLiteral("animation.gif"));
+    ASSERT_TRUE(QFile::copy(TestDataPath(QStringLiteral("gif/other/test-animation.gif")), gif));
+    TForm* viewer = OpenFile(gif);
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(ClickComponentByName(viewer, "N1")); // the whole picture into an import window
+    Tloadimagedorv* handed = nullptr;
+    for (TForm* form : Screen->FormList())
+        if (auto* w = qobject_cast<Tloadimagedorv*>(form); w && w->isVisible() && w != photoWindow && w != otherWindow)
+            handed = w;
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(NamedFile(handed), gif);
+    EXPECT_EQ(label(handed, "Label6"), PictureFileDepthText(gif));
+    EXPECT_FALSE(label(handed, "Label6").startsWith(QStringLiteral("32"))) << label(handed, "Label6").toStdString();
+    const QSize size = handed->Picture.size();
+    ASSERT_TRUE(ClickComponentByName(handed, "suiButton6"));
+    EXPECT_EQ(NamedFile(handed), gif);
+    EXPECT_EQ(handed->Picture.size(), size);
 }

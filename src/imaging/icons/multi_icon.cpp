@@ -4,6 +4,7 @@
 #include "framework/exceptions.h"
 #include "framework/streams.h"
 #include "imaging/icons/hi_res_icon.h"
+#include "imaging/icons/image_size.h"
 
 TMultiIcon::TMultiIcon() = default;
 
@@ -26,6 +27,7 @@ void TMultiIcon::Reset()
     valid_ = false;
     count_ = 0;
     entries_.clear();
+    sized_.clear();
 }
 
 HICON TMultiIcon::CreateIconFromData(const QByteArray& data)
@@ -71,8 +73,30 @@ void TMultiIcon::ReadDirectory(TStream* stream, bool& valid, uint16_t& count)
         entries.push_back(ReadEntry(stream));
     entries_ = std::move(entries);
     handles_.assign(entries_.size(), nullptr);
+    sized_.assign(entries_.size(), false);
     count_ = header.Count;
     count = count_;
+}
+
+const IconDirEntry& TMultiIcon::SizedEntry(uint16_t index)
+{
+    IconDirEntry& e = entries_[index];
+    if (sized_[index])
+        return e;
+    sized_[index] = true;
+    // Directories misreport sizes (old group resources list 76 by 24 images as 76 by 76): the
+    // image's own header gives them, where it gives one a directory can hold.
+    QByteArray bytes;
+    try {
+        bytes = ReadImageBytes(index);
+    } catch (const Exception&) {
+    }
+    const QSize own = ImageDataSize(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+    if (!own.isEmpty() && own.width() <= 256 && own.height() <= 256) {
+        e.Width = uint8_t(own.width() & 0xFF);
+        e.Height = uint8_t(own.height() & 0xFF);
+    }
+    return e;
 }
 
 void TMultiIcon::DrawImage(TCanvas* canvas, int x, int y, uint16_t index)
@@ -84,7 +108,8 @@ void TMultiIcon::DrawImage(TCanvas* canvas, int x, int y, uint16_t index)
     if (!dc)
         return;
     canvas->Changing();
-    DrawIconEx(dc, x, y, icon, entries_[index].Width, entries_[index].Height, 0, nullptr, DI_NORMAL);
+    const IconDirEntry& e = SizedEntry(index);
+    DrawIconEx(dc, x, y, icon, e.Width, e.Height, 0, nullptr, DI_NORMAL);
     canvas->Changed();
 }
 
@@ -104,15 +129,15 @@ void TMultiIcon::GetImageSize(uint16_t index, int& width, int& height)
     height = 0;
     if (index >= count_)
         return;
-    width = entries_[index].Width;
-    height = entries_[index].Height;
+    width = SizedEntry(index).Width;
+    height = SizedEntry(index).Height;
 }
 
 bool TMultiIcon::GetEntry(uint16_t index, uint8_t entry[IconEntryCommonSize])
 {
     if (index >= count_)
         return false;
-    EntryToBytes(entries_[index], entry);
+    EntryToBytes(SizedEntry(index), entry);
     return true;
 }
 

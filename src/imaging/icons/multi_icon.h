@@ -31,6 +31,8 @@ public:
     // The icon handle of image #index, created on first use and owned by this object; null for an
     // index at or above Count or for bytes that make no icon (tried again at the next request).
     virtual HICON GetIconHandle(uint16_t index);
+    // Entries give the width and height the image's own header gives where it gives one (a
+    // directory may misreport them), else the directory's.
     // The entry's width and height bytes; 0 for an index at or above Count.
     virtual void GetImageSize(uint16_t index, int& width, int& height);
     // The 12 leading bytes of the entry (width to bytes in resource); false, and nothing written,
@@ -77,9 +79,12 @@ protected:
 
 private:
     void DestroyHandles();
+    // Entry #index with its image's own size, found on first use.
+    const IconDirEntry& SizedEntry(uint16_t index);
 
     bool valid_ = false;
     uint16_t count_ = 0;
     std::vector<IconDirEntry> entries_;
     std::vector<HICON> handles_;
+    std::vector<bool> sized_;
 };
