@@ -2,6 +2,7 @@
 
 #include "document/scratch_folder.h"
 #include "framework/exceptions.h"
+#include "framework/streams.h"
 #include "framework/sysutils.h"
 #include "imaging/icons/ani_file.h"
 #include "imaging/icons/hot_spot.h"
@@ -140,5 +141,5 @@ void WriteAniFile(const QStringList& frameFiles, const QStringList& durations, i
     const QByteArray bytes = BuildAniFile(frameFiles, durations, hotX, hotY, keepOwnHotSpots, pointOf);
     WriteFileAtomically(ScratchPath(QStringLiteral("bmp%1.ani").arg(scratchNumber)), bytes);
     if (!WriteFileAtomically(target, bytes))
-        throw EFCreateError(QString::fromLatin1(FrameworkText::FCreateError).arg(target));
+        throw EFCreateError(CannotCreateFileText(target));
 }

@@ -796,6 +796,11 @@ void TAnimatorForm::OpenBtnClick(TObject*)
             failed = true;
             error = e.Message();
         }
+        // A GIF without a frame gives the builder nothing to show or save.
+        if (!failed && image_->GetCount() == 0) {
+            failed = true;
+            error = QStringLiteral("The file holds no frame.");
+        }
         if (failed) {
             image_->Clear();
             FileName.clear();
@@ -810,10 +815,11 @@ void TAnimatorForm::OpenBtnClick(TObject*)
     UpdateButtons();
     if (auto* pos = FindPart<TScrollBar>(this, QStringLiteral("FramePos")); pos && !pos->Enabled())
         FocusPagesWithoutFramePosition(true);
+    // Every word about the file names it.
     if (!error.isEmpty())
-        Application->ShowException(Exception(error));
+        Application->ShowException(Exception(QStringLiteral("Unable to open %1: %2").arg(path, error)));
     else if (!damage.isEmpty())
-        MessageDlg(damage, mtInformation, MsgDlgButtons({mbOK}));
+        MessageDlg(path + QStringLiteral(":\n") + damage, mtInformation, MsgDlgButtons({mbOK}));
 }
 
 void TAnimatorForm::WriteGifFile(const QString& path)
@@ -893,11 +899,17 @@ void TAnimatorForm::InsertPictureFile(const QString& fileName)
     {
         TBusyCursor busy;
         TPicture picture;
-        picture.LoadFromFile(fileName);
-        if (picture.Graphic() && !picture.Graphic()->Empty())
-            AddPictureFrame(picture.Graphic());
-        else
-            return;
+        // A refusal names the file it is about.
+        try {
+            picture.LoadFromFile(fileName);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception& e) {
+            throw Exception(QStringLiteral("Unable to open %1: %2").arg(fileName, e.Message()));
+        }
+        if (!picture.Graphic() || picture.Graphic()->Empty())
+            throw Exception(QStringLiteral("Unable to open %1: The file holds no picture.").arg(fileName));
+        AddPictureFrame(picture.Graphic());
     }
     SetStatus(QStringLiteral("Ready"));
     // The new frame goes right after the one that was current.

@@ -108,6 +108,12 @@ QString ImageKindOfPixelFormat(int pixelFormat, const QString& currentKind)
     }
 }
 
+// A file that opens no project: its name and why.
+static QString IconRefusalOf(const QString& file, const char* why)
+{
+    return QStringLiteral("Unable to open %1: %2").arg(file, QString::fromLatin1(why));
+}
+
 QString KeptImagesStatus(const Tnewiconview& doc)
 {
     return doc.KeptImages.empty() ? QString() : QString::fromLatin1(kKeptStatus).arg(doc.KeptImages.size());
@@ -132,7 +138,8 @@ Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIco
     } catch (const EFOpenError&) {
         throw;
     } catch (const Exception&) {
-        host.ShowMessage(QString::fromLatin1(IconXPText::InvalidIcon), TMessageIcon::Warning);
+        host.ShowMessage(IconRefusalOf(origin.UserFile.isEmpty() ? path : origin.UserFile, IconXPText::InvalidIcon),
+                         TMessageIcon::Warning);
         return nullptr;
     }
     TFileIcon& file = *opened;
@@ -193,7 +200,8 @@ Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIco
         images.push_back(std::move(source));
     }
     if (images.empty()) {
-        host.ShowMessage(kept.empty() ? QString::fromLatin1(IconXPText::InvalidIcon) : QString::fromLatin1(kOnlyLarge),
+        host.ShowMessage(IconRefusalOf(origin.UserFile.isEmpty() ? path : origin.UserFile,
+                                   kept.empty() ? IconXPText::InvalidIcon : kOnlyLarge),
                          TMessageIcon::Warning);
         return nullptr;
     }

@@ -251,8 +251,9 @@ TEST_F(FileRoadsTest, OnlyImagesThatDecodeBecomeFormats)
     // Cut inside the first image, so nothing decodes: no phantom formats.
     host.Messages.clear();
     const size_t open = host.Documents.size();
-    EXPECT_EQ(OpenIconAsProject(host, Write("cut2.ico", whole.left(6 + 2 * 16 + 30))), nullptr);
-    EXPECT_EQ(host.Messages, QStringList{"Invalid icon format!"});
+    const QString cut2 = Write("cut2.ico", whole.left(6 + 2 * 16 + 30));
+    EXPECT_EQ(OpenIconAsProject(host, cut2), nullptr);
+    EXPECT_EQ(host.Messages, QStringList{"Unable to open " + cut2 + ": Invalid icon format!"});
     EXPECT_EQ(host.Documents.size(), open);
 }
 
@@ -263,7 +264,7 @@ TEST_F(FileRoadsTest, BrokenFilesOpenNothingAndStayOutOfTheHistory)
         host.Messages.clear();
         const QString path = Write("broken.ico", ReadTestData(name));
         EXPECT_EQ(OpenIconAsProject(host, path), nullptr) << name;
-        EXPECT_EQ(host.Messages, QStringList{"Invalid icon format!"}) << name;
+        EXPECT_EQ(host.Messages, QStringList{"Unable to open " + path + ": Invalid icon format!"}) << name;
         EXPECT_TRUE(host.History.isEmpty()) << name;
     }
     EXPECT_EQ(host.Editor.DocumentCounter, 1);

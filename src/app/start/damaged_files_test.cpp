@@ -151,7 +151,7 @@ TEST_F(DamagedFiles, AnIconRefusedIsNotRememberedAmongTheFilesOpened)
     ASSERT_EQ(count, "1");
     Told.clear();
     EXPECT_EQ(Open(bad), nullptr);
-    EXPECT_EQ(Told, QStringList{"Invalid icon format!"});
+    EXPECT_EQ(Told, QStringList{"Unable to open " + bad + ": Invalid icon format!"});
     EXPECT_EQ(TIniFile(ini).ReadString("useropenfile", "filenum", "no"), count);
     EXPECT_EQ(TIniFile(ini).ReadString("useropenfile", "filename2", "no"), "no");
 }

@@ -219,7 +219,7 @@ TEST_F(WholeReading, CursorWithReservedWordIsRefusedAsTheIconRoadRefuses)
         ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
         said << boxes[0];
     }
-    EXPECT_EQ(said[0], QString::fromLatin1(IconXPText::InvalidIcon));
-    EXPECT_EQ(said[1], said[0]);
+    EXPECT_EQ(said[0], QStringLiteral("Unable to open %1: %2").arg(asIcon, QString::fromLatin1(IconXPText::InvalidIcon)));
+    EXPECT_EQ(said[1], QStringLiteral("Unable to open %1: %2").arg(asCursor, QString::fromLatin1(IconXPText::InvalidIcon)));
     EXPECT_EQ(ReadFileBytes(asCursor), ReadTestData("icons/findings/cur-reserved-nonzero.cur"));
 }
