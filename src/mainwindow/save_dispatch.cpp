@@ -71,21 +71,21 @@ bool IsDocumentsOwnFile(const TFileHost& host, const QString& path)
 // The file name the save dialog starts with: the document's own file, whole for a save with the
 // filter entry of its extension (a file of another kind, as an animated cursor or an icon
 // library, proposes an icon of its name), without its extension for an export; empty for a new
-// project, whose dialog starts in the folder it showed last. Never another project's file.
+// project, whose dialog starts in the folder it showed last. Never another project's file. A
+// save starts with the entry of the document's kind (a cursor's file as a cursor, anything else
+// as an icon), whatever an export chose before; an export keeps the dialog's last entry.
 QString ProposedName(const TFileHost& host, bool save, int& entry)
 {
-    entry = 0;
     const QString file = DocumentFile(host);
+    entry = !save ? 0 : EntryOfName(file, 1) == 2 ? 2 : 1;
     if (file.isEmpty() || InScratchFolder(file))
         return QString();
     const QFileInfo info(file);
     const QString bare = info.dir().filePath(info.completeBaseName());
     if (!save)
         return bare;
-    entry = EntryOfName(file, 0);
-    if (entry == 1 || entry == 2)
+    if (EntryOfName(file, 0) == entry)
         return file;
-    entry = 1;
     return bare + QStringLiteral(".ico");
 }
 
