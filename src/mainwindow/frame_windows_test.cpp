@@ -1,4 +1,5 @@
 #include "document/animation_builders.h"
+#include "document/scratch_folder.h"
 #include "framework/bit_btn.h"
 #include "framework/bitmap.h"
 #include "framework/qimage_bridge.h"
@@ -152,7 +153,7 @@ TEST_F(FrameWindows, PrintingWritesThePictureToAPdfWithoutAPrinter)
     DialogPrinter()->setOutputFileName(pdf);
     ClickComponentByName(main, "Print1");
     DialogPrinter()->setOutputFileName(QString());
-    EXPECT_TRUE(exportedTo.endsWith("UndoTemp/print.bmp"));
+    EXPECT_EQ(exportedTo, ScratchPath("print.bmp"));
     EXPECT_EQ(save->FileName(), "/somewhere/kept.png");
     QFile out(pdf);
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));

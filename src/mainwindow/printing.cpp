@@ -7,6 +7,7 @@
 #include "framework/forms.h"
 #include "mainwindow/command_routing.h"
 #include "framework/menus.h"
+#include "document/scratch_folder.h"
 #include "mainwindow/iconmain.h"
 #include "mainwindow/list_form.h"
 #include "platform/program_paths.h"
@@ -114,8 +115,8 @@ void Ticonmain::Print1Click(TObject*)
     if (!dialog || !document)
         return;
     const QString remembered = dialog->FileName();
-    QDir().mkpath(WritablePath(QStringLiteral("UndoTemp\\")));
-    const QString scratch = WritablePath(QStringLiteral("UndoTemp\\print.bmp"));
+    // In this instance's own scratch folder: another running program prints its own picture.
+    const QString scratch = ScratchPath(QStringLiteral("print.bmp"));
     // An earlier print's picture must not stand in for an export that did not run.
     QFile::remove(scratch);
     dialog->SetFileName(scratch);
