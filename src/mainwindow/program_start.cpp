@@ -1,7 +1,9 @@
 #include "mainwindow/program_start.h"
 
+#include "controls/storage/form_placement.h"
 #include "document/scratch_folder.h"
 #include "framework/application.h"
+#include "framework/dialogs.h"
 #include "mainwindow/document_windows.h"
 #include "mainwindow/form36.h"
 #include "mainwindow/iconmain.h"
@@ -38,6 +40,16 @@ void StartWorkingSetTimer()
     timer->start(2000);
 }
 
+// Every window that keeps its place (the two builders) stores it when the program exits, open or
+// not: a window's own Close stores it too, but the program's exit closes none of them.
+void StoreWindowPlaces()
+{
+    for (TForm* form : Screen->FormList())
+        for (TFormPlacement* placement : form->findChildren<TFormPlacement*>())
+            if (placement->Active())
+                RunGuarded([placement] { placement->SaveToStore(); }, placement);
+}
+
 } // namespace
 
 QString CommandLineFileToKeep(const QStringList& arguments)
@@ -65,6 +77,11 @@ void StartProgram(const QStringList& arguments)
     RemoveStaleScratchFolders();
     Application->CreateForm(iconmain);
     Application->SetMainForm(iconmain);
+    iconmain->OnClose = [own = iconmain->OnClose](TObject* sender, TCloseAction& action) {
+        StoreWindowPlaces();
+        if (own)
+            own(sender, action);
+    };
     TForm* templ = CreateTemplateDocument();
     Application->FormCreated(templ);
 
@@ -80,4 +97,12 @@ void StartProgram(const QStringList& arguments)
     splash->Hide();
     delete splash;
     iconmain->StartupDone = 1;
+    // A file of a type the program does not open is not passed over without a word.
+    if (kept.isEmpty() && !arguments.isEmpty() && !arguments.first().trimmed().isEmpty()) {
+        const QString refused = arguments.first();
+        QTimer::singleShot(0, iconmain, [refused] {
+            MessageDlg(QStringLiteral("Unable to open %1: Brelnova Studio does not open files of this type.").arg(refused),
+                       mtWarning, MsgDlgButtons({mbOK}));
+        });
+    }
 }
