@@ -30,6 +30,6 @@ if [ ! -x "$ROOT/build/bin/brelnova-studio" ]; then
   echo "Building Brelnova Studio (only the program; a first build takes about 4 minutes on 2 cores)..."
 fi
 # Only the program and what it loads at run time; the test programs are test.sh's.
-configure build -DCMAKE_BUILD_TYPE=Debug
+configured build -DCMAKE_BUILD_TYPE=Debug || configure build -DCMAKE_BUILD_TYPE=Debug
 cmake --build "$ROOT/build" -j "$JOBS" --target brelnova-studio
 exec "$ROOT/build/bin/brelnova-studio" "$@"

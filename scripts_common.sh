@@ -5,33 +5,44 @@ PACKAGES=(qt6-base-dev qt6-image-formats-plugins libmagick++-dev libpng-dev libj
   xvfb xauth openbox libx11-dev libxtst-dev fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei icoutils gifsicle libgif-dev libxcb1-dev
   qt6-webengine-dev)
 
-# The packages of PACKAGES and of the arguments that are not installed.
-missing_packages() {
-  local p
+# Sets MISSING to the packages of PACKAGES and of the arguments that are not installed, one a
+# line: one query for them all, its answer kept for the same arguments, so that a start with
+# everything installed asks once.
+MISSING=""
+MISSING_ASKED_FOR=""
+find_missing() {
+  [ "$MISSING_ASKED_FOR" = "asked:$*" ] && return 0
+  local -A installed=()
+  local name state p
+  while read -r name state; do
+    [ "$state" = "install ok installed" ] && installed[$name]=1
+  done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" "$@" 2>/dev/null || true)
+  MISSING=""
   for p in "${PACKAGES[@]}" "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+    [ -n "${installed[$p]:-}" ] || MISSING+="$p"$'\n'
   done
+  MISSING_ASKED_FOR="asked:$*"
 }
 
 # Says at once, before anything is downloaded or built, when packages are missing and this user
 # cannot install them.
 check_can_install() {
-  local missing
-  missing=$(missing_packages "$@")
-  [ -z "$missing" ] && return 0
+  find_missing "$@"
+  [ -z "$MISSING" ] && return 0
   if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
-    echo "Brelnova Studio needs these Debian packages, and this system has no apt-get to install them:" $missing >&2
+    echo "Brelnova Studio needs these Debian packages, and this system has no apt-get to install them:" $MISSING >&2
     return 1
   fi
   if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
-    echo "Brelnova Studio needs these Debian packages; install them as root (apt-get install ...):" $missing >&2
+    echo "Brelnova Studio needs these Debian packages; install them as root (apt-get install ...):" $MISSING >&2
     return 1
   fi
 }
 
 install_missing() {
+  find_missing "$@"
   local missing=()
-  mapfile -t missing < <(missing_packages "$@")
+  mapfile -t missing < <(printf '%s' "$MISSING")
   if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     local sudo=""
@@ -39,6 +50,7 @@ install_missing() {
     export DEBIAN_FRONTEND=noninteractive
     $sudo apt-get update -q
     $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+    MISSING_ASKED_FOR=""
   fi
 }
 
@@ -54,6 +66,19 @@ WERROR=OFF
 configure() { # folder, then extra cmake arguments
   local dir="$1"; shift
   cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja -DBRELNOVA_WERROR="$WERROR" "$@" >/dev/null
+}
+
+# Whether the folder is configured already with these -DNAME=VALUE arguments (and this WERROR):
+# then the build runs cmake again by itself whenever a CMakeLists.txt or a folder's files change,
+# and a start need not ask it.
+configured() { # folder, then extra cmake arguments
+  local cache="$ROOT/$1/CMakeCache.txt" argument name value; shift
+  [ -f "$cache" ] && [ -f "$(dirname "$cache")/build.ninja" ] || return 1
+  for argument in "-DBRELNOVA_WERROR=$WERROR" "$@"; do
+    [[ "$argument" == -D*=* ]] || return 1
+    name="${argument#-D}"; value="${name#*=}"; name="${name%%=*}"
+    grep -qx -- "$name:[A-Z]*=$value" "$cache" || return 1
+  done
 }
 
 configure_and_build() { # folder, then extra cmake arguments
