@@ -5,10 +5,10 @@
 #include "framework/commands.h"
 #include "framework/common_dialogs.h"
 #include "framework/component.h"
+#include "imaging/toolkit/imaging_files.h"
 #include "mainwindow/configuration_file.h"
 #include "mainwindow/document_windows.h"
 
-#include <Magick++.h>
 #include <QApplication>
 #include <QFile>
 
@@ -167,17 +167,6 @@ void TFileHost::ShowJpegOptions() {}
 
 bool TFileHost::ConvertPictureToPng(const QString& source, const QString& target)
 {
-    try {
-        Magick::Image image;
-        image.read(source.toStdString());
-        image.magick("PNG");
-        Magick::Blob blob;
-        image.write(&blob);
-        QFile out(target);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        return out.write(static_cast<const char*>(blob.data()), qint64(blob.length())) == qint64(blob.length());
-    } catch (const Magick::Exception&) {
-        return false;
-    }
+    // As every picture is read: by its content, within the limits, TGA rows by their origin.
+    return ConvertPictureFileToPng(source, target);
 }

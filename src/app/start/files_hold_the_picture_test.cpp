@@ -24,8 +24,9 @@
 
 namespace {
 
-// A one-image icon file of a 32-bit image width by height of one colour.
-QByteArray OneImageIcon(int width, int height, uint32_t argb)
+// A one-image icon file of a 32-bit image width by height, its upper half of colour argb and its
+// lower half of colour lower.
+QByteArray OneImageIcon(int width, int height, uint32_t argb, uint32_t lower)
 {
     QByteArray image(40, '\0');
     qToLittleEndian<uint32_t>(40, image.data());
@@ -33,9 +34,10 @@ QByteArray OneImageIcon(int width, int height, uint32_t argb)
     qToLittleEndian<int32_t>(height * 2, image.data() + 8);
     qToLittleEndian<uint16_t>(1, image.data() + 12);
     qToLittleEndian<uint16_t>(32, image.data() + 14);
+    // Rows are stored bottom row first.
     for (int i = 0; i < width * height; ++i) {
         char pixel[4];
-        qToLittleEndian<uint32_t>(argb, pixel);
+        qToLittleEndian<uint32_t>(i / width < height - height / 2 ? lower : argb, pixel);
         image.append(pixel, 4);
     }
     image.append(QByteArray(((width + 31) / 32) * 4 * height, '\0'));
@@ -148,6 +150,30 @@ TEST_F(FilesHoldThePicture, TheSaveDialogOffersTheDocumentsOwnKind)
     EXPECT_FALSE(QFile::exists(dir.filePath("fresh.cur")));
 }
 
+// A picture exported as TGA stores its rows in the order its header gives, and File > Open shows
+// it the right way up: red above, blue below.
+TEST_F(FilesHoldThePicture, ATgaExportIsThePictureTheRightWayUp)
+{
+    const QString ico = WriteTestFile(dir.filePath("halves.ico"), OneImageIcon(32, 32, 0xFFFF0000u, 0xFF0000FFu));
+    OpenDocument(ico);
+    ASSERT_NE(Front(), doc);
+    SaveThrough(iconmain, "N39", dir.filePath("halves"), 11); // Export > Images..., TGA chosen
+    const QByteArray tga = ReadFileBytes(dir.filePath("halves.tga"));
+    ASSERT_GE(tga.size(), 18 + 32 * 32 * 4);
+    ASSERT_EQ(uint8_t(tga[2]), 2);
+    ASSERT_EQ(uint8_t(tga[16]), 32);
+    const bool topFirst = uint8_t(tga[17]) & 0x20;
+    const auto* firstRow = reinterpret_cast<const uint8_t*>(tga.constData()) + 18 + uint8_t(tga[0]);
+    // The first row stored is the top one (red) only when the header says the rows start there.
+    EXPECT_EQ(firstRow[2] == 255 && firstRow[0] == 0, topFirst);
+    EXPECT_EQ(firstRow[0] == 255 && firstRow[2] == 0, !topFirst);
+
+    auto* window = qobject_cast<Tloadimagedorv*>(WindowOpenedBy([&] { OpenDocument(dir.filePath("halves.tga")); }));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->Picture.pixel(5, 2) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(window->Picture.pixel(5, 29) & 0xFFFFFF, 0x0000FFu);
+}
+
 // A group of an icon library whose directory lists its 76 by 24 image as 76 by 76 (as old group
 // resources do) keeps 76 by 24 in the import window: in its grid and list, in the icon it saves
 // and in the project it opens; a square group beside it stays square.
@@ -160,7 +186,7 @@ TEST_F(FilesHoldThePicture, TheImportWindowKeepsEachImagesWidthAndHeight)
     } groups[] = {{"WIDE", 76, 24}, {"SQUARE", 32, 32}};
     for (const auto& g : groups) {
         const QString ico = WriteTestFile(dir.filePath(QStringLiteral("%1.ico").arg(g.name)),
-                                       OneImageIcon(g.width, g.height, 0xFF2080C0u));
+                                       OneImageIcon(g.width, g.height, 0xFF2080C0u, 0xFF2080C0u));
         auto icon = std::make_unique<TAdvancedIcon>();
         icon->LoadFromFile(ico);
         library.Icons()->AddIcon(QLatin1String(g.name), std::move(icon));
@@ -259,7 +285,7 @@ TEST_F(FilesHoldThePicture, TheLibraryWindowsFormatListSaveWritesTheImage)
     TIconLibrary1 library;
     for (const char* name : {"ONE", "TWO"}) {
         auto icon = std::make_unique<TAdvancedIcon>();
-        icon->LoadFromFile(WriteTestFile(dir.filePath(QStringLiteral("%1.ico").arg(name)), OneImageIcon(16, 16, 0xFF00FF00u)));
+        icon->LoadFromFile(WriteTestFile(dir.filePath(QStringLiteral("%1.ico").arg(name)), OneImageIcon(16, 16, 0xFF00FF00u, 0xFF00FF00u)));
         library.Icons()->AddIcon(QLatin1String(name), std::move(icon));
     }
     const QString icl = dir.filePath("two.icl");
