@@ -7,6 +7,7 @@
 #include "animation/slot_picture.h"
 #include "mainwindow/dialog_skin.h"
 #include "document/editor_state.h"
+#include "document/front_document.h"
 #include "document/newiconview.h"
 #include "framework/commands.h"
 #include "framework/dialogs.h"
@@ -45,6 +46,29 @@ Tsethot::Tsethot(QWidget* owner) : TForm(owner)
             link->OnClick = [url](TObject*) { OpenWebPage(url, TAddressBox::Show); };
         }
     }
+    connect(&TFrontWatch::Instance(), &TFrontWatch::Changed, this, &Tsethot::FollowFront);
+}
+
+void Tsethot::FollowFront(TFrontChange change)
+{
+    if (!ForCursor || !isVisible())
+        return;
+    Tnewiconview* front = TFrontWatch::Instance().Document();
+    const bool gone = !shownDocument_ || change == TFrontChange::DocumentClosed ||
+                      (change == TFrontChange::FormatRemoved && front == shownDocument_);
+    if (gone || !front) {
+        Close();
+        return;
+    }
+    // The main window's command shows the dialog again for the picture in front, once the work
+    // that changed the front is done.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isVisible() && ForCursor && ActiveDocument())
+                RunCommandByName(QStringLiteral("iconmain"), QStringLiteral("ToolButton18"));
+        },
+        Qt::QueuedConnection);
 }
 
 Tsethot::~Tsethot()
@@ -113,6 +137,8 @@ void Tsethot::ShowForCursor(const QImage& cursorPicture, QPoint hotSpot, QSize i
     if (imageSize.isEmpty())
         imageSize = cursorPicture.isNull() ? QSize(AniFrameSide, AniFrameSide) : cursorPicture.size();
     ForCursor = true;
+    shownDocument_ = ActiveDocument();
+    shownFormat_ = shownDocument_ ? shownDocument_->CurrentFormat() : 0;
     ShowHotSpot(hotSpot, imageSize);
     Show();
     // The picture at the size of the builder's frames, larger and smaller images alike; the mark
@@ -145,6 +171,12 @@ void Tsethot::suiButton1Click(TObject*)
         return;
     if (ForCursor) {
         Tnewiconview* doc = ActiveDocument();
+        // Only the format the numbers were shown for takes them.
+        if (doc != shownDocument_ || (doc && doc->CurrentFormat() != shownFormat_)) {
+            MessageDlg(QStringLiteral("The image the hot spot was shown for is no longer in front."), mtWarning,
+                       MsgDlgButtons({mbOK}));
+            return;
+        }
         // The numbers as the dialog opened with them choose nothing: every image keeps its own.
         const bool chosen = QPoint(x, y) != shownHotSpot_ || !doc || !doc->HasCursorHotSpot();
         if (TEditorState* state = EditorState(); state && chosen) {

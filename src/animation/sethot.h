@@ -9,6 +9,10 @@
 #include "framework/forms.h"
 
 #include <QImage>
+#include <QPointer>
+
+class Tnewiconview;
+enum class TFrontChange;
 
 class Tsethot : public TForm {
     Q_OBJECT
@@ -29,6 +33,9 @@ public:
     // hotSpot: the boxes run over the image's pixels and hold hotSpot, the picture is drawn at
     // (11, 11) of the preview, scaled to fit 32 by 32 pixels, and the mark stands on the hot
     // spot's pixel of the picture as drawn.
+    // Shown for the cursor, the dialog follows the front: another format or document in front
+    // shows that one's picture, point and range at once; with its document closed, its format
+    // removed or no document in sight it closes. Apply acts only on the format it shows.
     void ShowForCursor(const QImage& cursorPicture, QPoint hotSpot, QSize imageSize);
     QImage Preview() const;
 
@@ -43,10 +50,14 @@ private:
     void ShowHotSpot(QPoint hotSpot, QSize imageSize, const QString& note = QString());
     // The value of a spin edit, or -1 after telling the user it is no pixel of the image.
     int Coordinate(const char* name, const char* axis, int side);
+    void FollowFront(TFrontChange change);
 
     // The size of the image whose hot spot the boxes hold, and the hot spot they opened with.
     QSize imageSize_{32, 32};
     QPoint shownHotSpot_;
+    // The document and format the cursor's numbers belong to.
+    QPointer<Tnewiconview> shownDocument_;
+    int shownFormat_ = 0;
 };
 
 extern Tsethot* sethot;

@@ -1,6 +1,7 @@
 #include "document/command_dialog.h"
 
 #include "document/editor_state.h"
+#include "document/front_document.h"
 #include "document/newiconview.h"
 #include "framework/application.h"
 #include "framework/commands.h"
@@ -51,14 +52,13 @@ void TakeMainWindowSkin(TForm& form)
 
 Tnewiconview* ActiveDocument()
 {
-    TEditorState* s = EditorState();
-    return s ? qobject_cast<Tnewiconview*>(FindForm(s->ActiveDocumentName)) : nullptr;
+    return DocumentInSight();
 }
 
 bool ClickActiveDocument(const QString& control)
 {
-    TEditorState* s = EditorState();
-    return s && RunCommandByName(s->ActiveDocumentName, control);
+    TForm* doc = DocumentWindowInSight(EditorState());
+    return doc && RunCommandByName(doc->objectName(), control);
 }
 
 void FillWithTile(TBitmap32& bitmap, const TRect& area)

@@ -24,7 +24,8 @@ void KeepDialogTitleButtons(TForm& dialog, bool help);
 // The skin file and style of the main window on the dialog's own skin components.
 void TakeMainWindowSkin(TForm& form);
 
-// The document window named active on the main window, when it is a document.
+// The document window named active on the main window, when it is a project in sight
+// (DocumentInSight).
 Tnewiconview* ActiveDocument();
 
 // Clicks the named control of the active document; nothing happens (false) when the document or

@@ -1,6 +1,7 @@
 #include "document/format_list.h"
 
 #include "document/editor_state.h"
+#include "document/front_document.h"
 #include "document/icon_document.h"
 #include "framework/bitmap.h"
 #include "framework/qimage_bridge.h"
@@ -106,6 +107,7 @@ void MakeFormatCurrent(TIconDocument& doc, int f)
     // Undo and Redo take the steps of the format in front.
     if (doc.IsActiveDocument())
         doc.ShowHistoryControls();
+    TFrontWatch::Instance().FormatMayHaveChanged(doc);
 }
 
 int AppendFormat(TIconDocument& doc, bool setCells, int width, int height, const QString& kind)

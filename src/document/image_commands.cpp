@@ -49,7 +49,7 @@ void ApplyMasterOpacity(GpBitmap* base, GpBitmap* target, int position)
     QImage* t = Pixels(target);
     if (!b || !t)
         return;
-    const int cut = 255 - std::clamp(position, 0, 255);
+    const int kept = std::clamp(position, 0, 255);
     const int w = std::min(b->width(), t->width()), h = std::min(b->height(), t->height());
     for (int y = 0; y < h; ++y) {
         const auto* s = reinterpret_cast<const ARGB*>(b->constScanLine(y));
@@ -58,7 +58,9 @@ void ApplyMasterOpacity(GpBitmap* base, GpBitmap* target, int position)
             const ARGB c = s[x];
             if (c == 0)
                 continue;
-            const ARGB a = ARGB(std::max(0, int(c >> 24) - cut));
+            // The position is the share of each pixel's own alpha kept: 80 per cent of a pixel
+            // half transparent leaves it at 40.
+            const ARGB a = ARGB((int(c >> 24) * kept + 127) / 255);
             d[x] = (a << 24) | (c & 0x00FFFFFF);
         }
     }

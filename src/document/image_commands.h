@@ -8,7 +8,8 @@
 #include "platform/gdip.h"
 
 // Every pixel of base that is not 0 in all four components is written to target as
-// (max(0, A - (255 - position)), R, G, B); the others leave target alone. Only pixels inside
+// (A * position / 255 rounded, R, G, B): position 255 keeps the picture, 204 (80 per cent) keeps
+// 80 per cent of every pixel's own alpha; the others leave target alone. Only pixels inside
 // both bitmaps are visited.
 void ApplyMasterOpacity(GpBitmap* base, GpBitmap* target, int position);
 

@@ -93,7 +93,7 @@ TEST(ImageCommands, ShiftsMoveByOnePixelAndBringInTransparency)
     EXPECT_EQ(ShiftedCopy(nullptr, 1, 0), nullptr);
 }
 
-TEST(ImageCommands, MasterOpacityLowersAlphaFromTheBaseAndSkipsEmptyPixels)
+TEST(ImageCommands, MasterOpacityScalesAlphaFromTheBaseAndSkipsEmptyPixels)
 {
     QImage base(4, 1, QImage::Format_ARGB32);
     base.setPixel(0, 0, 0xFF102030u);
@@ -106,8 +106,9 @@ TEST(ImageCommands, MasterOpacityLowersAlphaFromTheBaseAndSkipsEmptyPixels)
         ARGB p0, p1, p3;
     } cases[] = {
         {255, 0xFF102030u, 0x80405060u, 0x00A0B0C0u},
-        {200, 0xC8102030u, 0x49405060u, 0x00A0B0C0u},
-        {100, 0x64102030u, 0x00405060u, 0x00A0B0C0u},
+        // The position is the share of each pixel's own alpha kept: 200 of 128 is 100.
+        {200, 0xC8102030u, 0x64405060u, 0x00A0B0C0u},
+        {100, 0x64102030u, 0x32405060u, 0x00A0B0C0u},
         {0, 0x00102030u, 0x00405060u, 0x00A0B0C0u},
     };
     for (const auto& c : cases) {

@@ -7,6 +7,7 @@
 #include "controls/tov_language.h"
 #include "document/editor_state.h"
 #include "document/fontopen.h"
+#include "document/front_document.h"
 #include "document/iconset.h"
 #include "document/my_list_box.h"
 #include "document/picture_view.h"
@@ -255,7 +256,8 @@ void Tnewiconview::FormCreate(TObject*)
         manager->SetUIStyle(TsuiUIStyle(s->MainUIStyle()));
 
     FormatTable.SetCaptureState(1);
-    FormatTable.SetPatternPath(0, QStringLiteral("image\\16color\\17.bmp"));
+    // A new document draws with the pattern the colour panel shows.
+    FormatTable.SetPatternPath(0, s->PatternFile);
     FormatTable.SetPatternPath(1, QStringLiteral("image\\16color\\18.bmp"));
     AddingStandardFormat = false;
     FormatTable.SetCurrentFormat(1);
@@ -1173,6 +1175,7 @@ void Tnewiconview::BitBtn23Click(TObject*)
     UndoStep();
     RebuildView();
     UpdateThumbnails();
+    TFrontWatch::Instance().PictureReplaced(*this);
 }
 
 void Tnewiconview::BitBtn24Click(TObject*)
@@ -1182,6 +1185,7 @@ void Tnewiconview::BitBtn24Click(TObject*)
         return;
     RebuildView();
     UpdateThumbnails();
+    TFrontWatch::Instance().PictureReplaced(*this);
 }
 
 void Tnewiconview::BitBtn40Click(TObject*)

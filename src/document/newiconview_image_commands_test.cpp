@@ -131,7 +131,8 @@ TEST_F(DocumentImageCommands, MasterOpacityWorksFromOneBaseWhileEditing)
     doc->EditState = 2;
     Click(doc, "BitBtn9");
     EXPECT_EQ(Pixels(doc).pixel(2, 2), 0x640000FFu);
-    EXPECT_EQ(Pixels(doc).pixel(0, 0), 0x00102030u);
+    // 100 of 255 of its own half alpha.
+    EXPECT_EQ(Pixels(doc).pixel(0, 0), 0x32102030u);
     EXPECT_EQ(Pixels(doc).pixel(1, 0), 0u);
     // Back to 255: the same base gives its alpha back exactly.
     state.TrackBars["layer_a"] = 255;

@@ -1,5 +1,7 @@
 #include "mainwindow/colour_palettes.h"
 
+#include "document/front_document.h"
+#include "document/newiconview.h"
 #include "framework/bitmap.h"
 #include "framework/exceptions.h"
 #include "framework/qimage_bridge.h"
@@ -76,25 +78,77 @@ void Ticonmain::PickPattern(const QString& palette, const QString& folder, int x
     const int n = PatternNumberAt(x, y);
     if (n == 0 || !picture.valid(x, y))
         return;
-    const QString path = folder + QString::number(n) + QStringLiteral(".bmp");
-    // The document takes the cell's path as chosen, whether or not its file is installed; the
-    // swatch shows the pattern, or with none readable nothing but the transparency pattern.
+    // The document takes the cell's path as chosen, whether or not its file is installed.
+    PatternFile = folder + QString::number(n) + QStringLiteral(".bmp");
+    RunDocumentCommand(*this, QStringLiteral("BitBtn14"));
+    const Tnewiconview* doc = TFrontWatch::Instance().Document();
+    ShowPattern(doc ? doc->CurrentKind : NewImageKind);
+}
+
+// The pattern as a stroke on a format of the kind draws it (its colours reduced to the kind's),
+// or a null picture when its file cannot be read.
+static QImage PatternAsDrawn(const QString& path, const QString& kind)
+{
     QImage pattern;
     try {
         const QString file = ProgramPath(path);
         if (QFileInfo(file).isFile()) {
             TBitmap bitmap;
             bitmap.LoadFromFile(file);
-            pattern = BitmapToQImage(bitmap);
+            pattern = BitmapToQImage(bitmap).convertToFormat(QImage::Format_ARGB32);
         }
     } catch (const Exception&) {
         pattern = QImage();
     }
     if (pattern.isNull() || pattern.width() < 1 || pattern.height() < 1)
-        pattern = Picture(QStringLiteral("upok"));
-    PatternFile = path;
-    PaintSwatch(qobject_cast<TImage32*>(FindComponent(QStringLiteral("up"))), pattern, 0);
-    RunDocumentCommand(*this, QStringLiteral("BitBtn14"));
+        return QImage();
+    for (int y = 0; y < pattern.height(); ++y)
+        for (int x = 0; x < pattern.width(); ++x)
+            pattern.setPixel(x, y, ReduceToFormatPalette(kind, pattern.pixel(x, y)) | 0xFF000000u);
+    return pattern;
+}
+
+void Ticonmain::ShowPattern(const QString& kind)
+{
+    // The swatch shows the pattern, or with none readable nothing but the transparency pattern;
+    // a pattern of one colour also puts that colour into the readout.
+    const QImage pattern = PatternAsDrawn(PatternFile, kind);
+    PaintSwatch(qobject_cast<TImage32*>(FindComponent(QStringLiteral("up"))),
+                pattern.isNull() ? Picture(QStringLiteral("upok")) : pattern, 0);
+    SwatchShowsPattern = true;
+    if (pattern.isNull())
+        return;
+    const QRgb first = pattern.pixel(0, 0);
+    for (int y = 0; y < pattern.height(); ++y)
+        for (int x = 0; x < pattern.width(); ++x)
+            if (pattern.pixel(x, y) != first)
+                return;
+    // Shown only: the colours stored for the other kinds stay as they are.
+    ColorPanelLive = false;
+    const int v[3] = {qRed(first), qGreen(first), qBlue(first)};
+    const char* const channels[3] = {"r", "g", "b"};
+    for (int i = 0; i < 3; ++i) {
+        SetTrackBarPosition(QStringLiteral("colorbar") + QLatin1String(channels[i]), v[i]);
+        SetEditText(QStringLiteral("color") + QLatin1String(channels[i]), QString::number(v[i]));
+    }
+    SetEditText(QStringLiteral("coloredit"), HtmlColorText(v[0], v[1], v[2]));
+    ColorPanelLive = true;
+}
+
+void Ticonmain::ShowDrawingColourOfFront()
+{
+    const Tnewiconview* doc = TFrontWatch::Instance().Document();
+    if (doc && (doc->CurrentKind == QLatin1String("16") || doc->CurrentKind == QLatin1String("Mono"))) {
+        // A stroke on these formats draws with the document's own pattern.
+        PatternFile = doc->FormatTable.PatternPath(0);
+        ShowPattern(doc->CurrentKind);
+        return;
+    }
+    if (!SwatchShowsPattern)
+        return;
+    SwatchShowsPattern = false;
+    PaintSwatchFromStore(QStringLiteral("up"));
+    SelectSwatch(SwatchTarget);
 }
 
 void Ticonmain::colorxpMouseDown(TObject*, TMouseButton, TShiftState, int, int)

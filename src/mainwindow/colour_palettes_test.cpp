@@ -117,7 +117,11 @@ TEST_F(ColourPalettes, PatternPicksChooseThePrimaryPattern)
     WritePattern("image/1color/2.bmp", 0xFFFFFFFF);
     auto* document = qobject_cast<Tnewiconview*>(CreateDocumentWindow("iconview1", "Project 1"));
     main_->ActiveDocumentName = "iconview1";
-    const QString colours = Picked();
+    const auto stored = [this] {
+        return main_->EditText("upa") + "," + main_->EditText("upr") + "," + main_->EditText("upg") + "," +
+               main_->EditText("upb");
+    };
+    const QString colours = stored();
     struct {
         const char* Palette;
         int X, Y;
@@ -150,8 +154,10 @@ TEST_F(ColourPalettes, PatternPicksChooseThePrimaryPattern)
         EXPECT_EQ(*up->Bitmap()->PixelAddress(3, 3) == 0xFF00FF00u, c.SwatchGreen) << c.X;
     }
     EXPECT_EQ(*up->Bitmap()->PixelAddress(3, 3), 0xFFFFFFFFu);
-    // The mouse-down set the opacity edit; the pattern pick itself leaves the colours alone.
-    EXPECT_EQ(Picked(), colours);
+    // The pattern pick leaves the stored colours alone; the readout names the colour a solid
+    // pattern draws with (the last one, white).
+    EXPECT_EQ(stored(), colours);
+    EXPECT_EQ(Picked(), "255,255,255,255");
     // Without a press a move picks no pattern.
     main_->color16MouseMove(nullptr, {}, 30, 13);
     EXPECT_EQ(main_->PatternFile, "image\\1color\\2.bmp");

@@ -11,6 +11,7 @@
 #include "framework/sysutils.h"
 #include "framework/timer.h"
 #include "imaging/bitmap/image32.h"
+#include "document/front_document.h"
 #include "document/newiconview.h"
 #include "framework/forms.h"
 #include "mainwindow/configuration_file.h"
@@ -100,6 +101,23 @@ void PreparePanels(Ticonmain& main)
     // The window definition's edit holds the bar's own scale; from the start it speaks per cent.
     ShowMasterOpacity(main);
     main.MasterOpacityFromTrackBar = false;
+    QObject::connect(&TFrontWatch::Instance(), &TFrontWatch::Changed, &main,
+                     [&main](TFrontChange change) {
+                         ShowOpacityOfFront(main);
+                         if (change != TFrontChange::Picture)
+                             main.ShowDrawingColourOfFront();
+                     });
+}
+
+void ShowOpacityOfFront(Ticonmain& main)
+{
+    // The number in the box means the picture in front as it now is: 100, and a number typed
+    // next fades that picture.
+    if (Tnewiconview* doc = TFrontWatch::Instance().Document())
+        doc->OpacityBaseStale = true;
+    main.OpacityNumberTyped = false;
+    main.SetTrackBarPosition(QStringLiteral("layer_a"), 255);
+    ShowMasterOpacity(main);
 }
 
 void ShowMasterOpacity(Ticonmain& main)

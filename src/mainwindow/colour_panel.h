@@ -37,6 +37,10 @@ void PaintSwatch(TImage32* swatch, const QImage& pattern, uint32_t argb);
 // colour-value box reach the box's own click, and shows the master opacity in per cent.
 void PreparePanels(Ticonmain& main);
 
+// The master opacity of the picture in front as it now is (100 per cent), after every change of
+// the front (another document or format, none, Undo or Redo).
+void ShowOpacityOfFront(Ticonmain& main);
+
 // The master opacity bar's position on its label ("100%") and in its edit ("100"), both per cent;
 // the edit's change handler does not write it back.
 void ShowMasterOpacity(Ticonmain& main);

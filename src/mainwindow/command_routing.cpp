@@ -1,6 +1,7 @@
 #include "mainwindow/command_routing.h"
 
 #include "document/editor_state.h"
+#include "document/front_document.h"
 #include "document/newiconview.h"
 #include "framework/commands.h"
 #include "framework/controls.h"
@@ -12,17 +13,14 @@
 
 TForm* ActiveDocumentWindow(const TEditorState& state)
 {
-    return FindForm(state.ActiveDocumentName);
+    // With no project in sight (all minimised or closed, or none opened) the template stands in
+    // as the active document, but its picture is nobody's: no command reaches it.
+    return DocumentWindowInSight(&state);
 }
 
 TForm* ActiveProjectWindow(const TEditorState& state)
 {
-    TForm* document = ActiveDocumentWindow(state);
-    if (!document || document->objectName().compare(QLatin1String("newiconview"), Qt::CaseInsensitive) == 0)
-        return nullptr;
-    if (auto* doc = qobject_cast<Tnewiconview*>(document); doc && doc->IsTemplate())
-        return nullptr;
-    return document;
+    return ActiveDocumentWindow(state);
 }
 
 bool RunDocumentCommand(TEditorState& state, const QString& control, const QString* argument)

@@ -9,11 +9,12 @@
 class TEditorState;
 class TForm;
 
-// The window named ActiveDocumentName, or null when none of that name exists.
+// The project window named ActiveDocumentName when the user sees it (DocumentInSight): null
+// when none of that name exists, when it is the template (which stands in while every project is
+// minimised or closed) or when it is minimised. With no document in sight no command acts.
 TForm* ActiveDocumentWindow(const TEditorState& state);
 
-// The active document window when it is a project; null when none is active or the template
-// document is, which only stands behind the projects and holds no picture of the user's.
+// The same: only a project is ever the active document window.
 TForm* ActiveProjectWindow(const TEditorState& state);
 
 // Runs control of the active document, putting argument (when given) into CommandArgument just

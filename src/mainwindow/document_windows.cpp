@@ -2,6 +2,7 @@
 
 #include "document/editor_state.h"
 #include "document/format_list.h"
+#include "document/front_document.h"
 #include "document/icon_document.h"
 #include "document/newiconview.h"
 #include "framework/application.h"
@@ -21,13 +22,6 @@ namespace {
 const QString kTemplateName = QStringLiteral("newiconview");
 
 bool activating = false;
-
-// The document the main window's preview was last brought to.
-QPointer<Tnewiconview>& PreviewedDocument()
-{
-    static QPointer<Tnewiconview> document;
-    return document;
-}
 
 Tnewiconview* NewDocument()
 {
@@ -115,6 +109,7 @@ void ActivateNextProject(TEditorState* s, const QString& name, const Tnewiconvie
 
 void ShowNoActiveDocument(TEditorState* s)
 {
+    const TFrontWatch::THold hold;
     s->ActiveDocumentName = kTemplateName;
     s->ActiveDocumentNumber = 1;
     s->CurrentFilePath.clear();
@@ -122,6 +117,7 @@ void ShowNoActiveDocument(TEditorState* s)
     ShowDocumentState(*s, nullptr);
     s->ClearPreview();
     s->HighlightDocumentTab(0);
+    ShowCaptionButtonsForFront(*s);
 }
 
 void DocumentGone(const QString& name)
@@ -155,8 +151,12 @@ QMdiSubWindow* NextShownProject(const QMdiSubWindow* minimised)
 void FollowMinimising(Tnewiconview* doc, QMdiSubWindow* frame, Qt::WindowStates was, Qt::WindowStates now)
 {
     TEditorState* s = EditorState();
+    if (!s)
+        return;
+    // The main window's caption buttons stand for a maximised document in front, and only then.
+    ShowCaptionButtonsForFront(*s);
     const bool minimised = now.testFlag(Qt::WindowMinimized);
-    if (!s || minimised == was.testFlag(Qt::WindowMinimized))
+    if (minimised == was.testFlag(Qt::WindowMinimized))
         return;
     if (!minimised) {
         if (frame->isVisible())
@@ -201,9 +201,24 @@ private:
 
 } // namespace
 
+// The preview box shows the picture in front, however it came to the front (another document,
+// a document restored), and nothing with none in sight.
+void ShowFrontInPreview(TFrontChange change)
+{
+    TEditorState* s = EditorState();
+    if (!s || change != TFrontChange::Document)
+        return;
+    if (Tnewiconview* doc = TFrontWatch::Instance().Document())
+        doc->UpdateThumbnails();
+    else
+        s->ClearPreview();
+}
+
 TForm* CreateTemplateDocument()
 {
-    return NewDocument();
+    Tnewiconview* templ = NewDocument();
+    QObject::connect(&TFrontWatch::Instance(), &TFrontWatch::Changed, templ, &ShowFrontInPreview);
+    return templ;
 }
 
 void ParkTemplateDocument(TForm* templ)
@@ -232,8 +247,10 @@ TForm* CreateDocumentWindow(const QString& name, const QString& caption)
         if (closing)
             closing(sender, action);
         if (action == caFree)
-            if (TEditorState* s = EditorState())
+            if (TEditorState* s = EditorState()) {
+                TFrontWatch::Instance().DocumentClosing(document);
                 ActivateNextProject(s, document->objectName(), document);
+            }
     };
     // The window is half taken down when it says it goes; one closed some other way hands over
     // once it is gone.
@@ -253,21 +270,23 @@ void ActivateDocumentWindow(TEditorState& state, int number)
     if (activating)
         return;
     activating = true;
-    if (Tnewiconview* doc = FindDocumentWindow(QStringLiteral("iconview%1").arg(number)); doc && doc->isVisible() && !doc->Active())
-        doc->Show();
-    Tnewiconview* active = FindDocumentWindow(state.ActiveDocumentName);
-    ShowDocumentState(state, active);
-    // The preview shows the document that came to the front, however it came; activations by
-    // the mouse passing over the same document leave it as it is.
-    if (IsProject(active) && active != PreviewedDocument()) {
-        PreviewedDocument() = active;
-        active->UpdateThumbnails();
-        // The master opacity speaks of the picture in front: full, from that picture on, as after
-        // a press on its canvas.
-        active->OpacityBaseStale = true;
-        state.SetTrackBarPosition(QStringLiteral("layer_a"), 255);
+    {
+        // The windows that show the front hear of it once the main window shows it whole.
+        const TFrontWatch::THold hold;
+        if (Tnewiconview* doc = FindDocumentWindow(QStringLiteral("iconview%1").arg(number)); doc && doc->isVisible() && !doc->Active())
+            doc->Show();
+        ShowDocumentState(state, FindDocumentWindow(state.ActiveDocumentName));
+        ShowCaptionButtonsForFront(state);
     }
     activating = false;
+}
+
+void ShowCaptionButtonsForFront(TEditorState& state)
+{
+    const Tnewiconview* doc = DocumentInSight(&state);
+    const bool shown = doc && doc->WindowState() == wsMaximized;
+    for (const char* name : {"minok", "mnook", "clsok"})
+        state.SetControlVisible(QLatin1String(name), shown);
 }
 
 void ArrangeDocumentWindows(TForm& frame, bool tile)

@@ -25,6 +25,10 @@ void ActivateDocumentWindow(TEditorState& state, int number);
 // (after work on one of its formats or on a document behind it).
 void ShowActiveDocumentState(TEditorState& state);
 
+// The main window's caption buttons (minimise, restore, close of a maximised document) shown
+// exactly while the document in sight is maximised.
+void ShowCaptionButtonsForFront(TEditorState& state);
+
 // Tile (in the frame's tile direction) or Cascade of the user's document windows in the frame's
 // client area. The template is none of them: it stays parked where it is, out of sight.
 void ArrangeDocumentWindows(TForm& frame, bool tile);

@@ -1,6 +1,7 @@
 #include "mainwindow/file_host.h"
 
 #include "document/editor_state.h"
+#include "document/front_document.h"
 #include "document/newiconview.h"
 #include "framework/commands.h"
 #include "framework/common_dialogs.h"
@@ -94,6 +95,11 @@ Tnewiconview* TFileHost::FindDocument(const QString& name) const
     return nullptr;
 }
 
+Tnewiconview* TFileHost::FrontDocument() const
+{
+    return DocumentInSight(&State);
+}
+
 Tnewiconview* TFileHost::NewDocumentWindow(const QString& name, const QString& caption)
 {
     return qobject_cast<Tnewiconview*>(CreateDocumentWindow(name, caption));
@@ -101,7 +107,7 @@ Tnewiconview* TFileHost::NewDocumentWindow(const QString& name, const QString& c
 
 bool TFileHost::RunDocumentCommand(const QString& component, const QString& argument)
 {
-    Tnewiconview* doc = FindDocument(State.ActiveDocumentName);
+    Tnewiconview* doc = FrontDocument();
     if (!doc)
         return false;
     QObject* target = FindComponent(doc, component);

@@ -134,6 +134,9 @@ public:
     // ---- document windows ----
     // The document window of that name (without regard to case), or null.
     virtual Tnewiconview* FindDocument(const QString& name) const;
+    // The document the user sees, which Save, Save As and the exports write: the active project
+    // when it is not minimised (DocumentInSight); null with none in sight.
+    virtual Tnewiconview* FrontDocument() const;
     // A new document window in the main window's client area with that name and caption, made
     // with the editor state's new-image size and kind; not shown yet.
     virtual Tnewiconview* NewDocumentWindow(const QString& name, const QString& caption);

@@ -14,6 +14,7 @@
 #include "framework/qimage_bridge.h"
 #include "framework/string_list.h"
 #include "mainwindow/command_routing.h"
+#include "mainwindow/document_windows.h"
 #include "framework/menus.h"
 #include "mainwindow/iconmain.h"
 #include "mainwindow/web_window.h"
@@ -144,12 +145,6 @@ void ShowCaptionButtons(Ticonmain& main, int hovered)
         button->Picture()->Assign(source->Picture());
         button->repaint();
     }
-}
-
-void HideCaptionButtons(Ticonmain& main)
-{
-    for (const char* panel : {"minok", "mnook", "clsok"})
-        main.SetControlVisible(QLatin1String(panel), false);
 }
 
 // Writes the active document's current image as the scratch cursor, when there is a document
@@ -283,7 +278,7 @@ void Ticonmain::minClick(TObject*)
 {
     if (TForm* document = ActiveDocumentWindow(*this))
         document->SetWindowState(wsMinimized);
-    HideCaptionButtons(*this);
+    ShowCaptionButtonsForFront(*this);
 }
 
 void Ticonmain::mnoClick(TObject*)
@@ -292,14 +287,16 @@ void Ticonmain::mnoClick(TObject*)
         document->SetWindowState(wsNormal);
         RunDocumentCommand(*this, QStringLiteral("BitBtn46"));
     }
-    HideCaptionButtons(*this);
+    ShowCaptionButtonsForFront(*this);
 }
 
 void Ticonmain::clsClick(TObject*)
 {
     if (TForm* document = ActiveDocumentWindow(*this))
         document->Close();
-    HideCaptionButtons(*this);
+    // The buttons stay exactly while a maximised document is in front: a close answered Cancel
+    // keeps them.
+    ShowCaptionButtonsForFront(*this);
 }
 
 void Ticonmain::minMouseMove(TObject*, TShiftState, int, int)

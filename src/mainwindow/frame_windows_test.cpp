@@ -438,7 +438,13 @@ TEST_F(Walk, EveryCommandOfTheFrameAnswersByName)
         const char* Name;
         std::function<bool()> Done;
     } rows[] = {
-        {"min", [&] { return document->form->WindowState() == wsMinimized; }},
+        // Minimised, the document is out of sight and no command reaches it: it is restored for
+        // the rows after.
+        {"min", [&] {
+             const bool minimised = document->form->WindowState() == wsMinimized;
+             document->form->SetWindowState(wsNormal);
+             return minimised;
+         }},
         {"mno", Ran("BitBtn46")},
         {"ToolButton28", [&] { return document->Take() == QStringList{"BitBtn22"} && asked == QStringList{"message"}; }},
         {"ToolButton18", Ran("BitBtn22")},

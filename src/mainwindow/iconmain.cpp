@@ -373,14 +373,14 @@ void Ticonmain::ToolButton5Click(TObject*)
 {
     TControl* button = Control(QStringLiteral("ToolButton5"));
     if (button && button->Enabled())
-        ClickComponentByName(FindForm(ActiveDocumentName), QStringLiteral("BitBtn23"));
+        ClickComponentByName(ActiveDocumentWindow(*this), QStringLiteral("BitBtn23"));
 }
 
 void Ticonmain::ToolButton6Click(TObject*)
 {
     TControl* button = Control(QStringLiteral("ToolButton6"));
     if (button && button->Enabled())
-        ClickComponentByName(FindForm(ActiveDocumentName), QStringLiteral("BitBtn24"));
+        ClickComponentByName(ActiveDocumentWindow(*this), QStringLiteral("BitBtn24"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -388,23 +388,23 @@ void Ticonmain::ToolButton6Click(TObject*)
 
 void Ticonmain::ToolButton13Click(TObject*)
 {
-    ClickComponentByName(FindForm(ActiveDocumentName), QStringLiteral("BitBtn2"));
+    ClickComponentByName(ActiveDocumentWindow(*this), QStringLiteral("BitBtn2"));
 }
 
 void Ticonmain::ToolButton14Click(TObject*)
 {
-    ClickComponentByName(FindForm(ActiveDocumentName), QStringLiteral("BitBtn3"));
+    ClickComponentByName(ActiveDocumentWindow(*this), QStringLiteral("BitBtn3"));
 }
 
 void Ticonmain::ToolButton16Click(TObject*)
 {
-    ClickComponentByName(FindForm(ActiveDocumentName), QStringLiteral("BitBtn26"));
+    ClickComponentByName(ActiveDocumentWindow(*this), QStringLiteral("BitBtn26"));
 }
 
 // The document toggles its grid and puts the check mark on this item.
 void Ticonmain::LineGrid1Click(TObject*)
 {
-    ClickComponentByName(FindForm(ActiveDocumentName), QStringLiteral("Grid2"));
+    ClickComponentByName(ActiveDocumentWindow(*this), QStringLiteral("Grid2"));
 }
 
 void Ticonmain::FormCloseQuery(TObject*, bool& CanClose)

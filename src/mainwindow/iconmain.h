@@ -52,6 +52,9 @@ public:
     int ViewerCounter = 1;
     bool ColorPanelLive = true;
     QString SwatchTarget = QStringLiteral("up");
+    // The primary swatch shows a pattern (the front format draws with one) rather than the
+    // primary colour.
+    bool SwatchShowsPattern = false;
 
     // ---- routines ----
     // The Windows version code and name of the running system: on Linux always "Unknowon" (0),
@@ -240,6 +243,10 @@ public:
     Q_INVOKABLE void opacityKeyPress(TObject* Sender, QChar& Key);
     // Loads both stored colours into the panel, secondary first, leaving the primary edited.
     void PrimeColorPanel();
+    // The swatch and its readout show what the next stroke on the front format draws with: the
+    // document's pattern on a 16-colour or two-colour format, the primary colour on the others
+    // (colour_palettes.cpp).
+    void ShowDrawingColourOfFront();
 
     // ---- colour palettes (colour_palettes.cpp) ----
     Q_INVOKABLE void colorxpMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -430,6 +437,8 @@ private:
     // Puts the colour under a palette pick into the panel's edits (colour_palettes.cpp).
     void PickPaletteColor(const QString& palette, int x, int y);
     void PickPattern(const QString& palette, const QString& folder, int x, int y);
+    // The primary swatch shows PatternFile as a format of the kind draws it.
+    void ShowPattern(const QString& kind);
     void ScrollPalettes();
     void ShowArrowImages(const char* const names[3], int shown);
     void SetComponentProperty(const QString& name, const char* property, const QVariant& value);

@@ -2,6 +2,8 @@
 
 #include "document/animation_builders.h"
 #include "document/command_dialog.h"
+#include "document/front_document.h"
+#include "document/newiconview.h"
 #include "document/gif_options.h"
 #include "document/scratch_folder.h"
 #include "framework/application.h"
@@ -14,7 +16,9 @@
 #include "mainwindow/save_dispatch.h"
 #include "platform/program_paths.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -374,10 +378,35 @@ private:
 
 } // namespace
 
+// The box names the file of the document in sight again, the one Save writes (empty for a
+// document without one, or with none in sight): text typed into it acts only by Return.
+static void ShowOwnFileInRecentBox(Ticonmain& main)
+{
+    main.RecentComboKeyState = 0;
+    const Tnewiconview* doc = DocumentInSight(&main);
+    main.CurrentFilePath = doc ? doc->SavedFileName : QString();
+    main.SetLabelText(QStringLiteral("userfilename"), main.CurrentFilePath);
+}
+
 void AcceptDroppedFiles(Ticonmain& main)
 {
     main.setAcceptDrops(true);
     main.installEventFilter(new TFileDrops(main));
+    // Left without Return, the box forgets what was typed into it (its own list, dropped down,
+    // does not take it out of the box).
+    if (auto* combo = qobject_cast<TCustomComboBox*>(main.FindComponent(QStringLiteral("userfilename"))))
+        combo->OnExit = [&main, combo](TObject*) {
+            QMetaObject::invokeMethod(
+                combo,
+                [&main, combo] {
+                    QComboBox* box = combo->ComboWidget();
+                    const bool inBox = box && (box->view()->isVisible() || box->isAncestorOf(QApplication::focusWidget()) ||
+                                               QApplication::focusWidget() == box);
+                    if (!inBox && main.RecentComboKeyState != 0)
+                        ShowOwnFileInRecentBox(main);
+                },
+                Qt::QueuedConnection);
+        };
 }
 
 void Ticonmain::ToolButton2Click(TObject*)
@@ -435,18 +464,19 @@ RECENT_ITEM_HANDLER(10)
 void Ticonmain::userfilenameSelect(TObject*)
 {
     WithFiles(this, [](TFileHost& host) {
-        // A choice made after a key in the box opens nothing: the path chosen stays, and Save asks
-        // before it writes over that file.
-        if (host.RecentComboKeyState != 0)
-            RecentComboSelect(host);
-        else
-            OpenFromRecentBox(host, [&host] { RecentComboSelect(host); });
+        // A choice from the list opens that file, whatever was typed into the box before.
+        host.RecentComboKeyState = 0;
+        OpenFromRecentBox(host, [&host] { RecentComboSelect(host); });
     });
 }
 
 void Ticonmain::userfilenameKeyDown(TObject*, WORD& Key, TShiftState)
 {
     const int key = Key;
+    if (key == VK_ESCAPE) {
+        ShowOwnFileInRecentBox(*this);
+        return;
+    }
     WithFiles(this, [key](TFileHost& host) {
         if (key == 13)
             OpenFromRecentBox(host, [&host, key] { RecentComboKeyDown(host, key); });

@@ -1,6 +1,7 @@
 #include "mainwindow/keyboard_dispatch.h"
 
 #include "document/newiconview.h"
+#include "framework/beep.h"
 #include "framework/commands.h"
 #include "framework/controls.h"
 #include "framework/forms.h"
@@ -22,13 +23,13 @@ const std::vector<TKeyboardDispatch::TKeyRow>& TKeyboardDispatch::KeyMap()
 {
     static const std::vector<TKeyRow> rows = {
         {'A', true, kcDocument, "Selectall1"},
-        {VK_LEFT, false, kcNone, "ShiftLeft1"},
-        {VK_RIGHT, false, kcNone, "ShiftRight1"},
-        {VK_UP, false, kcNone, "ShiftUp1"},
-        {VK_DOWN, false, kcNone, "ShiftDown1"},
+        {VK_LEFT, false, kcDocument, "ShiftLeft1"},
+        {VK_RIGHT, false, kcDocument, "ShiftRight1"},
+        {VK_UP, false, kcDocument, "ShiftUp1"},
+        {VK_DOWN, false, kcDocument, "ShiftDown1"},
         {'X', true, kcOverlay, "ToolButton8"},
         {'C', true, kcOverlay, "ToolButton9"},
-        {'Z', true, kcNone, "ToolButton5"},
+        {'Z', true, kcDocument, "ToolButton5"},
         {'S', false, kcNone, "tool_0"},
         {'P', false, kcNone, "tool_1"},
         {'L', false, kcNone, "tool_2"},
@@ -49,18 +50,18 @@ const std::vector<TKeyboardDispatch::TKeyRow>& TKeyboardDispatch::KeyMap()
         {uint16_t(VK_F1 + 5), false, kcNone, "ToolButton23"},
         {'I', true, kcNone, "AnimationCursorBuilder1"},
         {'G', true, kcNone, "AnimationGIFBuilder1"},
-        {'D', true, kcNone, "N30"},
-        {'K', true, kcNone, "ClearAll1"},
+        {'D', true, kcDocument, "N30"},
+        {'K', true, kcDocument, "ClearAll1"},
         {'Q', true, kcNone, "Exit1"},
         {'S', true, kcNone, "ToolButton3"},
-        {'0', true, kcNone, "ToolButton13"},
-        {'9', true, kcNone, "ToolButton14"},
-        {'8', true, kcNone, "ToolButton16"},
+        {'0', true, kcDocument, "ToolButton13"},
+        {'9', true, kcDocument, "ToolButton14"},
+        {'8', true, kcDocument, "ToolButton16"},
         {'O', true, kcNone, "ToolButton2"},
         {'N', true, kcNone, "ToolButton1"},
-        {'Y', true, kcNone, "ToolButton6"},
+        {'Y', true, kcDocument, "ToolButton6"},
         {'W', true, kcNone, "Close1"},
-        {VK_DELETE, false, kcNone, "ToolButton11"},
+        {VK_DELETE, false, kcDocument, "ToolButton11"},
         {'V', true, kcNone, "ToolButton10"},
     };
     return rows;
@@ -200,8 +201,16 @@ bool TKeyboardDispatch::HandleKey(QWidget* target, QKeyEvent* e)
     const bool noCtrlAlt = !(shift & (TShiftState(ssCtrl) | ssAlt));
     bool used = false;
     for (const TKeyRow& row : KeyMap()) {
-        if (row.Key != key || !(row.CtrlAlone ? ctrlAlone : noCtrlAlt) || !ConditionHolds(*main, row.Condition))
+        if (row.Key != key || !(row.CtrlAlone ? ctrlAlone : noCtrlAlt))
             continue;
+        if (!ConditionHolds(*main, row.Condition)) {
+            // A key for the picture with no document in sight has nothing to act on: it sounds.
+            if (row.Condition == kcDocument && !ActiveDocumentWindow(*main)) {
+                MessageBeep(0);
+                used = true;
+            }
+            continue;
+        }
         ClickComponent(main->FindComponent(QLatin1String(row.Component)));
         used = true;
         // A command may close the main window itself.

@@ -24,7 +24,7 @@ class TKeyboardDispatch {
 public:
     enum TCondition {
         kcNone,
-        kcDocument, // the active document window exists
+        kcDocument, // a document is in sight (with none, the key sounds)
         kcOverlay,  // the active document's selection overlay is visible
     };
     // A row of the keyboard map: the key (framework virtual-key code), whether Ctrl alone must

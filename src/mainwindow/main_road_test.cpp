@@ -318,6 +318,7 @@ TEST_F(MainRoad, ZoomButtonsAndTheGridItemReachTheActiveDocument)
 {
     Tnewiconview* doc = StartWith("icons/pillow/hopper.ico", "hopper.ico");
     ASSERT_TRUE(doc);
+    EXPECT_TRUE(ClickComponentByName(iconmain, "ToolButton16"));
     const int fitted = doc->Zoom;
     ASSERT_GT(fitted, 2);
     EXPECT_TRUE(ClickComponentByName(iconmain, "ToolButton14"));

@@ -101,7 +101,8 @@ TEST_F(FileRoadsTest, PaletteEntriesOpenAndSaveWithoutChangingAPixel)
         host.OpenFileName = in;
         OpenFileByName(host);
         ASSERT_FALSE(host.Documents.empty());
-        host.ComboText = Path("out.ico");
+        // Save writes the document's own file.
+        host.Documents.back()->SavedFileName = Path("out.ico");
         ASSERT_EQ(SaveCommand(host), Path("out.ico"));
 
         const auto before = PaletteImages(in), after = PaletteImages(Path("out.ico"));
@@ -140,7 +141,7 @@ TEST_F(FileRoadsTest, AStrokeOnAPaletteEntryChangesOnlyTheStrokedPixels)
     const QRgb expected = 0xFF000000u | own[size_t(NearestColorIndex(own, painted & 0xFFFFFF))];
     EXPECT_EQ(GdipImageData(doc->CurrentImage())->pixel(40, 50), expected);
 
-    host.ComboText = Path("out.ico");
+    doc->SavedFileName = Path("out.ico");
     ASSERT_EQ(SaveCommand(host), Path("out.ico"));
     const QImage before = PaletteImages(in).value("100x100x4");
     const QImage after = PaletteImages(Path("out.ico")).value("100x100x4");
@@ -166,7 +167,6 @@ TEST_F(FileRoadsTest, EachCursorSavesItsOwnHotSpot)
 
     // Back to the first cursor, as a click on its window does, and save it.
     host.Documents[0]->suiForm1Click(host.Documents[0].get());
-    host.ComboText = Path("First.cur");
     EXPECT_EQ(host.Editor.HotSpotX, 3);
     ASSERT_EQ(SaveCommand(host), Path("First.cur"));
     const QByteArray saved = ReadFile(Path("First.cur"));

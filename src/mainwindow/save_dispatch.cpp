@@ -40,32 +40,19 @@ int EntryOfName(const QString& name, int chosen)
     return chosen;
 }
 
+// The document the user sees, which every save and export writes; null with none in sight.
+Tnewiconview* FrontDocument(const TFileHost& host)
+{
+    return host.FrontDocument();
+}
+
 // The file the active document was last saved to or came from, or empty (a new project).
 QString DocumentFile(const TFileHost& host)
 {
-    const Tnewiconview* doc = host.FindDocument(host.State.ActiveDocumentName);
+    const Tnewiconview* doc = FrontDocument(host);
     if (!doc)
         return QString();
     return doc->LastFileName.isEmpty() ? doc->SavedFileName.trimmed() : doc->LastFileName;
-}
-
-bool SameFile(const QString& a, const QString& b)
-{
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    const QFileInfo fa(a), fb(b);
-    if (fa.absoluteFilePath() == fb.absoluteFilePath())
-        return true;
-    const QString ca = fa.canonicalFilePath();
-    return !ca.isEmpty() && ca == fb.canonicalFilePath();
-}
-
-// Whether the path is the active document's own file: the one it came from or was last saved
-// to. The combo keeps any path of the history, so it may name another project's file.
-bool IsDocumentsOwnFile(const TFileHost& host, const QString& path)
-{
-    const Tnewiconview* doc = host.FindDocument(host.State.ActiveDocumentName);
-    return doc && (SameFile(path, doc->SavedFileName.trimmed()) || SameFile(path, doc->LastFileName));
 }
 
 // The file name the save dialog starts with: the document's own file, whole for a save with the
@@ -141,6 +128,21 @@ QString TargetOfEntry(const QString& name, int entry)
     return name;
 }
 
+// An export writes a copy: the icon or cursor written leaves the document's own file (the one
+// Save writes) as it was.
+bool WriteCopy(TFileHost& host, const QString& component, const QString& target)
+{
+    Tnewiconview* doc = FrontDocument(host);
+    const QString saved = doc ? doc->SavedFileName : QString();
+    const QString last = doc ? doc->LastFileName : QString();
+    const bool written = RunWriter(host, component, target, kNoExport);
+    if (doc && FrontDocument(host) == doc) {
+        doc->SavedFileName = saved;
+        doc->LastFileName = last;
+    }
+    return written;
+}
+
 // The dialog starts with the entry given (above 0), else with the one of the proposed name.
 QString SaveThroughDialog(TFileHost& host, bool save, int startEntry)
 {
@@ -171,10 +173,18 @@ QString SaveThroughDialog(TFileHost& host, bool save, int startEntry)
     switch (entry) {
     case 1: {
         const QString target = WithExtension(name, ".ico");
+        if (!save) {
+            WriteCopy(host, QStringLiteral("BitBtn21"), target);
+            return QString();
+        }
         return RunWriter(host, QStringLiteral("BitBtn21"), target, kNoProject) ? target : QString();
     }
     case 2: {
         const QString target = WithExtension(name, ".cur");
+        if (!save) {
+            WriteCopy(host, QStringLiteral("BitBtn22"), target);
+            return QString();
+        }
         return RunWriter(host, QStringLiteral("BitBtn22"), target, kNoProject) ? target : QString();
     }
     case 3:
@@ -206,7 +216,7 @@ QString ThroughDialogShowingOwnFile(TFileHost& host, bool save, const QString& p
         host.SetRecentComboText(combo);
         throw;
     }
-    const Tnewiconview* doc = host.FindDocument(host.State.ActiveDocumentName);
+    const Tnewiconview* doc = FrontDocument(host);
     if (!written.isEmpty()) {
         host.State.CurrentFilePath = written;
         host.SetRecentComboText(written);
@@ -237,16 +247,28 @@ QString WithExtension(const QString& fileName, const QString& extension)
     return fileName.endsWith(extension, Qt::CaseInsensitive) ? fileName : fileName + extension;
 }
 
+// With no document in sight there is nothing to save or export: said, and nothing written.
+bool HasDocumentInSight(TFileHost& host, const QString& refusal)
+{
+    if (FrontDocument(host))
+        return true;
+    host.State.SaveNotDone = true;
+    host.ShowMessage(refusal, TMessageIcon::Information);
+    return false;
+}
+
 QString SaveCommand(TFileHost& host)
 {
-    const QString path = host.RecentComboText().trimmed();
+    if (!HasDocumentInSight(host, kNoProject))
+        return QString();
+    // Save writes the document's own file, whatever the "Recently Used:" box shows: the box opens
+    // files, it never chooses where Save writes. It names that file again.
+    const QString path = FrontDocument(host)->SavedFileName.trimmed();
     host.State.CurrentFilePath = path;
+    host.SetRecentComboText(path);
+    host.RecentComboKeyState = 0;
     // A path in the scratch folder is no file of the user's: Save asks for one.
     const bool writesBack = (EndsWith(path, ".ico") || EndsWith(path, ".cur")) && !InScratchFolder(path);
-    if (writesBack && !IsDocumentsOwnFile(host, path) && !host.ConfirmReplace(path)) {
-        host.State.SaveNotDone = true;
-        return QString();
-    }
     if (writesBack && EndsWith(path, ".ico"))
         return RunWriter(host, QStringLiteral("BitBtn21"), path, kNoProject) ? path : QString();
     if (writesBack && EndsWith(path, ".cur"))
@@ -257,22 +279,27 @@ QString SaveCommand(TFileHost& host)
 
 void SaveAsCommand(TFileHost& host)
 {
-    ThroughDialogKeepingPath(host, true);
+    if (HasDocumentInSight(host, kNoProject))
+        ThroughDialogKeepingPath(host, true);
 }
 
 void ExportImagesCommand(TFileHost& host)
 {
-    ThroughDialogKeepingPath(host, false);
+    if (HasDocumentInSight(host, kNoExport))
+        ThroughDialogKeepingPath(host, false);
 }
 
 void ExportBitmapCommand(TFileHost& host)
 {
     // Entry 4 is "Bitmaps (*.bmp)".
-    ThroughDialogKeepingPath(host, false, 4);
+    if (HasDocumentInSight(host, kNoExport))
+        ThroughDialogKeepingPath(host, false, 4);
 }
 
 void ExportPngCommand(TFileHost& host)
 {
+    if (!HasDocumentInSight(host, kNoExport))
+        return;
     int entry = 0;
     QString name = ProposedName(host, false, entry);
     if (!host.ExecutePngDialog(name) || name.trimmed().isEmpty())

@@ -34,10 +34,14 @@ protected:
 
 } // namespace
 
-TEST_F(SaveDispatchTest, SaveWritesBackToAnIconOrCursorPathInAnyCase)
+// Save writes the document's own icon or cursor file back, in any letter case, whatever the
+// "Recently Used:" box shows, and the box names that file again; a document whose file is no icon
+// or cursor (or none) is asked for a name.
+TEST_F(SaveDispatchTest, SaveWritesTheDocumentsOwnFileWhateverTheBoxShows)
 {
+    host.Editor.ActiveDocumentName = templ->objectName();
     const struct {
-        const char* combo;
+        const char* own;
         const char* command; // empty: the dialog is shown
     } cases[] = {
         {"  /x/App.ico ", "BitBtn21 /x/App.ico"},
@@ -47,15 +51,27 @@ TEST_F(SaveDispatchTest, SaveWritesBackToAnIconOrCursorPathInAnyCase)
         {"", ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.own);
         host.Log.clear();
-        host.ComboText = c.combo;
+        templ->SavedFileName = c.own;
+        host.ComboText = "/y/typed.ico";
         SaveCommand(host);
-        EXPECT_EQ(host.Editor.CurrentFilePath, QString(c.combo).trimmed()) << c.combo;
+        EXPECT_EQ(host.Editor.CurrentFilePath, QString(c.own).trimmed());
         if (*c.command)
-            EXPECT_EQ(host.Log, QStringList{c.command}) << c.combo;
+            EXPECT_EQ(host.Log, QStringList{c.command});
         else
-            EXPECT_EQ(host.Log, QStringList{"SaveDialog"}) << c.combo;
+            EXPECT_EQ(host.Log, QStringList{"SaveDialog"});
+        EXPECT_NE(host.ComboText, "/y/typed.ico");
     }
+    // With no document in sight Save writes nothing and says why.
+    host.Editor.ActiveDocumentName = "iconview9";
+    host.Log.clear();
+    SaveCommand(host);
+    SaveAsCommand(host);
+    ExportImagesCommand(host);
+    EXPECT_TRUE(host.Log.isEmpty());
+    EXPECT_EQ(host.Messages, (QStringList{"There is no project to save.", "There is no project to save.",
+                                          "There is no project to export."}));
 }
 
 TEST_F(SaveDispatchTest, DialogEntryChoosesTheWriter)
@@ -120,7 +136,9 @@ TEST_F(SaveDispatchTest, IconLibraryIsBuiltFromTheDocumentsIcon)
     EXPECT_FALSE(QFile::exists(Path("none.icl")));
 }
 
-TEST_F(SaveDispatchTest, SaveWritesOverAFileNotTheProjectsOwnOnlyWhenTheUserSaysSo)
+// A file the box names that is not the project's own is never written by Save: the project's own
+// file is, without a question.
+TEST_F(SaveDispatchTest, SaveNeverWritesTheFileTheBoxNames)
 {
     Tnewiconview* doc = host.NewDocumentWindow("iconview1", "Project 1");
     host.Editor.ActiveDocumentName = "iconview1";
@@ -128,26 +146,40 @@ TEST_F(SaveDispatchTest, SaveWritesOverAFileNotTheProjectsOwnOnlyWhenTheUserSays
     doc->LastFileName = Write("own.cur", "own");
     Write("other.ico", "other");
     Write("other.cur", "other");
-    const struct {
-        const char* combo;
-        bool asked; // the file is another's and there: Save asks
-    } cases[] = {
-        {"own.ico", false}, {"own.cur", false}, {"other.ico", true}, {"other.cur", true}, {"new.ico", false},
+    for (const char* combo : {"own.ico", "own.cur", "other.ico", "other.cur", "new.ico"}) {
+        SCOPED_TRACE(combo);
+        host.Log.clear();
+        host.ReplaceQuestions.clear();
+        host.State.SaveNotDone = false;
+        host.ComboText = " " + Path(combo) + " ";
+        SaveCommand(host);
+        EXPECT_TRUE(host.ReplaceQuestions.isEmpty());
+        EXPECT_EQ(host.Log, QStringList{"BitBtn21 " + Path("own.ico")});
+        EXPECT_FALSE(host.State.SaveNotDone);
+    }
+}
+
+// An export to an icon or cursor writes a copy: the project's own file stays the one Save writes.
+TEST_F(SaveDispatchTest, AnExportToAnIconLeavesTheProjectsFile)
+{
+    Tnewiconview* doc = host.NewDocumentWindow("iconview1", "Project 1");
+    host.Editor.ActiveDocumentName = "iconview1";
+    doc->SavedFileName = doc->LastFileName = Path("own.ico");
+    host.OnDocumentCommand = [doc](const QString& component, const QString& argument) {
+        if (component == "BitBtn21" || component == "BitBtn22")
+            doc->SavedFileName = doc->LastFileName = argument;
+        return true;
     };
-    for (const auto& c : cases) {
-        for (const bool replace : {false, true}) {
-            SCOPED_TRACE(std::string(c.combo) + (replace ? " yes" : " no"));
-            host.Log.clear();
-            host.ReplaceQuestions.clear();
-            host.ReplaceAnswer = replace;
-            host.State.SaveNotDone = false;
-            host.ComboText = " " + Path(c.combo) + " ";
-            SaveCommand(host);
-            EXPECT_EQ(host.ReplaceQuestions, c.asked ? QStringList{Path(c.combo)} : QStringList{});
-            const bool written = !c.asked || replace;
-            EXPECT_EQ(host.Log.size(), written ? 1 : 0) << host.Log.join('|').toStdString();
-            EXPECT_EQ(host.State.SaveNotDone, !written);
-        }
+    for (int entry : {1, 2}) {
+        SCOPED_TRACE(entry);
+        host.DialogAnswer = Path("copy");
+        host.SaveFilterIndex = entry;
+        ExportImagesCommand(host);
+        EXPECT_EQ(doc->SavedFileName, Path("own.ico"));
+        EXPECT_EQ(doc->LastFileName, Path("own.ico"));
+        host.Log.clear();
+        SaveCommand(host);
+        EXPECT_EQ(host.Log, QStringList{"BitBtn21 " + Path("own.ico")});
     }
 }
 

@@ -74,6 +74,8 @@ public:
         Documents.emplace_back(doc);
         return doc;
     }
+    // No frame here: the active window, the template included, is the document in sight.
+    Tnewiconview* FrontDocument() const override { return FindDocument(State.ActiveDocumentName); }
     bool RunDocumentCommand(const QString& component, const QString& argument) override
     {
         Log << component + " " + argument;

@@ -100,8 +100,8 @@ TEST_F(OpacityFromTheStart, TheBoxFollowsTheDocumentInFront)
     EXPECT_EQ(iconmain->TrackBarPosition("layer_a"), 255);
     Type("50");
     EXPECT_EQ(iconmain->TrackBarPosition("layer_a"), 128);
-    // The bar lowers each alpha of the picture as it stands by what the bar lacks of full.
-    EXPECT_EQ(Alphas(Picture(doc)), std::set<int>{179 - (255 - 128)}) << "50 did not act on the picture as it stands";
+    // 50 keeps half of each alpha of the picture as it stands.
+    EXPECT_EQ(Alphas(Picture(doc)), std::set<int>{90}) << "50 did not act on the picture as it stands";
 }
 
 TEST_F(OpacityFromTheStart, WithNoProjectTheBarStaysFull)

@@ -60,10 +60,11 @@ protected:
 
 } // namespace
 
-// The "Recently Used:" box holds every file opened, and choosing one with the mouse after a key
-// opens nothing but leaves its path in the box: Save then asks before it writes the document in
-// front over that file, and No keeps the file. The document's own file is written unasked.
-TEST_F(SaveTarget, SaveAsksBeforeWritingOverTheFileTheRecentBoxNames)
+// The "Recently Used:" box opens files; it never chooses where Save writes. A path typed into it
+// acts only by Return: left for the document (or Escape pressed) it gives way to the document's own
+// file again, and Save writes that file unasked. A choice from its list opens that file, even
+// after a key. An export to an icon leaves the document's own file as it was.
+TEST_F(SaveTarget, SaveWritesTheDocumentsOwnFileWhateverTheRecentBoxShows)
 {
     const QString a = Copy("icons/pillow/hopper.ico", "a.ico");
     const QString b = Copy("icons/gdk-pixbuf/squares.ico", "b.ico");
@@ -76,44 +77,74 @@ TEST_F(SaveTarget, SaveAsksBeforeWritingOverTheFileTheRecentBoxNames)
     QComboBox* box = RecentBox();
     ASSERT_TRUE(box);
     ASSERT_EQ(box->currentText(), a);
-    // A change to a's picture, so that a write over b shows.
-    Fill(docA, qRgba(10, 200, 30, 255));
 
     QStringList asked;
-    int answer = mrNo;
+    QString exportTo;
     TDialogAnswererScope person([&](TDialogRequest& r) {
-        asked << r.Text;
-        r.Result = r.Kind == TDialogRequest::dkMessageDlg ? answer : IDNO;
+        asked << (r.Kind == TDialogRequest::dkSave ? QStringLiteral("a file name") : r.Text);
+        if (r.Kind == TDialogRequest::dkSave && !exportTo.isEmpty()) {
+            auto* dialog = static_cast<TSaveDialog*>(r.Dialog);
+            dialog->SetFileName(exportTo);
+            dialog->SetFilterIndex(1); // Icons
+            r.Result = 1;
+            return true;
+        }
+        r.Result = r.Kind == TDialogRequest::dkMessageDlg ? mrNo : IDNO;
         return true;
     });
-    iconmain->activateWindow();
-    QApplication::setActiveWindow(iconmain);
-    box->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
-    ChooseWithTheMouse(box, b);
-    ASSERT_EQ(box->currentText(), b);
-    // The choice opened nothing.
-    EXPECT_EQ(iconmain->ActiveDocumentName, docA->objectName());
-    EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+    const auto typeIntoTheBox = [&](const QString& path) {
+        iconmain->activateWindow();
+        QApplication::setActiveWindow(iconmain);
+        box->setFocus(Qt::MouseFocusReason);
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), path);
+        ASSERT_EQ(box->currentText(), path);
+    };
+    const struct {
+        const char* Way;
+        std::function<void()> Leave;
+        QRgb Colour; // of the edit before
+    } leaves[] = {
+        {"the document clicked", [&] {
+             docA->iconview->setFocus(Qt::MouseFocusReason);
+             LetEventsRun();
+         }, qRgba(10, 10, 200, 255)},
+        {"Escape", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }, qRgba(230, 230, 20, 255)},
+    };
+    for (const auto& leave : leaves) {
+        SCOPED_TRACE(leave.Way);
+        Fill(docA, leave.Colour);
+        typeIntoTheBox(b);
+        leave.Leave();
+        EXPECT_EQ(box->currentText(), a) << "the typed path stayed in the box";
+        asked.clear();
+        const QByteArray aBefore = ReadFileBytes(a);
+        ClickSave();
+        EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+        EXPECT_NE(ReadFileBytes(a), aBefore) << "Save did not write the document's own file";
+        EXPECT_EQ(ReadFileBytes(b), bBytes) << "Save wrote the typed path";
+    }
 
-    ClickSave();
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked[0].contains(b) && asked[0].contains("replace")) << asked[0].toStdString();
-    EXPECT_EQ(ReadFileBytes(b), bBytes);
-
-    // The document's own file again: written without a question.
+    // An export to an icon writes a copy: Save still writes a.ico.
+    exportTo = dir.filePath("copy.ico");
+    ASSERT_TRUE(ClickComponentByName(iconmain, "N39"));
+    exportTo.clear();
+    ASSERT_TRUE(QFile::exists(dir.filePath("copy.ico")));
+    const QByteArray copyBytes = ReadFileBytes(dir.filePath("copy.ico"));
+    Fill(docA, qRgba(200, 10, 30, 255));
     asked.clear();
-    ChooseWithTheMouse(box, a);
     const QByteArray aBefore = ReadFileBytes(a);
     ClickSave();
     EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
-    EXPECT_NE(ReadFileBytes(a), aBefore);
-    EXPECT_EQ(ReadFileBytes(b), bBytes);
+    EXPECT_NE(ReadFileBytes(a), aBefore) << "the export took the document's file over";
+    EXPECT_EQ(ReadFileBytes(dir.filePath("copy.ico")), copyBytes);
 
-    // Yes is the user's choice of that file.
+    // A choice from the list after a key opens that file.
+    typeIntoTheBox(QStringLiteral("x"));
+    const int documents = iconmain->DocumentCounter;
     ChooseWithTheMouse(box, b);
-    answer = mrYes;
-    ClickSave();
-    EXPECT_EQ(asked.size(), 1);
-    EXPECT_EQ(ReadFileBytes(b), ReadFileBytes(a));
+    LetEventsRun();
+    EXPECT_NE(iconmain->ActiveDocumentName, docA->objectName()) << "the choice opened nothing";
+    EXPECT_GT(iconmain->DocumentCounter, documents);
+    EXPECT_EQ(box->currentText(), b);
 }

@@ -81,16 +81,7 @@ TEST_F(WindowSeams, ASolidPatternDrawsASolidLineOnASixteenColourFormat)
     iconmain->color16MouseUp(nullptr, mbLeft, {}, x, y);
     ASSERT_EQ(iconmain->PatternFile, "image\\16color\\98.bmp");
 
-    const int z = sixteen->Zoom;
-    const auto mouse = [&](QEvent::Type type, int cx, Qt::MouseButton button, Qt::MouseButtons held) {
-        const QPointF at(cx * z + z / 2, 10 * z + z / 2);
-        QMouseEvent e(type, at, sixteen->iconview->mapToGlobal(at), button, held, Qt::NoModifier);
-        QApplication::sendEvent(sixteen->iconview, &e);
-    };
-    mouse(QEvent::MouseButtonPress, 2, Qt::LeftButton, Qt::LeftButton);
-    for (int cx = 3; cx <= 20; ++cx)
-        mouse(QEvent::MouseMove, cx, Qt::NoButton, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, 20, Qt::LeftButton, Qt::NoButton);
+    StrokeAlongRow(sixteen, 10, 2, 20);
     // The stroke's last cell takes the drawing colour, as a click does.
     const QImage picture = Picture(sixteen);
     for (int cx = 2; cx < 20; ++cx)

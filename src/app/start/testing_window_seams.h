@@ -175,6 +175,21 @@ protected:
     }
     // What the document's canvas shows, as a person sees it.
     static QImage Canvas(Tnewiconview* document) { return document->iconview->grab().toImage(); }
+    // A drag of the left button along row of the document's canvas, from cell to cell, through
+    // every cell between, with the tool chosen.
+    static void StrokeAlongRow(Tnewiconview* document, int row, int from, int to)
+    {
+        const int z = document->Zoom;
+        const auto mouse = [&](QEvent::Type type, int cx, Qt::MouseButton button, Qt::MouseButtons held) {
+            const QPointF at(cx * z + z / 2, row * z + z / 2);
+            QMouseEvent e(type, at, document->iconview->mapToGlobal(at), button, held, Qt::NoModifier);
+            QApplication::sendEvent(document->iconview, &e);
+        };
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int cx = from + 1; cx <= to; ++cx)
+            mouse(QEvent::MouseMove, cx, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
     // A press, a move and a release of the left button on the document's selection overlay, at
     // the middle of the cells given.
     static void DragOverlay(Tnewiconview* document, int fromX, int fromY, int toX, int toY)

@@ -16,12 +16,35 @@
 #include "mainwindow/iconmain.h"
 #include "settings/settings_testing.h"
 
+#include <QDir>
+
 #include <functional>
 #include <vector>
 
 namespace {
 
-using MinimisedDocumentKeys = UserSession;
+class MinimisedDocumentKeys : public UserSession {
+protected:
+    // The program started with a.ico, one blue 32-pixel icon, whose document is then minimised
+    // with its own button: no document is in sight.
+    QString StartWithTheOneDocumentMinimised()
+    {
+        const QString a = session.Path(QStringLiteral("files/a.ico"));
+        settingstest::WriteFile(a, settingstest::IconFileOfColour(0xFF2040C0u, 32));
+        QPoint minimise;
+        Measure({a}, [&](InProcessProgram&) { minimise = MinimiseButton(ActiveDocumentWindow(*iconmain)); });
+        EXPECT_GE(minimise.x(), 0) << "the document has no minimise button";
+        StartProgram({a});
+        const XWindowInfo main = Shown("Brelnova Studio");
+        const auto area = [&] {
+            return x.Grab(main.Left + workArea.left(), main.Top + workArea.top(), workArea.width(), workArea.height()).Pixels;
+        };
+        const std::vector<uint32_t> shown = area();
+        Click(main, minimise);
+        EXPECT_TRUE(WaitFor([&] { return area() != shown; })) << "the document was not minimised";
+        return a;
+    }
+};
 
 // The opaque pixels of the first image of an icon file (-1 when it holds no readable icon).
 int OpaqueCount(const QString& file)
@@ -103,19 +126,8 @@ TEST_F(MinimisedDocumentKeys, TheDocumentLeftInSightTakesTheKeys)
 // the save of its closing question shows.
 TEST_F(MinimisedDocumentKeys, WithNoDocumentInSightKeysReachNone)
 {
-    const QString a = session.Path(QStringLiteral("files/a.ico"));
-    settingstest::WriteFile(a, settingstest::IconFileOfColour(0xFF2040C0u, 32));
-    QPoint minimise;
-    Measure({a}, [&](InProcessProgram&) { minimise = MinimiseButton(ActiveDocumentWindow(*iconmain)); });
-    ASSERT_GE(minimise.x(), 0) << "the document has no minimise button";
-    StartProgram({a});
-    const XWindowInfo main = Shown("Brelnova Studio");
-    const auto area = [&] {
-        return x.Grab(main.Left + workArea.left(), main.Top + workArea.top(), workArea.width(), workArea.height()).Pixels;
-    };
-    const std::vector<uint32_t> shown = area();
-    Click(main, minimise);
-    ASSERT_TRUE(WaitFor([&] { return area() != shown; })) << "the document was not minimised";
+    const QString a = StartWithTheOneDocumentMinimised();
+    ASSERT_FALSE(HasFailure());
 
     x.Key("ctrl+k");
     x.Key("Right");
@@ -126,6 +138,28 @@ TEST_F(MinimisedDocumentKeys, WithNoDocumentInSightKeysReachNone)
     x.Key("y");
     ASSERT_TRUE(WaitFor([&] { return !session.Running(); })) << "the program did not end; shown: " << ShownTitles();
     EXPECT_EQ(OpaqueCount(a), 32 * 32) << "a key changed the minimised document";
+}
+
+// The one document minimised: Ctrl+S and F2 write nothing and ask for no file name; the program
+// says there is nothing to save.
+TEST_F(MinimisedDocumentKeys, WithNoDocumentInSightSaveWritesNothing)
+{
+    const QString a = StartWithTheOneDocumentMinimised();
+    ASSERT_FALSE(HasFailure());
+    const QByteArray original = settingstest::ReadFile(a);
+
+    for (const char* key : {"ctrl+s", "F2"}) {
+        SCOPED_TRACE(key);
+        const std::set<unsigned long> before = ShownNow();
+        x.Key(key);
+        const XWindowInfo told = NewInFront(before);
+        ASSERT_TRUE(told.Id) << "nothing was said";
+        EXPECT_NE(told.Title.rfind("Save", 0), 0u) << "a Save dialog opened";
+        x.Key("Return");
+        ASSERT_TRUE(Gone(told, "Return"));
+    }
+    EXPECT_EQ(QDir(session.Path(QStringLiteral("files"))).entryList(QDir::Files), QStringList{"a.ico"});
+    EXPECT_TRUE(settingstest::ReadFile(a) == original);
 }
 
 } // namespace

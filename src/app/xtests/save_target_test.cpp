@@ -1,5 +1,5 @@
-// Save writes the document in front to its own file: a history entry chosen in the "Recently
-// Used:" box after a key names another file, which Save writes over only when the user says so.
+// Save writes the document in front to its own file: a path typed into the "Recently Used:" box
+// and left without Return chooses nothing.
 
 #include "app/xtests/layout_probe.h"
 #include "app/xtests/testing_user_session.h"
@@ -8,6 +8,7 @@
 #include "framework/commands.h"
 #include "framework/common_dialogs.h"
 #include "framework/dialogs.h"
+#include "framework/forms.h"
 #include "mainwindow/iconmain.h"
 
 #include <QAbstractItemView>
@@ -25,7 +26,9 @@ QByteArray Bytes(const QString& file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-TEST_F(SaveTarget, AHistoryEntryChosenAfterAKeyIsNotWrittenOverUnasked)
+// a.ico in front and edited, b.ico's path typed into the "Recently Used:" box without Return, the
+// document clicked and Ctrl+S: a.ico is written, without a dialog, and b.ico stays as it was.
+TEST_F(SaveTarget, ATypedPathIsNoSaveTarget)
 {
     const QString a = session.Path(QStringLiteral("files/a.ico"));
     const QString b = session.Path(QStringLiteral("files/b.ico"));
@@ -33,58 +36,25 @@ TEST_F(SaveTarget, AHistoryEntryChosenAfterAKeyIsNotWrittenOverUnasked)
     ASSERT_TRUE(QFile::copy(QStringLiteral(BRELNOVA_TESTDATA "/icons/pillow/python.ico"), b));
     const QByteArray aBefore = Bytes(a), bBefore = Bytes(b);
 
-    QPoint box, arrow, save, entryOfB;
-    // b.ico named at start, a.ico opened after it: the box lists b.ico first.
-    Measure({b}, [&](InProcessProgram&) {
-        TDialogAnswererScope opens([&](TDialogRequest& r) {
-            if (r.Kind != TDialogRequest::dkOpen)
-                return false;
-            qobject_cast<TOpenDialog*>(r.Dialog)->SetFileName(a);
-            r.Result = 1;
-            return true;
-        });
-        ASSERT_TRUE(ClickComponentByName(iconmain, "Open1"));
+    QPoint box, canvas;
+    Measure({a}, [&](InProcessProgram&) {
         box = CentreOf(iconmain, "userfilename");
-        arrow = CentreOf(iconmain, "Image17");
-        save = CentreOf(iconmain, "ToolButton3");
-        QComboBox* combo = qobject_cast<TCustomComboBox*>(Component(iconmain, "userfilename"))->ComboWidget();
-        const int row = combo->findText(b);
-        ASSERT_EQ(row, 0);
-        combo->showPopup();
-        QCoreApplication::processEvents();
-        QAbstractItemView* list = combo->view();
-        entryOfB = InWindow(list->viewport(), list->visualRect(list->model()->index(row, 0)));
-        combo->hidePopup();
+        canvas = CentreOf(FindForm(iconmain->ActiveDocumentName), "iconview");
     });
-    ASSERT_NE(entryOfB, QPoint()) << "the box did not list b.ico first";
-    StartProgram({b});
+    StartProgram({a});
+    const XWindowInfo main = Shown("Brelnova Studio");
+    const std::set<unsigned long> before = ShownNow();
 
-    x.Key("ctrl+o");
-    const XWindowInfo open = InFront("Open");
-    ASSERT_TRUE(open.Id);
-    x.Type(a.toStdString());
-    x.Key("Return");
-    ASSERT_TRUE(Gone(open, "Return"));
-    const XWindowInfo main = InFront("Brelnova Studio");
-    ASSERT_TRUE(main.Id);
-
-    // One key in the box, then b.ico's entry chosen with the mouse.
+    // An edit of a.ico: its picture one pixel to the right.
+    x.Key("Right");
     Click(main, box);
-    x.Key("End");
-    x.Type("x");
-    const XWindowInfo list = DroppedBy([&] { Click(main, arrow); });
-    ASSERT_TRUE(list.Id) << "the list of the box did not drop down";
-    Click(list, entryOfB);
-    ASSERT_TRUE(WentUp(list)) << "the list stayed down";
-
-    Click(main, save);
-    const XWindowInfo question = InFront("Confirm");
-    if (question.Id) {
-        x.Key("n");
-        EXPECT_TRUE(Gone(question, "No"));
-    }
-    EXPECT_TRUE(Bytes(b) == bBefore) << "b.ico was written over";
-    EXPECT_TRUE(Bytes(a) == aBefore) << "a.ico was written after No";
+    x.Key("ctrl+a");
+    x.Type(b.toStdString());
+    Click(main, canvas);
+    x.Key("ctrl+s");
+    EXPECT_TRUE(WaitFor([&] { return Bytes(a) != aBefore; })) << "Ctrl+S did not write a.ico; shown: " << ShownTitles();
+    EXPECT_EQ(ShownNow(), before) << "Ctrl+S asked: " << ShownTitles();
+    EXPECT_TRUE(Bytes(b) == bBefore) << "b.ico, the path typed, was written";
 }
 
 } // namespace

@@ -1,0 +1,420 @@
+// What a window shows is what its next action applies, after every change of the document or
+// format in front: the status bar, the preview box, the opacity box, the colour swatch and the
+// hot-spot dialog follow the front however it changes (another format, another document, a
+// document minimised, restored or closed, Undo), and with no document in sight nothing acts.
+
+#include "app/start/testing_window_seams.h"
+
+#include "animation/sethot.h"
+#include "framework/combo_box.h"
+#include "framework/list_box.h"
+#include "skin/controls/spin_edit.h"
+#include "testsupport/testdata.h"
+
+#include <QAbstractItemView>
+#include <QFile>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+QString LabelOf(const char* name)
+{
+    return iconmain->FindComponent(QLatin1String(name))->property("Caption").toString();
+}
+
+bool ControlEnabled(const char* name)
+{
+    return iconmain->FindComponent(QLatin1String(name))->property("Enabled").toBool();
+}
+
+QString FormatText(Tnewiconview* d)
+{
+    const int f = d->CurrentFormat();
+    return d->FormatTable.Width(f) + " * " + d->FormatTable.Height(f) + " - " + d->FormatTable.Kind(f);
+}
+
+// A key as a person presses it, to the control with the focus or the main window.
+void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    iconmain->activateWindow();
+    QApplication::setActiveWindow(iconmain);
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : static_cast<QWidget*>(iconmain), key, mods);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// A number typed into the master opacity box and Return.
+void TypeOpacity(const char* number)
+{
+    auto* box = qobject_cast<QWidget*>(iconmain->FindComponent("opacity"))->findChild<QLineEdit*>();
+    ASSERT_TRUE(box);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QLatin1String(number));
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+TsuiSpinEdit* HotSpotBox(const char* name)
+{
+    return sethot ? qobject_cast<TsuiSpinEdit*>(sethot->FindComponent(QLatin1String(name))) : nullptr;
+}
+
+// Ways the front changes, each from the same start: the first project (48 px, translucent red,
+// with a second format of 32 px in green) in front, and a second project (32 px, opaque blue)
+// behind it. Each gives the document then in front (null: none in sight).
+struct TFrontWay {
+    const char* Name;
+    Tnewiconview* (*Change)(Tnewiconview* first, Tnewiconview* second);
+    // The hot-spot dialog's format is still there (it closes with its document).
+    bool FormatStays = true;
+};
+
+class FrontChange : public WindowSeams, public ::testing::WithParamInterface<TFrontWay> {
+protected:
+    void SetUp() override
+    {
+        WindowSeams::SetUp();
+        AddFormat(doc, "icon32", "size32");
+        Fill(doc, qRgba(20, 200, 20, 255));
+        SelectFormat(doc, 1);
+        ASSERT_EQ(doc->CurrentWidth, 48);
+        Fill(doc, qRgba(220, 30, 30, 128));
+        second = NewProject("iconsize32", "iconcolorxp");
+        ASSERT_TRUE(second);
+        Fill(second, qRgba(30, 30, 220, 255));
+        ClickTitleBar(doc);
+        ASSERT_EQ(iconmain->ActiveDocumentName, doc->objectName());
+        // The documents' first refresh, 100 ms after they are made, is behind them.
+        QTest::qWait(150);
+    }
+    static void SelectFormat(Tnewiconview* d, int f)
+    {
+        qobject_cast<TCustomListBox*>(d->MyListBox1)->SetItemIndex(f - 1);
+        ASSERT_TRUE(ClickComponentByName(d, "BitBtn46"));
+    }
+    Tnewiconview* second = nullptr;
+};
+
+// The fixture's moves, for the table below.
+struct Moves : FrontChange {
+    using FrontChange::SelectFormat;
+    using WindowSeams::ClickTitleBar;
+    using WindowSeams::CloseAnsweringNo;
+    using WindowSeams::Fill;
+};
+
+const TFrontWay kWays[] = {
+    {"AnotherFormat", [](Tnewiconview* first, Tnewiconview*) {
+         Moves::SelectFormat(first, 2);
+         return first;
+     }},
+    {"AnotherDocument", [](Tnewiconview*, Tnewiconview* second) {
+         Moves::ClickTitleBar(second);
+         return second;
+     }},
+    {"Minimise", [](Tnewiconview* first, Tnewiconview* second) {
+         first->SetWindowState(wsMinimized);
+         return second;
+     }},
+    {"Restore", [](Tnewiconview* first, Tnewiconview*) {
+         first->SetWindowState(wsMinimized);
+         first->SetWindowState(wsNormal);
+         return first;
+     }},
+    {"Close", [](Tnewiconview* first, Tnewiconview* second) {
+         Moves::CloseAnsweringNo(first);
+         return second;
+     }, false},
+    {"Undo", [](Tnewiconview* first, Tnewiconview*) {
+         first->EnsureBaseState();
+         Moves::Fill(first, qRgba(220, 30, 30, 200));
+         first->RecordStep();
+         EXPECT_TRUE(ClickComponentByName(iconmain, "ToolButton5"));
+         return first;
+     }},
+};
+
+} // namespace
+
+// Each control and dialog, opened or set on the first project, shows the front after the change,
+// and its next action applies to what it shows.
+TEST_P(FrontChange, EveryWindowShowsAndAppliesTheFront)
+{
+    // The hot-spot dialog, opened over the first project's 48 px format.
+    ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton18"));
+    ASSERT_TRUE(sethot && sethot->isVisible());
+    ASSERT_EQ(HotSpotBox("setx")->MaxValue(), 47);
+    // A number typed for the first project's picture (its box then shows 60).
+    TypeOpacity("60");
+
+    Tnewiconview* front = GetParam().Change(doc, second);
+    LetEventsRun();
+    ASSERT_TRUE(front);
+    ASSERT_EQ(iconmain->ActiveDocumentName, front->objectName());
+    const QImage shown = Picture(front);
+    const QRgb centre = shown.pixel(shown.width() / 2, shown.height() / 2);
+
+    // The status bar and the preview box show the front.
+    EXPECT_EQ(LabelOf("formaticon"), FormatText(front));
+    const QImage preview = iconmain->Picture("iconshow");
+    front->UpdateThumbnails();
+    EXPECT_EQ(iconmain->Picture("iconshow"), preview) << "the preview box shows another picture";
+
+    // The hot-spot dialog shows the front format's range, and Apply sets that format's point; it
+    // closes when its document goes.
+    if (GetParam().FormatStays) {
+        ASSERT_TRUE(sethot->isVisible()) << "the dialog closed though its format is still there";
+        EXPECT_EQ(HotSpotBox("setx")->MaxValue(), front->CurrentWidth - 1);
+        EXPECT_EQ(HotSpotBox("sety")->MaxValue(), front->CurrentHeight - 1);
+        HotSpotBox("setx")->SetValue(5);
+        HotSpotBox("sety")->SetValue(6);
+        ASSERT_TRUE(ClickComponentByName(sethot, "suiButton1"));
+        EXPECT_EQ(front->FormatHotSpot(front->CurrentFormat()), QPoint(5, 6));
+        sethot->Close();
+    } else {
+        EXPECT_FALSE(sethot->isVisible()) << "the dialog outlived its document";
+    }
+
+    // The opacity box means the picture in front as it is: 100, and 80 keeps 80 per cent of each
+    // pixel's alpha, as one step that Undo takes back with the box.
+    EXPECT_EQ(iconmain->EditText("opacity"), "100");
+    const int before = qAlpha(centre);
+    TypeOpacity("80");
+    const QImage faded = Picture(front);
+    EXPECT_NEAR(qAlpha(faded.pixel(faded.width() / 2, faded.height() / 2)), before * 0.8, 1.0);
+    ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton5"));
+    EXPECT_EQ(Picture(front), shown);
+    EXPECT_EQ(iconmain->EditText("opacity"), "100");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FrontChange, ::testing::ValuesIn(kWays),
+                         [](const ::testing::TestParamInfo<TFrontWay>& info) { return std::string(info.param.Name); });
+
+namespace {
+
+using NothingInSight = WindowSeams;
+
+// The state the keys and commands meet with no document in sight: nothing of a document is shown,
+// and no key or command reaches a picture.
+void ExpectNothingActs(const QImage& picture, Tnewiconview* hidden, QStringList& asked)
+{
+    EXPECT_EQ(LabelOf("formaticon"), "");
+    EXPECT_FALSE(ControlEnabled("ToolButton5")) << "Undo offered with no document";
+    EXPECT_FALSE(ControlEnabled("ToolButton6")) << "Redo offered with no document";
+    auto* templ = qobject_cast<Tnewiconview*>(FindForm("newiconview"));
+    ASSERT_TRUE(templ);
+    const QImage blank = GdipImageData(templ->CurrentImage())->copy();
+    for (auto [key, mods] : {std::pair{Qt::Key_Left, Qt::KeyboardModifiers()}, {Qt::Key_K, Qt::ControlModifier},
+                             {Qt::Key_Delete, Qt::KeyboardModifiers()}, {Qt::Key_Z, Qt::ControlModifier},
+                             {Qt::Key_Y, Qt::ControlModifier}, {Qt::Key_Down, Qt::KeyboardModifiers()}})
+        Press(key, mods);
+    EXPECT_EQ(*GdipImageData(templ->CurrentImage()), blank) << "a key changed the hidden template's picture";
+    if (hidden)
+        EXPECT_EQ(GdipImageData(hidden->CurrentImage())->copy(), picture) << "a key changed the document out of sight";
+    EXPECT_EQ(LabelOf("formaticon"), "");
+    EXPECT_FALSE(ControlEnabled("ToolButton5"));
+    // Save and Save As say there is nothing to save and ask for no file.
+    asked.clear();
+    Press(Qt::Key_S, Qt::ControlModifier);
+    Press(Qt::Key_F2);
+    EXPECT_EQ(asked, QStringList({"There is no project to save.", "There is no project to save."}));
+}
+
+} // namespace
+
+// Every document minimised, or every document closed: keys and commands reach no picture.
+TEST_F(NothingInSight, NoKeyOrCommandActsOnAPictureOutOfSight)
+{
+    QStringList asked;
+    TDialogAnswererScope person([&](TDialogRequest& r) {
+        asked << (r.Kind == TDialogRequest::dkSave ? QStringLiteral("a file name") : r.Text);
+        r.Result = r.Kind == TDialogRequest::dkSave ? 0 : mrNo;
+        return true;
+    });
+    Fill(doc, qRgba(10, 120, 10, 255));
+    const QImage picture = Picture(doc);
+    doc->SetWindowState(wsMinimized);
+    LetEventsRun();
+    {
+        SCOPED_TRACE("minimised");
+        ExpectNothingActs(picture, doc, asked);
+    }
+    doc->SetWindowState(wsNormal);
+    LetEventsRun();
+    ASSERT_EQ(iconmain->ActiveDocumentName, doc->objectName());
+    const QImage preview = iconmain->Picture("iconshow");
+    doc->UpdateThumbnails();
+    EXPECT_EQ(iconmain->Picture("iconshow"), preview) << "the preview box missed the restored picture";
+    CloseAnsweringNo(doc);
+    {
+        SCOPED_TRACE("closed");
+        ExpectNothingActs(QImage(), nullptr, asked);
+    }
+}
+
+namespace {
+
+// Started with an icon file the program refuses: after OK nothing is open.
+class StartedWithARefusedFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("data"));
+        TIniFile(dir.filePath(QStringLiteral("data/rozazuvidodiro.ini")))
+            .WriteString(QStringLiteral("liveupdate"), QStringLiteral("openorclose"), QStringLiteral("close"));
+        const QString bad = dir.filePath("broken.ico");
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not an icon at all, only words");
+        f.close();
+        SetProgramFolder(dir.path());
+        TDialogAnswererScope ok([&](TDialogRequest& r) {
+            refusals << r.Text;
+            r.Result = mrOk;
+            return true;
+        });
+        StartWholeProgram({bad});
+        ASSERT_TRUE(iconmain);
+        iconmain->Timer3Timer(nullptr);
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        FreeEveryForm();
+        SetProgramFolder(QString());
+    }
+    QTemporaryDir dir;
+    QStringList refusals;
+};
+
+} // namespace
+
+TEST_F(StartedWithARefusedFile, NoKeyOrCommandActsOnAPicture)
+{
+    EXPECT_FALSE(refusals.isEmpty()) << "the file was not refused";
+    EXPECT_FALSE(FindForm("iconview1"));
+    QStringList asked;
+    TDialogAnswererScope person([&](TDialogRequest& r) {
+        asked << (r.Kind == TDialogRequest::dkSave ? QStringLiteral("a file name") : r.Text);
+        r.Result = r.Kind == TDialogRequest::dkSave ? 0 : mrNo;
+        return true;
+    });
+    ExpectNothingActs(QImage(), nullptr, asked);
+}
+
+namespace {
+
+// The pattern pictures as the program ships them, copied beside the program.
+void InstallPatterns(const QString& programFolder)
+{
+    for (const char* palette : {"16color", "1color"}) {
+        const QString from =
+            QDir(TestDataPath(QStringLiteral("."))).absoluteFilePath(QStringLiteral("../assets/image/") + QLatin1String(palette));
+        const QString to = programFolder + QStringLiteral("/image/") + QLatin1String(palette);
+        ASSERT_TRUE(QDir().mkpath(to));
+        for (const QString& name : QDir(from).entryList({"*.bmp"}))
+            ASSERT_TRUE(QFile::copy(from + '/' + name, to + '/' + name));
+    }
+}
+
+QRgb Readout()
+{
+    return qRgb(iconmain->EditText("colorr").toInt(), iconmain->EditText("colorg").toInt(), iconmain->EditText("colorb").toInt());
+}
+
+} // namespace
+
+// Red picked on a 16-colour document, then a new two-colour document and back: the swatch and its
+// readout show, on each document, the colour its next stroke draws.
+TEST_F(NothingInSight, TheSwatchShowsWhatTheNextStrokeDraws)
+{
+    InstallPatterns(dir.path());
+    Tnewiconview* sixteen = NewProject("iconsize32", "iconcolor16");
+    ASSERT_TRUE(sixteen);
+    // Pattern 98, solid red: the second cell of the thirteenth row.
+    iconmain->color16MouseDown(nullptr, mbLeft, {}, 12 + 6, 12 * 12 + 6);
+    iconmain->color16MouseUp(nullptr, mbLeft, {}, 12 + 6, 12 * 12 + 6);
+    const struct {
+        const char* Step;
+        std::function<Tnewiconview*()> Front;
+    } steps[] = {
+        {"the red picked", [&] { return sixteen; }},
+        {"a new two-colour document", [&] { return NewProject("iconsize32", "iconcolor1"); }},
+        {"back on the 16-colour document", [&] {
+             ClickTitleBar(sixteen);
+             return sixteen;
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Step);
+        Tnewiconview* front = step.Front();
+        ASSERT_TRUE(front);
+        LetEventsRun();
+        Fill(front, qRgb(128, 128, 128));
+        const QRgb swatch = *qobject_cast<TImage32*>(iconmain->FindComponent("up"))->Bitmap()->PixelAddress(3, 3) | 0xFF000000u;
+        ASSERT_TRUE(ClickComponentByName(iconmain, "tool_1")); // pencil
+        StrokeAlongRow(front, 10, 2, 12);
+        const QImage drawn = Picture(front);
+        for (int cx = 2; cx < 12; ++cx)
+            ASSERT_EQ(drawn.pixel(cx, 10) | 0xFF000000u, swatch) << "the stroke drew another colour at " << cx;
+        EXPECT_EQ(Readout(), swatch) << "the readout names another colour";
+    }
+}
+
+// A click on the empty part of the format list, or on the format shown, keeps the zoom the user
+// chose: the next stroke lands on the pixels aimed at.
+TEST_F(NothingInSight, AClickThatChoosesNoOtherSizeKeepsTheZoom)
+{
+    AddFormat(doc, "icon32", "size32");
+    qobject_cast<TCustomListBox*>(doc->MyListBox1)->SetItemIndex(0);
+    ASSERT_TRUE(ClickComponentByName(doc, "BitBtn46"));
+    ASSERT_EQ(doc->CurrentWidth, 48);
+    ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton13")); // zoom in
+    ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton13"));
+    const int zoom = doc->Zoom;
+    auto* list = qobject_cast<QWidget*>(doc->MyListBox1);
+    QWidget* viewport = list->findChild<QAbstractItemView*>() ? list->findChild<QAbstractItemView*>()->viewport() : list;
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(10, viewport->height() - 3));
+    LetEventsRun();
+    EXPECT_EQ(doc->Zoom, zoom) << "a click on the empty part of the list changed the zoom";
+    ASSERT_TRUE(ClickComponentByName(doc, "BitBtn46"));
+    EXPECT_EQ(doc->Zoom, zoom) << "a click on the format shown changed the zoom";
+    // Another size fits the window again.
+    qobject_cast<TCustomListBox*>(doc->MyListBox1)->SetItemIndex(1);
+    ASSERT_TRUE(ClickComponentByName(doc, "BitBtn46"));
+    EXPECT_EQ(doc->CurrentWidth, 32);
+    EXPECT_NE(doc->Zoom, zoom);
+}
+
+// The main window's caption buttons stand for a maximised document in front: they stay after a
+// close answered Cancel, and go when the document is restored to its window.
+TEST_F(NothingInSight, TheCaptionButtonsFollowTheMaximisedDocument)
+{
+    const auto shown = [] {
+        int n = 0;
+        for (const char* name : {"minok", "mnook", "clsok"})
+            n += iconmain->FindComponent(QLatin1String(name))->property("Visible").toBool();
+        return n;
+    };
+    doc->SetWindowState(wsMaximized);
+    LetEventsRun();
+    ASSERT_EQ(shown(), 3);
+    {
+        TDialogAnswererScope person([](TDialogRequest& r) {
+            r.Result = mrCancel;
+            return true;
+        });
+        ASSERT_TRUE(ClickComponentByName(iconmain, "cls"));
+    }
+    LetEventsRun();
+    ASSERT_TRUE(Document(1));
+    EXPECT_EQ(shown(), 3) << "Cancel at the close question hid the buttons of the document still maximised";
+    doc->SetWindowState(wsNormal);
+    LetEventsRun();
+    EXPECT_EQ(shown(), 0) << "the buttons outlived the maximised document";
+}
