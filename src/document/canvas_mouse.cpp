@@ -305,6 +305,8 @@ void CanvasMouseDown(Tnewiconview& doc, TMouseButton button, TShiftState, int x,
         return;
     }
     doc.EditState = 1;
+    // A stroke lands on the user's own picture, never on a dialog's preview over it.
+    doc.TakeBackDialogPreview();
     doc.EnsureBaseState();
     doc.ListClicked = false;
     doc.RepaintFormatList();

@@ -391,6 +391,7 @@ void TIconDocument::ForgetStatesAfter(int count)
 
 void TIconDocument::BeginCommandStep()
 {
+    TakeBackDialogPreview();
     if (stepGroupDepth_ > 0) {
         if (!stepGroupBegun_)
             EnsureBaseState();
@@ -431,6 +432,7 @@ void TIconDocument::AbandonStepGroup()
 
 void TIconDocument::UndoStep()
 {
+    TakeBackDialogPreview();
     SettleDialogPreview(true);
     const int f = CurrentFormat();
     const int count = FormatTable.UndoStateCount(f);
@@ -454,6 +456,7 @@ bool TIconDocument::RedoStep()
         ShowHistoryControls();
         return false;
     }
+    TakeBackDialogPreview();
     SettleDialogPreview(false);
     --undone;
     LoadUndoState(StateFilePath(f, FormatTable.UndoStateCount(f) - undone));
@@ -461,11 +464,12 @@ bool TIconDocument::RedoStep()
     return true;
 }
 
-void TIconDocument::WatchForDialog(int f, std::function<void()> changed)
+void TIconDocument::WatchForDialog(int f, std::function<void()> changed, std::function<void()> takeBack)
 {
     StopWatchingForDialog();
     dialogWatch_.Format = f;
     dialogWatch_.Changed = std::move(changed);
+    dialogWatch_.TakeBack = std::move(takeBack);
 }
 
 void TIconDocument::StopWatchingForDialog()
@@ -473,6 +477,20 @@ void TIconDocument::StopWatchingForDialog()
     DialogPreviewGone();
     dialogWatch_.Format = 0;
     dialogWatch_.Changed = nullptr;
+    dialogWatch_.TakeBack = nullptr;
+}
+
+void TIconDocument::TakeBackDialogPreview()
+{
+    TDialogWatch& w = dialogWatch_;
+    if (w.Busy || !w.TakeBack || !w.Preview || CurrentFormat() != w.Format)
+        return;
+    w.Busy = true;
+    // The dialog may stop watching from here: its function is kept alive for the call.
+    const std::function<void()> takeBack = w.TakeBack;
+    takeBack();
+    DialogPreviewGone();
+    w.Busy = false;
 }
 
 void TIconDocument::DialogPreviewShown()

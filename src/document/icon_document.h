@@ -181,11 +181,16 @@ public:
 
     // ---- a dialog working on a format from a copy of it ----
     // A modeless dialog (a filter, an effect) works on format f from a copy and may show its
-    // preview there, a picture that is no step of the history yet. Before the user's next step,
-    // Undo or Redo on f, the preview shown becomes a step of its own (before a Redo, which would
-    // lose the undone steps, it is only left as it is) and changed is called: the dialog's copy is
-    // out of date and it has nothing to take back. One dialog at a time watches a document.
-    void WatchForDialog(int f, std::function<void()> changed);
+    // preview there, a picture that is no step of the history yet. Before the user edits f (a
+    // stroke, a command), undoes or redoes, the preview is taken back (takeBack puts the dialog's
+    // copy back, as its Cancel does), so that the edit lands on the user's own picture and no
+    // step holds the dialog's effect; after it changed is called: the dialog's copy is out of
+    // date, and it shows its effect again over the picture as it now is. A preview still shown at
+    // a step no edit announced becomes a step of its own (before a Redo, which would lose the
+    // undone steps, it is only left as it is). One dialog at a time watches a document.
+    void WatchForDialog(int f, std::function<void()> changed, std::function<void()> takeBack = {});
+    // Said before the user changes the current format: a dialog's preview shown there goes.
+    void TakeBackDialogPreview();
     void StopWatchingForDialog();
     // The picture of the watched format now is the dialog's preview, or is none any more (taken
     // back, or made a step by the dialog itself).
@@ -232,6 +237,7 @@ private:
     struct TDialogWatch {
         int Format = 0;
         std::function<void()> Changed;
+        std::function<void()> TakeBack;
         GpBitmap* Preview = nullptr;
         bool Busy = false;
     } dialogWatch_;

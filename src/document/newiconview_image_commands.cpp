@@ -205,6 +205,8 @@ void Tnewiconview::ShiftFormat(int dx, int dy)
 {
     if (!CurrentImage())
         return;
+    // The series starts from the user's own picture, never from a dialog's preview over it.
+    TakeBackDialogPreview();
     TEditorState* s = State();
     TRotateDialogFields& dialog = RotateDialog();
     const TPictureTag tag = TagOf(*this, objectName());

@@ -23,6 +23,7 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 Tset_color* set_color = nullptr;
 
@@ -89,11 +90,9 @@ bool Tset_color::TakeSourceFrom(TForm* document)
 {
     if (!document)
         return false;
-    // A preview left showing by the effect before is kept: it becomes a step of its own.
-    if (hasResult_) {
-        RecordUndoStep();
-        hasResult_ = false;
-    }
+    // A preview left showing by the effect before was never applied: it goes, as at Cancel.
+    if (hasResult_)
+        RestoreDocument();
     StopWatchingTarget();
     sourceStale_ = false;
     GdipDisposeImage(OriginalImage);
@@ -116,9 +115,18 @@ bool Tset_color::TakeSourceFrom(TForm* document)
         doc->EnsureBaseState();
         // What the user does in the document while the dialog stands open is theirs: Cancel
         // never takes it back, and the next result is computed from it.
-        doc->WatchForDialog(targetFormat_, [this] { SourceChanged(); });
+        doc->WatchForDialog(targetFormat_, [this] { SourceChanged(); }, [this] { TakeBackForEdit(); });
     }
     return true;
+}
+
+void Tset_color::TakeBackForEdit()
+{
+    if (!hasResult_)
+        return;
+    RunOnTarget(QStringLiteral("Button4"));
+    hasResult_ = false;
+    showAgain_ = true;
 }
 
 void Tset_color::SourceChanged()
@@ -127,6 +135,16 @@ void Tset_color::SourceChanged()
         return;
     hasResult_ = false;
     sourceStale_ = true;
+    // The effect taken back for the user's edit shows again over the picture the edit left, once
+    // the edit is done: OK applies it, Cancel takes it back and leaves the edit.
+    if (std::exchange(showAgain_, false))
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isVisible() && TargetDocument && !hasResult_)
+                    RunCurrentEffect();
+            },
+            Qt::QueuedConnection);
 }
 
 bool Tset_color::TakeSourceAgain()

@@ -101,6 +101,8 @@ private:
     bool KeepSourceForRestore();
     // The user changed the target's picture: the source is taken again before the next result.
     void SourceChanged();
+    // The user is about to edit the target's format: the result shown there is taken back first.
+    void TakeBackForEdit();
     bool TakeSourceAgain();
     void StopWatchingTarget();
 
@@ -111,6 +113,8 @@ private:
     // Set while the dialog writes a slider's value into its box: that is no number typed.
     bool writingBox_ = false;
     bool closingByOk_ = false;
+    // A result was taken back for the user's edit: it is shown again once the edit is done.
+    bool showAgain_ = false;
     // The format of the target the source came from, its size and kind.
     int targetFormat_ = 0;
     int targetWidth_ = 0;

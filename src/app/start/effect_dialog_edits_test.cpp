@@ -1,6 +1,6 @@
 // The filters and effects dialog works on the picture the user sees: an edit made in the document
-// while the dialog stands open stays the user's (Cancel never takes it back, the next result is
-// computed from it), and a number typed into a value box previews as a move of its slider does,
+// while the dialog stands open stays the user's (Cancel takes back only the dialog's effect, the
+// next result is computed from the edit), and a number typed into a value box previews as a move of its slider does,
 // applied by OK as one undo step.
 
 #include "app/start/testing_window_seams.h"
@@ -9,7 +9,10 @@
 #include "mainwindow/set_color.h"
 #include "skin/controls/track_bar.h"
 
+#include <QTest>
+
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -25,6 +28,8 @@ protected:
             for (int x = 0; x < 4; ++x)
                 pixels->setPixel(x, y, qRgba(230, 200, 30, 255));
         doc->RebuildView();
+        // The document's first refresh, 100 ms after it is made, is behind it.
+        QTest::qWait(150);
     }
     // A click on the bar of slider k: it moves a step along and is released.
     static void ClickSlider(int k)
@@ -56,38 +61,81 @@ protected:
     int Steps() const { return doc->FormatTable.UndoStateCount(doc->CurrentFormat()); }
 };
 
-// The effects the issue names and one that moves pixels: a preview shown, the document clicked and
-// Right pressed there, then Cancel: the shift stays, on the picture it was made on, and Undo and
-// Redo walk through it.
-TEST_F(EffectDialogEdits, CancelKeepsAnEditMadeInTheDocumentMeanwhile)
+// A preview shown, the document clicked and edited there (Right pressed, a pencil dot), then
+// Cancel or Escape: the edit stays, made on the user's own picture, and the effect goes; Undo and
+// Redo step through the user's edit only. The same after the dialog's own Undo and a new preview,
+// and when the dialog is replaced by a filter opened for another document.
+TEST_F(EffectDialogEdits, CancelTakesTheEffectBackAndKeepsTheEditMadeMeanwhile)
 {
     const QImage original = Picture(doc);
-    for (const char* effect : {"Co1", "BrightnessContrast1", "ile11"}) {
-        SCOPED_TRACE(effect);
-        // Each effect starts from the same picture, the newest state of the history.
-        SetPicture(doc, original);
-        doc->EnsureBaseState();
-        doc->RecordStep();
-        ASSERT_TRUE(ClickComponentByName(iconmain, effect));
-        ASSERT_TRUE(set_color && set_color->isVisible());
-        ClickSlider(1);
-        const QImage preview = Picture(doc);
-        ASSERT_NE(preview, original);
-        ClickTitleBar(doc);
-        ASSERT_TRUE(ClickComponentByName(iconmain, "ShiftRight1"));
-        const QImage shifted = Picture(doc);
-        ASSERT_NE(shifted, preview);
-        ASSERT_TRUE(ClickComponentByName(set_color, "suiButton3")); // Cancel
-        EXPECT_FALSE(set_color->isVisible());
-        EXPECT_EQ(Picture(doc), shifted) << "Cancel took back the shift";
-        ASSERT_TRUE(ClickComponentByName(iconmain, "Undo1"));
-        EXPECT_EQ(Picture(doc), preview) << "Undo did not go back to the picture the shift was made on";
-        ASSERT_TRUE(ClickComponentByName(iconmain, "Undo1"));
-        EXPECT_EQ(Picture(doc), original);
-        ASSERT_TRUE(ClickComponentByName(iconmain, "Redo1"));
-        ASSERT_TRUE(ClickComponentByName(iconmain, "Redo1"));
-        EXPECT_EQ(Picture(doc), shifted);
-    }
+    const struct {
+        const char* Name;
+        std::function<void()> Edit;
+    } edits[] = {
+        {"Right", [] { ASSERT_TRUE(ClickComponentByName(iconmain, "ShiftRight1")); }},
+        {"pencil", [this] {
+             ASSERT_TRUE(ClickComponentByName(iconmain, "tool_1"));
+             const int z = doc->Zoom;
+             QTest::mouseClick(doc->iconview, Qt::LeftButton, {}, QPoint(10 * z + z / 2, 10 * z + z / 2));
+         }},
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> Before; // after the first preview
+        std::function<void()> End;
+    } ends[] = {
+        {"Cancel", [] {}, [] { ASSERT_TRUE(ClickComponentByName(set_color, "suiButton3")); }},
+        {"Escape", [] {}, [] { QTest::keyClick(set_color, Qt::Key_Escape); }},
+        {"the dialog's Undo first", [] {
+             ASSERT_TRUE(ClickComponentByName(set_color, "suiButton2"));
+             ClickSlider(1);
+         },
+         [] { ASSERT_TRUE(ClickComponentByName(set_color, "suiButton3")); }},
+        {"replaced by a filter for another document", [] {}, [this] {
+             Tnewiconview* other = NewProject("iconsize32", "iconcolorxp");
+             ASSERT_TRUE(other);
+             Fill(other, qRgba(90, 90, 90, 255));
+             ASSERT_TRUE(ClickComponentByName(iconmain, "BrightnessContrast1"));
+             ASSERT_TRUE(ClickComponentByName(set_color, "suiButton3"));
+             CloseAnsweringNo(other);
+             ClickTitleBar(doc);
+         }},
+    };
+    for (const char* effect : {"Co1", "BrightnessContrast1", "ile11"})
+        for (const auto& edit : edits)
+            for (const auto& end : ends) {
+                SCOPED_TRACE(std::string(effect) + ", " + edit.Name + ", " + end.Name);
+                // The edit alone, as the user's own picture takes it.
+                SetPicture(doc, original);
+                doc->EnsureBaseState();
+                doc->RecordStep();
+                ClickTitleBar(doc);
+                edit.Edit();
+                const QImage edited = Picture(doc);
+                ASSERT_NE(edited, original);
+                SetPicture(doc, original);
+                doc->RecordStep();
+                const int steps = Steps();
+
+                ASSERT_TRUE(ClickComponentByName(iconmain, effect));
+                ASSERT_TRUE(set_color && set_color->isVisible());
+                ClickSlider(1);
+                ASSERT_NE(Picture(doc), original);
+                end.Before();
+                ClickTitleBar(doc);
+                edit.Edit();
+                LetEventsRun();
+                EXPECT_NE(Picture(doc), edited) << "the effect was not shown again over the edit";
+                end.End();
+                LetEventsRun();
+                EXPECT_FALSE(set_color->isVisible());
+                EXPECT_EQ(Picture(doc), edited) << "the effect stayed, or the edit went";
+                EXPECT_EQ(Steps(), steps + 1) << "a step of the dialog is in the history";
+                ASSERT_TRUE(ClickComponentByName(iconmain, "Undo1"));
+                EXPECT_EQ(Picture(doc), original);
+                ASSERT_TRUE(ClickComponentByName(iconmain, "Redo1"));
+                EXPECT_EQ(Picture(doc), edited);
+            }
 }
 
 // An edit before any preview: the next result is computed from the edited picture, and Cancel
