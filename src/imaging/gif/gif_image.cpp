@@ -615,6 +615,9 @@ static bool ReadCutData(GifReader& in, TMemoryStream& z, int codeSize, const uin
     return cut;
 }
 
+// Frames up to this many pixels are kept at their size whatever their data holds.
+constexpr int64_t kFrameFilledByItsData = int64_t(1) << 20;
+
 bool TGIFFrame::ReadFrame(GifReader& in)
 {
     data_->ZData.reset();
@@ -673,6 +676,20 @@ bool TGIFFrame::ReadFrame(GifReader& in)
     if ((width == 0 || height == 0) && z.Size() == 0) {
         z.WriteBuffer("\x02\x01\x2C\x00", 4);
         codeSize = 2;
+    }
+    // A frame far larger than its data can fill costs only what the data gives: its rows end after
+    // the last one the data can reach (each code gives at most one pixel more than the one
+    // before, and at most 4096, and a code takes at least two bits), so that a few bytes cannot
+    // ask for a frame of millions of pixels. Every pixel the data holds stays; the frame is
+    // damaged, as one cut short is.
+    if (width > 0 && int64_t(width) * height > kFrameFilledByItsData) {
+        const int64_t codes = 4 * z.Size();
+        const int64_t pixels = codes * std::min<int64_t>(codes + 1, 4096);
+        const int64_t rows = (pixels + width - 1) / width * (interlaced_ ? 8 : 1);
+        if (rows < height) {
+            height = int(std::max<int64_t>(rows, 1));
+            corrupted_ = true;
+        }
     }
     origin_ = {left, top};
     data_->Width = width;

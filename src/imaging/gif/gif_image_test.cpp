@@ -9,6 +9,7 @@
 #include "imaging/gif/gif_lzw.h"
 #include "imaging/gif/gif_testdata.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -251,8 +252,8 @@ TEST(GifImage, ReaderRules)
         {"garbage separator", HandMade("\x99"), 0, false, "Stream read error"},
         {"not a GIF", QByteArray("GIF90a\x01\x00\x01\x00\x00\x00\x00;", 14), 0, false, "Unknown GIF version"},
         {"wide frame", HandMade(ImageBlock(0, 1).replace(5, 2, QByteArray("\xFF\xFF", 2))), 1, false, ""},
-        {"too many pixels", HandMade(ImageBlock(0, 0).replace(5, 4, QByteArray("\xFF\xFF\xFF\xFF", 4))), 0, false,
-         "GIF encoded data is corrupt"},
+        // A frame of 65535 by 65535 pixels whose data fills a few: it keeps the row its data reaches.
+        {"too many pixels", HandMade(ImageBlock(0, 0).replace(5, 4, QByteArray("\xFF\xFF\xFF\xFF", 4))), 1, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,6 +294,39 @@ TEST(GifImage, ReaderRules)
     Read(loop, HandMade(QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x40\x9C\x00", 19) + ImageBlock()));
     EXPECT_TRUE(loop.Looping);
     EXPECT_EQ(loop.RepeatCount, 30000);
+}
+
+// A frame of 1273 by 46848 pixels whose data is a few bytes costs what its data can give: it
+// keeps the rows its data can reach, is damaged, and decoding it reserves next to nothing.
+TEST(GifImage, AFrameCostsWhatItsDataCanGive)
+{
+    const auto peak = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        status.open(QIODevice::ReadOnly);
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmPeak:"))
+                return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+        return 0LL;
+    };
+    const long long before = peak();
+    TGIFImage gif;
+    Read(gif, ReadGifTestData(QStringLiteral("gif/cut/huge-frame-few-bytes.gif")));
+    ASSERT_GE(gif.GetCount(), 1);
+    EXPECT_TRUE(gif.IsCorrupted());
+    TGIFFrame* huge = gif.GetFrame(0);
+    EXPECT_EQ(huge->GetWidth(), 1273);
+    EXPECT_LE(huge->GetHeight(), 4);
+    EXPECT_EQ(huge->Origin().X, 1028);
+    EXPECT_EQ(huge->Origin().Y, 8448);
+    for (int i = 0; i < gif.GetCount(); ++i)
+        EXPECT_FALSE(gif.GetFrame(i)->GetBitmap()->Empty());
+    EXPECT_LT(peak() - before, 32LL << 20);
+    // Written again, it reads back as it was read.
+    TGIFImage again;
+    Read(again, Write(gif));
+    ASSERT_EQ(again.GetCount(), gif.GetCount());
+    EXPECT_EQ(again.GetFrame(0)->GetHeight(), huge->GetHeight());
+    EXPECT_EQ(Pixels(again.GetFrame(0)->GetBitmap()), Pixels(gif.GetFrame(0)->GetBitmap()));
 }
 
 TEST(GifImage, ZeroSizeFramesLoadEmptyAndSaveAgain)

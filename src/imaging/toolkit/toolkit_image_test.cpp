@@ -191,6 +191,8 @@ TEST_F(ToolkitImageTest, EveryGifTheProgramReadsLoadsWithItsPages)
     // A stray byte after a frame ends the program's reader there, by its own rule; the image
     // library reads on to the frames after it.
     const QStringList readOn = {QStringLiteral("undefined-disposal.gif"), QStringLiteral("stream-breaks-after-two-frames.gif")};
+    // The library leaves out a frame that lies wholly off the screen; the program keeps it.
+    const QString offScreen = QStringLiteral("huge-frame-few-bytes.gif");
     int opened = 0;
     QDirIterator files(TestDataPath(QStringLiteral(".")), {QStringLiteral("*.gif")}, QDir::Files,
                        QDirIterator::Subdirectories);
@@ -221,6 +223,8 @@ TEST_F(ToolkitImageTest, EveryGifTheProgramReadsLoadsWithItsPages)
         EXPECT_EQ(pages, info.TotalPages);
         if (readOn.contains(QFileInfo(path).fileName()))
             EXPECT_GT(pages, gif.GetCount());
+        else if (QFileInfo(path).fileName() == offScreen)
+            EXPECT_LT(pages, gif.GetCount());
         else
             EXPECT_EQ(pages, gif.GetCount());
     }
