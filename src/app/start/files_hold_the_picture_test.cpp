@@ -229,9 +229,11 @@ TEST_F(FilesHoldThePicture, TheImportWindowKeepsEachImagesWidthAndHeight)
 TEST_F(FilesHoldThePicture, EveryFailureNamesTheFileAndWhy)
 {
     const QString notGif = WriteTestFile(dir.filePath("version.gif"), QByteArray("GIF90a\1\0\1\0\0\0\0;", 14));
-    const QString corrupt =
-        WriteTestFile(dir.filePath("corrupt.gif"),
-                   QByteArray("GIF89a\1\0\1\0\0\0\0,\0\0\0\0\xFF\xFF\xFF\xFF\0\x02\x02\x4C\x01\0;", 28));
+    // A frame of 65535 by 65535 pixels with data enough for more pixels than a frame may hold.
+    QByteArray tooLarge("GIF89a\1\0\1\0\0\0\0,\0\0\0\0\xFF\xFF\xFF\xFF\0\x02", 24);
+    for (int block = 0; block < 40; ++block)
+        tooLarge += char(255) + QByteArray(255, '\0');
+    const QString corrupt = WriteTestFile(dir.filePath("corrupt.gif"), tooLarge + QByteArray("\0;", 2));
     const QString empty = WriteTestFile(dir.filePath("empty.gif"), QByteArray("GIF89a\1\0\1\0\0\0\0;", 14));
     const QString badIcon = dir.filePath("bad.ico");
     ASSERT_TRUE(QFile::copy(TestDataPath("icons/gdk-pixbuf/bug778204.ico"), badIcon));

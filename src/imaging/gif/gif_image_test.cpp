@@ -8,8 +8,8 @@
 #include "imaging/gif/color_reduction.h"
 #include "imaging/gif/gif_lzw.h"
 #include "imaging/gif/gif_testdata.h"
+#include "testsupport/peak_memory.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -300,15 +300,7 @@ TEST(GifImage, ReaderRules)
 // keeps the rows its data can reach, is damaged, and decoding it reserves next to nothing.
 TEST(GifImage, AFrameCostsWhatItsDataCanGive)
 {
-    const auto peak = [] {
-        QFile status(QStringLiteral("/proc/self/status"));
-        status.open(QIODevice::ReadOnly);
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmPeak:"))
-                return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
-        return 0LL;
-    };
-    const long long before = peak();
+    const long long before = PeakAddressSpace();
     TGIFImage gif;
     Read(gif, ReadGifTestData(QStringLiteral("gif/cut/huge-frame-few-bytes.gif")));
     ASSERT_GE(gif.GetCount(), 1);
@@ -320,7 +312,7 @@ TEST(GifImage, AFrameCostsWhatItsDataCanGive)
     EXPECT_EQ(huge->Origin().Y, 8448);
     for (int i = 0; i < gif.GetCount(); ++i)
         EXPECT_FALSE(gif.GetFrame(i)->GetBitmap()->Empty());
-    EXPECT_LT(peak() - before, 32LL << 20);
+    EXPECT_LT(PeakAddressSpace() - before, 32LL << 20);
     // Written again, it reads back as it was read.
     TGIFImage again;
     Read(again, Write(gif));

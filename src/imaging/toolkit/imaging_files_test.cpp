@@ -3,6 +3,7 @@
 #include "imaging/toolkit/imaging_test_support.h"
 #include "imaging/toolkit/metafile_writer.h"
 #include "imaging/toolkit/toolkit_library.h"
+#include "testsupport/peak_memory.h"
 #include "testsupport/testdata.h"
 
 #include <QBuffer>
@@ -281,26 +282,18 @@ TEST_F(ImagingTest, APngPartLongerThanTheFileIsRefusedBeforeDecoding)
     EXPECT_FALSE(PngPartReachesPastEnd(EncodePng(Pattern(3, 3))));
     EXPECT_FALSE(PngPartReachesPastEnd(QByteArray("not a picture")));
     // Whatever the library would reserve shows in the process's peak of address space.
-    const auto peak = [] {
-        QFile status(QStringLiteral("/proc/self/status"));
-        status.open(QIODevice::ReadOnly);
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmPeak:"))
-                return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
-        return 0LL;
-    };
-    const long long before = peak();
+    const long long before = PeakAddressSpace();
     TRGBABuffer out;
     EXPECT_EQ(ReadPictureData(data, ".png", out), TPictureReadResult::Unrecognized);
     EXPECT_TRUE(out.Empty());
-    EXPECT_LT(peak() - before, 400LL << 20);
+    EXPECT_LT(PeakAddressSpace() - before, 400LL << 20);
     TKFileInfo info;
     EXPECT_EQ(TK_FileInfo(TestDataPath("open/png-part-past-the-end.png"), &info, sizeof info, 1, nullptr), TK_ErrFileFormat);
     TKBitmap bitmap{};
     EXPECT_NE(TK_LoadBitmapMemory(data.constData(), data.size(), &bitmap, sizeof bitmap, 0, 1, nullptr, &info),
               TK_Success);
     TK_FreeBitmap(&bitmap);
-    EXPECT_LT(peak() - before, 400LL << 20);
+    EXPECT_LT(PeakAddressSpace() - before, 400LL << 20);
 }
 
 TEST_F(ImagingTest, TgaPngAndBmpKeepEveryByte)
