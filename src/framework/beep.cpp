@@ -2,9 +2,13 @@
 
 #include <QApplication>
 
+std::function<void()> MessageBeepHeard;
+
 bool MessageBeep(uint32_t)
 {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (MessageBeepHeard)
+        MessageBeepHeard();
+    else if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::beep();
     return true;
 }

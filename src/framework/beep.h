@@ -5,5 +5,8 @@
 #include "framework/message_flags.h"
 
 #include <cstdint>
+#include <functional>
 
 bool MessageBeep(uint32_t type);
+// Set (by a test that counts the beeps), it is called instead of the sound.
+extern std::function<void()> MessageBeepHeard;

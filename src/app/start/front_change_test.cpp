@@ -6,6 +6,7 @@
 #include "app/start/testing_window_seams.h"
 
 #include "animation/sethot.h"
+#include "framework/beep.h"
 #include "framework/combo_box.h"
 #include "framework/list_box.h"
 #include "skin/controls/spin_edit.h"
@@ -201,7 +202,7 @@ using NothingInSight = WindowSeams;
 
 // The state the keys and commands meet with no document in sight: nothing of a document is shown,
 // and no key or command reaches a picture.
-void ExpectNothingActs(const QImage& picture, Tnewiconview* hidden, QStringList& asked)
+void ExpectNothingActs(const QImage& picture, Tnewiconview* hidden, QStringList& asked, bool sounds = true)
 {
     EXPECT_EQ(LabelOf("formaticon"), "");
     EXPECT_FALSE(ControlEnabled("ToolButton5")) << "Undo offered with no document";
@@ -209,10 +210,17 @@ void ExpectNothingActs(const QImage& picture, Tnewiconview* hidden, QStringList&
     auto* templ = qobject_cast<Tnewiconview*>(FindForm("newiconview"));
     ASSERT_TRUE(templ);
     const QImage blank = GdipImageData(templ->CurrentImage())->copy();
-    for (auto [key, mods] : {std::pair{Qt::Key_Left, Qt::KeyboardModifiers()}, {Qt::Key_K, Qt::ControlModifier},
-                             {Qt::Key_Delete, Qt::KeyboardModifiers()}, {Qt::Key_Z, Qt::ControlModifier},
-                             {Qt::Key_Y, Qt::ControlModifier}, {Qt::Key_Down, Qt::KeyboardModifiers()}})
+    for (auto [key, mods] : {std::pair{Qt::Key_K, Qt::ControlModifier}, {Qt::Key_Z, Qt::ControlModifier},
+                             {Qt::Key_Y, Qt::ControlModifier}})
         Press(key, mods);
+    // The keys that shift or delete in the picture sound: there is nothing for them to act on.
+    int beeps = 0;
+    MessageBeepHeard = [&beeps] { ++beeps; };
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Down, Qt::Key_Delete})
+        Press(key);
+    MessageBeepHeard = nullptr;
+    if (sounds)
+        EXPECT_EQ(beeps, 3);
     EXPECT_EQ(*GdipImageData(templ->CurrentImage()), blank) << "a key changed the hidden template's picture";
     if (hidden)
         EXPECT_EQ(GdipImageData(hidden->CurrentImage())->copy(), picture) << "a key changed the document out of sight";
@@ -304,7 +312,7 @@ TEST_F(StartedWithARefusedFile, NoKeyOrCommandActsOnAPicture)
         r.Result = r.Kind == TDialogRequest::dkSave ? 0 : mrNo;
         return true;
     });
-    ExpectNothingActs(QImage(), nullptr, asked);
+    ExpectNothingActs(QImage(), nullptr, asked, false);
 }
 
 namespace {
