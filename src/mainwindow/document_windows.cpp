@@ -206,7 +206,7 @@ private:
 void ShowFrontInPreview(TFrontChange change)
 {
     TEditorState* s = EditorState();
-    if (!s || change != TFrontChange::Document)
+    if (!s || (change != TFrontChange::Document && change != TFrontChange::DocumentClosed))
         return;
     if (Tnewiconview* doc = TFrontWatch::Instance().Document())
         doc->UpdateThumbnails();

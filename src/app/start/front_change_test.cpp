@@ -127,8 +127,9 @@ const TFrontWay kWays[] = {
          first->SetWindowState(wsNormal);
          return first;
      }},
-    {"Close", [](Tnewiconview* first, Tnewiconview* second) {
-         Moves::CloseAnsweringNo(first);
+    {"Close", [](Tnewiconview*, Tnewiconview* second) {
+         // File > Close of the document in front.
+         Moves::CloseAnsweringNo();
          return second;
      }, false},
     {"Undo", [](Tnewiconview* first, Tnewiconview*) {
