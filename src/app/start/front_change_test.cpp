@@ -220,11 +220,13 @@ void ExpectNothingActs(const QImage& picture, Tnewiconview* hidden, QStringList&
     for (Qt::Key key : {Qt::Key_Left, Qt::Key_Down, Qt::Key_Delete})
         Press(key);
     MessageBeepHeard = nullptr;
-    if (sounds)
+    if (sounds) {
         EXPECT_EQ(beeps, 3);
+    }
     EXPECT_EQ(*GdipImageData(templ->CurrentImage()), blank) << "a key changed the hidden template's picture";
-    if (hidden)
+    if (hidden) {
         EXPECT_EQ(GdipImageData(hidden->CurrentImage())->copy(), picture) << "a key changed the document out of sight";
+    }
     EXPECT_EQ(LabelOf("formaticon"), "");
     EXPECT_FALSE(ControlEnabled("ToolButton5"));
     // Save and Save As say there is nothing to save and ask for no file.

@@ -89,7 +89,7 @@ TEST_F(SaveTarget, SaveWritesTheDocumentsOwnFileWhateverTheRecentBoxShows)
             r.Result = 1;
             return true;
         }
-        r.Result = r.Kind == TDialogRequest::dkMessageDlg ? mrNo : IDNO;
+        r.Result = r.Kind == TDialogRequest::dkMessageDlg ? int(mrNo) : int(IDNO);
         return true;
     });
     const auto typeIntoTheBox = [&](const QString& path) {
