@@ -111,7 +111,8 @@ TEST_F(GifBuilderFiles, AGifCutShortSaysHowManyFramesCouldBeReadAndSavesThem)
         int frames;
     } cases[] = {{"gif/cut/last-frame-cut.gif", 6},
                  {"gif/cut/second-frame-descriptor-only.gif", 1},
-                 {"gif/cut/stream-breaks-after-two-frames.gif", 2}};
+                 {"gif/cut/stream-breaks-after-two-frames.gif", 2},
+                 {"gif/cut/stream-breaks-right-after-a-frame.gif", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         told.clear();

@@ -1426,8 +1426,12 @@ void TGIFImage::ReadGif(int64_t count, TStream* source, bool decodeFirst)
                     separator = ';';
                 } else {
                     separator = in.NextNonZero();
-                    if (separator != '!' && separator != ',' && separator != ';')
-                        separator = 0;
+                    // What follows a frame is a block, the trailer or padding up to the end;
+                    // anything else breaks the block stream, and the frames after it are lost.
+                    if (separator != 0 && separator != '!' && separator != ',' && separator != ';') {
+                        corrupted_ = true;
+                        break;
+                    }
                 }
             } else if (header_->Comment.Count() == 0 && !extensions.empty()) {
                 for (const auto& ext : extensions) {

@@ -343,13 +343,13 @@ TEST(GifImage, ZeroSizeFramesLoadEmptyAndSaveAgain)
 TEST(GifImage, DamagedFilesSaveTheirIntactFrames)
 {
     // The last frame ends inside its colour table, or right after its descriptor, or the block
-    // stream breaks after two frames: the rest is left out, and the frames before it are written
-    // and read back as they were.
+    // stream breaks after two frames, after an extension or right after a frame's data: the rest
+    // is left out, and the frames before it are written and read back as they were.
     const struct {
         const char* file;
         int intact;
     } cases[] = {{"last-frame-cut.gif", 6}, {"second-frame-descriptor-only.gif", 1},
-                 {"stream-breaks-after-two-frames.gif", 2}};
+                 {"stream-breaks-after-two-frames.gif", 2}, {"stream-breaks-right-after-a-frame.gif", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         TGIFImage gif;

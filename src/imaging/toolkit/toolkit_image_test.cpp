@@ -190,7 +190,8 @@ TEST_F(ToolkitImageTest, EveryGifTheProgramReadsLoadsWithItsPages)
     const QStringList tooLong = {QStringLiteral("max-width.gif"), QStringLiteral("max-height.gif")};
     // A stray byte after a frame ends the program's reader there, by its own rule; the image
     // library reads on to the frames after it.
-    const QStringList readOn = {QStringLiteral("undefined-disposal.gif"), QStringLiteral("stream-breaks-after-two-frames.gif")};
+    const QStringList readOn = {QStringLiteral("undefined-disposal.gif"), QStringLiteral("stream-breaks-after-two-frames.gif"),
+                                QStringLiteral("stream-breaks-right-after-a-frame.gif")};
     // The library leaves out a frame that lies wholly off the screen; the program keeps it.
     const QString offScreen = QStringLiteral("huge-frame-few-bytes.gif");
     int opened = 0;
