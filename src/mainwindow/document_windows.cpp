@@ -45,20 +45,26 @@ Tnewiconview* FindDocumentWindow(const QString& name)
     return nullptr;
 }
 
+bool Minimised(const Tnewiconview* doc)
+{
+    const auto* frame = qobject_cast<const QMdiSubWindow*>(doc->parentWidget());
+    return frame && frame->isMinimized();
+}
+
 // The project the frame activated most recently, else any project still open; never leaving,
-// the one on its way out.
+// the one on its way out, nor a minimised one: that one stays out of sight until it is restored.
 Tnewiconview* NextProject(const Tnewiconview* leaving = nullptr)
 {
     if (TForm* main = Application->MainForm(); main && main->ClientArea()) {
         const QList<QMdiSubWindow*> order = main->ClientArea()->subWindowList(QMdiArea::ActivationHistoryOrder);
         for (auto it = order.crbegin(); it != order.crend(); ++it) {
             auto* doc = qobject_cast<Tnewiconview*>((*it)->widget());
-            if (IsProject(doc) && doc != leaving && (*it)->isVisible())
+            if (IsProject(doc) && doc != leaving && (*it)->isVisible() && !(*it)->isMinimized())
                 return doc;
         }
     }
     for (QWidget* w : QApplication::allWidgets())
-        if (auto* doc = qobject_cast<Tnewiconview*>(w); IsProject(doc) && doc != leaving)
+        if (auto* doc = qobject_cast<Tnewiconview*>(w); IsProject(doc) && doc != leaving && !Minimised(doc))
             return doc;
     return nullptr;
 }

@@ -268,6 +268,34 @@ TEST_F(NothingInSight, NoKeyOrCommandActsOnAPictureOutOfSight)
     }
 }
 
+// The document in front closed while the only other one is minimised: that one stays out of
+// sight, so the status bar shows no document and no key or command reaches it until it is
+// restored.
+TEST_F(NothingInSight, ClosingTheFrontBringsNoMinimisedDocumentBack)
+{
+    QStringList asked;
+    TDialogAnswererScope person([&](TDialogRequest& r) {
+        asked << (r.Kind == TDialogRequest::dkSave ? QStringLiteral("a file name") : r.Text);
+        r.Result = r.Kind == TDialogRequest::dkSave ? 0 : mrNo;
+        return true;
+    });
+    Fill(doc, qRgba(10, 120, 10, 255));
+    const QImage picture = Picture(doc);
+    doc->SetWindowState(wsMinimized);
+    LetEventsRun();
+    Tnewiconview* second = NewProject("iconsize32", "iconcolorxp");
+    ASSERT_TRUE(second);
+    LetEventsRun();
+    ASSERT_EQ(iconmain->ActiveDocumentName, second->objectName());
+    CloseAnsweringNo(second);
+    EXPECT_EQ(LabelOf("projectcaption"), "") << "the status bar names the minimised document";
+    ExpectNothingActs(picture, doc, asked);
+    doc->SetWindowState(wsNormal);
+    LetEventsRun();
+    EXPECT_EQ(iconmain->ActiveDocumentName, doc->objectName());
+    EXPECT_EQ(LabelOf("formaticon"), FormatText(doc));
+}
+
 namespace {
 
 // Started with an icon file the program refuses: after OK nothing is open.
