@@ -26,6 +26,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <initializer_list>
 #include <utility>
@@ -461,8 +462,16 @@ RECENT_ITEM_HANDLER(9)
 RECENT_ITEM_HANDLER(10)
 #undef RECENT_ITEM_HANDLER
 
+namespace {
+// Set while a key steps through the box's closed list: the entry it shows is then only shown,
+// as typed text is, and opens by Return.
+bool recentStepByKey = false;
+}
+
 void Ticonmain::userfilenameSelect(TObject*)
 {
+    if (recentStepByKey)
+        return;
     WithFiles(this, [](TFileHost& host) {
         // A choice from the list opens that file, whatever was typed into the box before.
         host.RecentComboKeyState = 0;
@@ -476,6 +485,10 @@ void Ticonmain::userfilenameKeyDown(TObject*, WORD& Key, TShiftState)
     if (key == VK_ESCAPE) {
         ShowOwnFileInRecentBox(*this);
         return;
+    }
+    if (key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT) {
+        recentStepByKey = true;
+        QTimer::singleShot(0, this, [] { recentStepByKey = false; });
     }
     WithFiles(this, [key](TFileHost& host) {
         if (key == 13)

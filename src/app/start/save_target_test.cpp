@@ -148,3 +148,46 @@ TEST_F(SaveTarget, SaveWritesTheDocumentsOwnFileWhateverTheRecentBoxShows)
     EXPECT_GT(iconmain->DocumentCounter, documents);
     EXPECT_EQ(box->currentText(), b);
 }
+
+// An arrow key in the box steps through its list as typing does: the entry it shows opens only
+// by Return, and leaving the box puts the document's own file back. With no document in sight
+// the keys land in the box; an arrow there must not open a file of the list.
+TEST_F(SaveTarget, AnArrowKeyInTheBoxOpensNothing)
+{
+    const QString a = Copy("icons/pillow/hopper.ico", "a.ico");
+    const QString b = Copy("icons/gdk-pixbuf/squares.ico", "b.ico");
+    Tnewiconview* docA = Open(a);
+    Tnewiconview* docB = Open(b);
+    ASSERT_TRUE(docA && docB && docA != docB);
+    ClickTitleBar(docA);
+    QComboBox* box = RecentBox();
+    ASSERT_TRUE(box);
+    ASSERT_EQ(box->currentText(), a);
+    TDialogAnswererScope person([&](TDialogRequest& r) {
+        r.Result = r.Kind == TDialogRequest::dkMessageDlg ? int(mrNo) : int(IDNO);
+        return true;
+    });
+    iconmain->activateWindow();
+    QApplication::setActiveWindow(iconmain);
+    box->setFocus(Qt::MouseFocusReason);
+    const int documents = iconmain->DocumentCounter;
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Down}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        LetEventsRun();
+    }
+    EXPECT_EQ(iconmain->DocumentCounter, documents) << "an arrow key opened a file";
+    EXPECT_EQ(iconmain->ActiveDocumentName, docA->objectName());
+    const QString shown = box->currentText();
+    EXPECT_NE(shown, a) << "the arrows did not step through the list";
+    docA->iconview->setFocus(Qt::MouseFocusReason);
+    LetEventsRun();
+    EXPECT_EQ(box->currentText(), a) << "the stepped-to entry stayed in the box";
+
+    box->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    LetEventsRun();
+    ASSERT_EQ(iconmain->DocumentCounter, documents);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    LetEventsRun();
+    EXPECT_GT(iconmain->DocumentCounter, documents) << "Return did not open the entry shown";
+}
