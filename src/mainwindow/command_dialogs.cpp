@@ -69,6 +69,8 @@ void Ticonmain::ToolButton1Click(TObject*)
 
 void Ticonmain::Image14Click(TObject*)
 {
+    if (SayWhenNoDocumentInSight(*this))
+        return;
     Tusericonset& dialog = UserIconSet();
     TakeMainWindowSkin(dialog);
     // Cancel puts back only what this showing changed.
@@ -79,6 +81,8 @@ void Ticonmain::Image14Click(TObject*)
 
 void Ticonmain::Scan1Click(TObject*)
 {
+    if (SayWhenNoDocumentInSight(*this))
+        return;
     Tsetsize& dialog = SetSizeDialog();
     TakeMainWindowSkin(dialog);
     dialog.StartFromLastFormat();
@@ -87,6 +91,8 @@ void Ticonmain::Scan1Click(TObject*)
 
 void Ticonmain::ReplaceColors1Click(TObject*)
 {
+    if (SayWhenNoDocumentInSight(*this))
+        return;
     Treplace_colors& dialog = ReplaceColors();
     dialog.StartMode(1);
     ShowOnActivePicture(dialog);
@@ -94,6 +100,8 @@ void Ticonmain::ReplaceColors1Click(TObject*)
 
 void Ticonmain::ExchangeColors1Click(TObject*)
 {
+    if (SayWhenNoDocumentInSight(*this))
+        return;
     Treplace_colors& dialog = ReplaceColors();
     dialog.StartMode(2);
     ShowOnActivePicture(dialog);

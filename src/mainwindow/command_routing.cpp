@@ -36,6 +36,20 @@ bool RunDocumentCommand(TEditorState& state, const QString& control, const QStri
     return ClickComponent(component);
 }
 
+bool SayWhenNoDocumentInSight(TEditorState& state)
+{
+    if (ActiveDocumentWindow(state))
+        return false;
+    MessageBox(QStringLiteral("Open or create an icon project first."), QStringLiteral("Brelnova Studio"),
+               MB_ICONINFORMATION);
+    return true;
+}
+
+bool RunMenuCommand(TEditorState& state, const QString& control)
+{
+    return !SayWhenNoDocumentInSight(state) && RunDocumentCommand(state, control);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Commands of the main window
 
@@ -88,8 +102,10 @@ void Ticonmain::ToolButton10Click(TObject*)
 void Ticonmain::ToolButton11Click(TObject*)
 {
     TForm* document = ActiveDocumentWindow(*this);
-    if (!document)
+    if (!document) {
+        SayWhenNoDocumentInSight(*this);
         return;
+    }
     if (OverlayVisible(document)) {
         RunDocumentCommand(*this, QStringLiteral("BitBtn31"));
         EnableControls(*this, {"ToolButton10", "ToolButton8", "ToolButton9", "ToolButton11"}, false);
@@ -102,19 +118,21 @@ void Ticonmain::ToolButton11Click(TObject*)
 
 void Ticonmain::Selectall1Click(TObject*)
 {
-    RunDocumentCommand(*this, QStringLiteral("Selectall1"));
+    RunMenuCommand(*this, QStringLiteral("Selectall1"));
 }
 
 void Ticonmain::ClearAll1Click(TObject*)
 {
-    RunDocumentCommand(*this, QStringLiteral("BitBtn42"));
+    RunMenuCommand(*this, QStringLiteral("BitBtn42"));
 }
 
 void Ticonmain::N30Click(TObject*)
 {
     TForm* document = ActiveDocumentWindow(*this);
-    if (!document)
+    if (!document) {
+        SayWhenNoDocumentInSight(*this);
         return;
+    }
     if (auto* overlay = qobject_cast<TControl*>(document->FindComponent(QStringLiteral("PaintBox1"))))
         overlay->SetVisible(true);
     RunDocumentCommand(*this, QStringLiteral("BitBtn4"));
@@ -124,27 +142,27 @@ void Ticonmain::N30Click(TObject*)
 
 void Ticonmain::Create3232WinXPImageFormat1Click(TObject*)
 {
-    RunDocumentCommand(*this, QStringLiteral("Create3232WinXPImageFormat1"));
+    RunMenuCommand(*this, QStringLiteral("Create3232WinXPImageFormat1"));
 }
 
 void Ticonmain::CreateaNewImageFormat1Click(TObject*)
 {
-    RunDocumentCommand(*this, QStringLiteral("addimageSHOW1"));
+    RunMenuCommand(*this, QStringLiteral("addimageSHOW1"));
 }
 
 void Ticonmain::NewGIFProjectFromCurrentImage1Click(TObject*)
 {
-    RunDocumentCommand(*this, QStringLiteral("NewGifProjectFromThisImage1"));
+    RunMenuCommand(*this, QStringLiteral("NewGifProjectFromThisImage1"));
 }
 
 void Ticonmain::NewANIProjectFromCurrentImage1Click(TObject*)
 {
-    RunDocumentCommand(*this, QStringLiteral("NewAniProjectFromThisImage1"));
+    RunMenuCommand(*this, QStringLiteral("NewAniProjectFromThisImage1"));
 }
 
 void Ticonmain::NewIconProjectFromCurrentImage1Click(TObject*)
 {
-    RunDocumentCommand(*this, QStringLiteral("NewIconProjectFromThisImage1"));
+    RunMenuCommand(*this, QStringLiteral("NewIconProjectFromThisImage1"));
 }
 
 void Ticonmain::RemoveThisImageFormat1Click(TObject*)
@@ -153,47 +171,47 @@ void Ticonmain::RemoveThisImageFormat1Click(TObject*)
     // then says why the format stays instead of the menu doing nothing.
     TForm* document = ActiveDocumentWindow(*this);
     auto* item = document ? qobject_cast<TMenuItem*>(document->FindComponent(QStringLiteral("RemoveImageFormat1"))) : nullptr;
-    RunDocumentCommand(*this, item && !item->Enabled() ? QStringLiteral("RemoveImageFormat2") : QStringLiteral("RemoveImageFormat1"));
+    RunMenuCommand(*this, item && !item->Enabled() ? QStringLiteral("RemoveImageFormat2") : QStringLiteral("RemoveImageFormat1"));
 }
 
 void Ticonmain::Properties1Click(TObject*)
 {
-    RunDocumentCommand(*this, QStringLiteral("Properties1"));
+    RunMenuCommand(*this, QStringLiteral("Properties1"));
 }
 
 void Ticonmain::ShowImageFormatList1Click(TObject*)
 {
-    RunDocumentCommand(*this, QStringLiteral("ShowImageFormatList2"));
+    RunMenuCommand(*this, QStringLiteral("ShowImageFormatList2"));
 }
 
 void Ticonmain::ShowListonLeft1Click(TObject*)
 {
-    RunDocumentCommand(*this, QStringLiteral("ShowListonLeft2"));
+    RunMenuCommand(*this, QStringLiteral("ShowListonLeft2"));
 }
 
 void Ticonmain::ShowListonRight1Click(TObject*)
 {
-    RunDocumentCommand(*this, QStringLiteral("ShowListonRight2"));
+    RunMenuCommand(*this, QStringLiteral("ShowListonRight2"));
 }
 
 void Ticonmain::ShiftLeft1Click(TObject*)
 {
-    RunDocumentCommand(*this, QStringLiteral("BitBtn33"));
+    RunMenuCommand(*this, QStringLiteral("BitBtn33"));
 }
 
 void Ticonmain::ShiftRight1Click(TObject*)
 {
-    RunDocumentCommand(*this, QStringLiteral("BitBtn34"));
+    RunMenuCommand(*this, QStringLiteral("BitBtn34"));
 }
 
 void Ticonmain::ShiftUp1Click(TObject*)
 {
-    RunDocumentCommand(*this, QStringLiteral("BitBtn32"));
+    RunMenuCommand(*this, QStringLiteral("BitBtn32"));
 }
 
 void Ticonmain::ShiftDown1Click(TObject*)
 {
-    RunDocumentCommand(*this, QStringLiteral("BitBtn35"));
+    RunMenuCommand(*this, QStringLiteral("BitBtn35"));
 }
 
 // The master opacity: the label shows per cent, the hidden edit the same number, and the

@@ -22,3 +22,11 @@ TForm* ActiveProjectWindow(const TEditorState& state);
 // nothing is said: a document that has no part for a command simply does not take it. Returns
 // whether the click ran.
 bool RunDocumentCommand(TEditorState& state, const QString& control, const QString* argument = nullptr);
+
+// With no document in sight, says so ("Open or create an icon project first.", as the filters
+// say it) and gives true: a command the user gave from a menu, a tool bar or a button for the
+// picture in front then stops there instead of doing nothing without a word.
+bool SayWhenNoDocumentInSight(TEditorState& state);
+
+// RunDocumentCommand for a command the user gave: with no document in sight it says so.
+bool RunMenuCommand(TEditorState& state, const QString& control);

@@ -109,13 +109,16 @@ TEST_F(Routing, CutAndCopySetTheEditStatesEvenWithoutADocument)
     EXPECT_TRUE(requests.isEmpty());
 }
 
-TEST_F(Routing, AMissingDocumentOrDocumentPartIsSilent)
+TEST_F(Routing, AMissingDocumentSaysSoAndAMissingDocumentPartIsSilent)
 {
-    // The active document was closed: nothing happens, nothing is said.
+    // The active document was closed: nothing happens, and the commands say there is none.
     main->ActiveDocumentName = "iconview9";
     ClickComponentByName(main, "ShiftLeft1");
     ClickComponentByName(main, "ToolButton11");
-    EXPECT_TRUE(requests.isEmpty());
+    ASSERT_EQ(requests.size(), 2) << requests.join('\n').toStdString();
+    for (const QString& request : requests)
+        EXPECT_TRUE(request.endsWith(": Open or create an icon project first.")) << request.toStdString();
+    requests.clear();
 
     // The document has no handler for the command: it does not take it, and nothing is said.
     main->ActiveDocumentName = "ICONVIEW1";

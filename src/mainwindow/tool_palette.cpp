@@ -235,7 +235,7 @@ void Ticonmain::ToolImageClick(int n)
     case 4: {
         static const char* const buttons[] = {"BitBtn10", "BitBtn11", "BitBtn12", "BitBtn13"};
         SelectToolImage(n, 4);
-        RunDocumentCommand(*this, QLatin1String(buttons[n - 25]));
+        RunMenuCommand(*this, QLatin1String(buttons[n - 25]));
         break;
     }
     default:

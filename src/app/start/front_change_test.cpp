@@ -229,6 +229,19 @@ void ExpectNothingActs(const QImage& picture, Tnewiconview* hidden, QStringList&
     }
     EXPECT_EQ(LabelOf("formaticon"), "");
     EXPECT_FALSE(ControlEnabled("ToolButton5"));
+    // The menu items and buttons for the picture say that there is none in sight.
+    for (const char* item : {"ClearAll1", "Selectall1", "N30", "addnow1", "CreateaNewImageFormat1",
+                             "ShiftLeft1", "Properties1", "RemoveThisImageFormat1", "Rotate90Right1", "FlipHorizontal1",
+                             "Resize1", "ReplaceColors1", "ExchangeColors1", "ArbitraryRotation1"}) {
+        SCOPED_TRACE(item);
+        asked.clear();
+        EXPECT_TRUE(ClickComponentByName(iconmain, item));
+        EXPECT_EQ(asked, QStringList({"Open or create an icon project first."}));
+    }
+    EXPECT_EQ(*GdipImageData(templ->CurrentImage()), blank) << "a menu item changed the hidden template's picture";
+    if (hidden) {
+        EXPECT_EQ(GdipImageData(hidden->CurrentImage())->copy(), picture) << "a menu item changed the document out of sight";
+    }
     // Save and Save As say there is nothing to save and ask for no file.
     asked.clear();
     Press(Qt::Key_S, Qt::ControlModifier);

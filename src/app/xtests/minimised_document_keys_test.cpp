@@ -129,7 +129,13 @@ TEST_F(MinimisedDocumentKeys, WithNoDocumentInSightKeysReachNone)
     const QString a = StartWithTheOneDocumentMinimised();
     ASSERT_FALSE(HasFailure());
 
+    // Ctrl+K (Clear All) says there is no project to work on, as Ctrl+S says there is none to save.
+    const std::set<unsigned long> before = ShownNow();
     x.Key("ctrl+k");
+    const XWindowInfo told = NewInFront(before);
+    ASSERT_TRUE(told.Id) << "Ctrl+K said nothing";
+    x.Key("Return");
+    ASSERT_TRUE(Gone(told, "Return"));
     x.Key("Right");
     // Exit asks about the document; Yes saves it.
     x.Key("ctrl+q");
