@@ -199,7 +199,29 @@ INSTANTIATE_TEST_SUITE_P(Ways, FrontChange, ::testing::ValuesIn(kWays),
 
 namespace {
 
-using NothingInSight = WindowSeams;
+class NothingInSight : public WindowSeams {
+protected:
+    // The document painted and minimised; gives its picture.
+    static QImage FilledAndMinimised(Tnewiconview* doc)
+    {
+        Fill(doc, qRgba(10, 120, 10, 255));
+        const QImage picture = Picture(doc);
+        doc->SetWindowState(wsMinimized);
+        LetEventsRun();
+        return picture;
+    }
+};
+
+// A person who notes every question and message (a file dialog as "a file name"), chooses no
+// file and says No.
+TDialogAnswerer NotingAndRefusing(QStringList& asked)
+{
+    return [&asked](TDialogRequest& r) {
+        asked << (r.Kind == TDialogRequest::dkSave ? QStringLiteral("a file name") : r.Text);
+        r.Result = r.Kind == TDialogRequest::dkSave ? 0 : mrNo;
+        return true;
+    };
+}
 
 // The state the keys and commands meet with no document in sight: nothing of a document is shown,
 // and no key or command reaches a picture.
@@ -255,15 +277,8 @@ void ExpectNothingActs(const QImage& picture, Tnewiconview* hidden, QStringList&
 TEST_F(NothingInSight, NoKeyOrCommandActsOnAPictureOutOfSight)
 {
     QStringList asked;
-    TDialogAnswererScope person([&](TDialogRequest& r) {
-        asked << (r.Kind == TDialogRequest::dkSave ? QStringLiteral("a file name") : r.Text);
-        r.Result = r.Kind == TDialogRequest::dkSave ? 0 : mrNo;
-        return true;
-    });
-    Fill(doc, qRgba(10, 120, 10, 255));
-    const QImage picture = Picture(doc);
-    doc->SetWindowState(wsMinimized);
-    LetEventsRun();
+    TDialogAnswererScope person(NotingAndRefusing(asked));
+    const QImage picture = FilledAndMinimised(doc);
     {
         SCOPED_TRACE("minimised");
         ExpectNothingActs(picture, doc, asked);
@@ -287,15 +302,8 @@ TEST_F(NothingInSight, NoKeyOrCommandActsOnAPictureOutOfSight)
 TEST_F(NothingInSight, ClosingTheFrontBringsNoMinimisedDocumentBack)
 {
     QStringList asked;
-    TDialogAnswererScope person([&](TDialogRequest& r) {
-        asked << (r.Kind == TDialogRequest::dkSave ? QStringLiteral("a file name") : r.Text);
-        r.Result = r.Kind == TDialogRequest::dkSave ? 0 : mrNo;
-        return true;
-    });
-    Fill(doc, qRgba(10, 120, 10, 255));
-    const QImage picture = Picture(doc);
-    doc->SetWindowState(wsMinimized);
-    LetEventsRun();
+    TDialogAnswererScope person(NotingAndRefusing(asked));
+    const QImage picture = FilledAndMinimised(doc);
     Tnewiconview* second = NewProject("iconsize32", "iconcolorxp");
     ASSERT_TRUE(second);
     LetEventsRun();
@@ -351,11 +359,7 @@ TEST_F(StartedWithARefusedFile, NoKeyOrCommandActsOnAPicture)
     EXPECT_FALSE(refusals.isEmpty()) << "the file was not refused";
     EXPECT_FALSE(FindForm("iconview1"));
     QStringList asked;
-    TDialogAnswererScope person([&](TDialogRequest& r) {
-        asked << (r.Kind == TDialogRequest::dkSave ? QStringLiteral("a file name") : r.Text);
-        r.Result = r.Kind == TDialogRequest::dkSave ? 0 : mrNo;
-        return true;
-    });
+    TDialogAnswererScope person(NotingAndRefusing(asked));
     ExpectNothingActs(QImage(), nullptr, asked, false);
 }
 
