@@ -276,7 +276,10 @@ void Tnewiconview::Create3232WinXPImageFormat1Click(TObject*)
 
 void Tnewiconview::BitBtn37Click(TObject*)
 {
-    FormatTable.SetUndoStateCount(1, 1);
+    // The first format's history starts with its first state; steps made before this refresh
+    // (a stroke or a command on a busy machine) stay, so that Undo reaches every one of them.
+    if (FormatTable.UndoStateCount(1) < 1)
+        FormatTable.SetUndoStateCount(1, 1);
     ResetCanvas(QStringLiteral("ok"));
     DrawFormatOver(iconview);
     iconview->Repaint();
