@@ -4,6 +4,7 @@
 #include "framework/bitmap.h"
 #include "framework/canvas.h"
 #include "framework/exceptions.h"
+#include "framework/timer.h"
 #include "framework/menus.h"
 
 #include <QMenu>
@@ -249,10 +250,14 @@ TEST(RxSpeedButton, HeldButtonRepeatsItsClick)
     int clicks = 0;
     b->OnClick = [&](TObject*) { ++clicks; };
     QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QTest::qWait(420);
-    // About 150, 200, ... 400 ms: six ticks, give or take the test machine.
-    EXPECT_GE(clicks, 3);
-    EXPECT_LE(clicks, 7);
+    // The press starts the first pause; each tick then waits the repeat interval.
+    auto* timer = b->findChild<TTimer*>();
+    ASSERT_TRUE(timer);
+    EXPECT_TRUE(timer->Enabled());
+    EXPECT_EQ(timer->Interval(), 150);
+    EXPECT_EQ(clicks, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicks >= 3; }, 10000));
+    EXPECT_EQ(timer->Interval(), 50);
     const int held = clicks;
     // Outside the button the timer does not click.
     QTest::mouseMove(b, QPoint(60, 5));
@@ -261,17 +266,15 @@ TEST(RxSpeedButton, HeldButtonRepeatsItsClick)
     QTest::mouseMove(b, QPoint(5, 5));
     QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_GE(clicks, held + 1);
-    const int released = clicks;
-    QTest::qWait(150);
-    EXPECT_EQ(clicks, released);
+    // Released, it clicks no more.
+    EXPECT_FALSE(timer->Enabled());
 
     // A click handler that fails stops the timer and its error goes on.
     QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_TRUE(timer->Enabled());
     b->OnClick = [&](TObject*) { throw Exception("stop"); };
     EXPECT_THROW(b->RepeatTick(), Exception);
-    b->OnClick = [&](TObject*) { ++clicks; };
-    QTest::qWait(150);
-    EXPECT_EQ(clicks, released);
+    EXPECT_FALSE(timer->Enabled());
     QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
 }
 

@@ -4,6 +4,7 @@
 #include "controls/controls_testing.h"
 #include "framework/button.h"
 #include "framework/exceptions.h"
+#include "framework/timer.h"
 
 #include <QLineEdit>
 #include <QLocale>
@@ -320,14 +321,16 @@ TEST(RxSpinButton, RepeatsAfterAPauseWhileTheMouseIsHeld)
     QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(s->Focused());
-    QTest::qWait(650);
+    // 400 ms, then every 100 ms.
+    auto* timer = b->findChild<TTimer*>();
+    ASSERT_TRUE(timer);
+    EXPECT_TRUE(timer->Enabled());
+    EXPECT_EQ(timer->Interval(), 400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicks >= 3; }, 10000));
+    EXPECT_EQ(timer->Interval(), 100);
     QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
-    // 400 ms, then every 100 ms: two or three more by 650 ms.
-    EXPECT_GE(clicks, 2);
-    EXPECT_LE(clicks, 5);
-    const int held = clicks;
-    QTest::qWait(250);
-    EXPECT_EQ(clicks, held);
+    // Released, it repeats no more.
+    EXPECT_FALSE(timer->Enabled());
     EXPECT_EQ(s->GetValue(), clicks);
 }
 

@@ -28,8 +28,6 @@ protected:
             for (int x = 0; x < 4; ++x)
                 pixels->setPixel(x, y, qRgba(230, 200, 30, 255));
         doc->RebuildView();
-        // The document's first refresh, 100 ms after it is made, is behind it.
-        QTest::qWait(150);
     }
     // A click on the bar of slider k: it moves a step along and is released.
     static void ClickSlider(int k)

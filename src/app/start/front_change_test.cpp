@@ -90,8 +90,6 @@ protected:
         Fill(second, qRgba(30, 30, 220, 255));
         ClickTitleBar(doc);
         ASSERT_EQ(iconmain->ActiveDocumentName, doc->objectName());
-        // The documents' first refresh, 100 ms after they are made, is behind them.
-        QTest::qWait(150);
     }
     static void SelectFormat(Tnewiconview* d, int f)
     {

@@ -479,8 +479,6 @@ TEST_F(PictureSeams, AFormatWithoutAlphaShowsWhatItsFileWillHold)
             SCOPED_TRACE(std::string(kind) + ", " + floating.Name);
             Tnewiconview* project = NewProject("iconsize32", kind);
             ASSERT_TRUE(project);
-            // Its start-up timer run, as it has long run before a person types a text.
-            project->Timer2Timer(dynamic_cast<TObject*>(project->FindComponent(QStringLiteral("Timer2"))));
             Prepare(project);
             floating.Float(project);
             ASSERT_EQ(iconmain->ActiveDocumentName, project->objectName());

@@ -9,6 +9,7 @@
 #include "framework/application.h"
 #include "framework/forms.h"
 #include "framework/testing_forms.h"
+#include "framework/timer.h"
 #include "mainwindow/iconmain.h"
 #include "platform/program_paths.h"
 
@@ -28,11 +29,22 @@ protected:
         iconmain->Timer3Timer(nullptr);
         doc = qobject_cast<Tnewiconview*>(FindForm(QStringLiteral("iconview1")));
         ASSERT_TRUE(doc);
+        RunFirstRefreshes();
     }
     void TearDown() override
     {
         FreeEveryForm();
         SetProgramFolder(QString());
+    }
+
+    // Every document's first refresh (a one-shot timer just after it is made) run now, as it has
+    // long run before a person acts; a document whose refresh has run is left alone.
+    static void RunFirstRefreshes()
+    {
+        for (TForm* form : Screen->FormList())
+            if (auto* document = qobject_cast<Tnewiconview*>(form))
+                if (auto* timer = qobject_cast<TTimer*>(document->FindComponent(QStringLiteral("Timer2"))); timer && timer->Enabled())
+                    document->Timer2Timer(timer);
     }
 
     // What the program is started with, its name left out.

@@ -44,6 +44,7 @@ protected:
             if (f->isVisible())
                 before << f;
         command();
+        RunFirstRefreshes();
         TForm* opened = nullptr;
         for (TForm* f : Screen->FormList())
             if (f->isVisible() && !before.contains(f))
@@ -69,6 +70,7 @@ protected:
     {
         const int next = iconmain->DocumentCounter + 1;
         EXPECT_TRUE(ClickComponentByName(FindForm(iconmain->ActiveDocumentName), "NewIconProjectFromThisImage1"));
+        RunFirstRefreshes();
         return Document(next);
     }
     // File > New with the size and kind radio buttons of "Create a New Icon" (for example
@@ -88,6 +90,7 @@ protected:
         });
         const QString before = iconmain->ActiveDocumentName;
         EXPECT_TRUE(ClickComponentByName(iconmain, "New1"));
+        RunFirstRefreshes();
         // A new project may take the name of one closed before.
         return iconmain->ActiveDocumentName == before ? nullptr : Document(iconmain->ActiveDocumentNumber);
     }

@@ -115,7 +115,7 @@ TEST(RxTimer, ReplacingTheHandlerDoesNotRestartTheClock)
     QElapsedTimer t;
     t.start();
     bool useSecond = false;
-    while (t.elapsed() < 600) {
+    while (first + second < 2 && t.elapsed() < 20000) {
         useSecond = !useSecond;
         if (useSecond)
             timer.SetOnTimer([&](TObject*) { ++second; });
@@ -123,7 +123,7 @@ TEST(RxTimer, ReplacingTheHandlerDoesNotRestartTheClock)
             timer.SetOnTimer([&](TObject*) { ++first; });
         Pump(30);
     }
-    EXPECT_GE(first + second, 2);
+    EXPECT_GE(first + second, 2) << "no tick in " << t.elapsed() << " ms of handler swaps";
 }
 
 TEST(RxTimer, WindowTimerModeAndBack)

@@ -416,11 +416,12 @@ TEST(SuiButton, RepeatFiresWhileHeld)
         Enter(b);
         Press(b, {5, 5});
         EXPECT_TRUE(b->Repeating());
+        const int wanted = interval < 0 ? 10 : 3;
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 120)
+        while (ticks < wanted && t.elapsed() < 20000)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-        EXPECT_GE(ticks, interval < 0 ? 10 : 3) << interval;
+        EXPECT_GE(ticks, wanted) << interval;
         Leave(b);
         EXPECT_FALSE(b->Repeating());
         const int after = ticks;

@@ -123,11 +123,13 @@ TEST(SuiSpinEdit, ArrowsAndKeysStepByIncrement)
     EXPECT_EQ(f.spin->Value(), 245);
     // Held, a button steps every 400 ms and once more when let go over it.
     Press(f.spin->Buttons()->UpButton(), {3, 3});
+    EXPECT_EQ(f.spin->Value(), 245);
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 450)
+    while (f.spin->Value() != 255 && t.elapsed() < 20000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(f.spin->Value(), 255);
+    EXPECT_GE(t.elapsed(), 350) << "the first step came before the pause";
     f.spin->SetValue(100);
     Release(f.spin->Buttons()->UpButton(), {3, 3});
     EXPECT_EQ(f.spin->Value(), 110);
