@@ -87,11 +87,13 @@ bool MayWriteChosen(TFileHost& host, const QString& target)
     return host.ConfirmReplace(target);
 }
 
-// Runs a document command that writes a file; says so when there is none to run it.
+// Runs a document command that writes a file; says so when there is none to run it. False too
+// when the write failed: the document said why, and the file was not written.
 bool RunWriter(TFileHost& host, const QString& component, const QString& argument, const QString& missing)
 {
+    host.State.SaveNotDone = false;
     if (host.RunDocumentCommand(component, argument))
-        return true;
+        return !host.State.SaveNotDone;
     host.ShowMessage(missing, TMessageIcon::Information);
     return false;
 }

@@ -2,6 +2,8 @@
 
 #include "framework/combo_box.h"
 #include "framework/common_dialogs.h"
+#include "imaging/icons/icon_xp.h"
+#include "imaging/icons/icon_xp_format.h"
 #include "testsupport/testdata.h"
 
 #include <QAbstractItemView>
@@ -190,4 +192,48 @@ TEST_F(SaveTarget, AnArrowKeyInTheBoxOpensNothing)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     LetEventsRun();
     EXPECT_GT(iconmain->DocumentCounter, documents) << "Return did not open the entry shown";
+}
+
+// Save As to a folder that does not exist says why and writes nothing; the box then still names
+// the document's own file, the one the next Save writes unasked.
+TEST_F(SaveTarget, AFailedSaveAsLeavesTheBoxNamingTheDocumentsFile)
+{
+    const QString a = Copy("icons/pillow/hopper_draw.ico", "a.ico");
+    Tnewiconview* doc = Open(a);
+    ASSERT_TRUE(doc);
+    QComboBox* box = RecentBox();
+    ASSERT_TRUE(box);
+    ASSERT_EQ(box->currentText(), a);
+    const QString missing = dir.filePath("no such folder/b.ico");
+    QStringList asked;
+    TDialogAnswererScope person([&](TDialogRequest& r) {
+        asked << (r.Kind == TDialogRequest::dkSave ? QStringLiteral("a file name") : r.Text);
+        if (r.Kind == TDialogRequest::dkSave) {
+            auto* dialog = static_cast<TSaveDialog*>(r.Dialog);
+            dialog->SetFileName(missing);
+            dialog->SetFilterIndex(1); // Icons
+            r.Result = 1;
+            return true;
+        }
+        r.Result = r.Kind == TDialogRequest::dkMessageDlg ? int(mrOk) : int(IDOK);
+        return true;
+    });
+    Fill(doc, qRgba(200, 40, 90, 255));
+    ASSERT_TRUE(ClickComponentByName(iconmain, "Saveas1"));
+    ASSERT_EQ(asked.size(), 2) << asked.join('|').toStdString();
+    EXPECT_TRUE(asked[1].contains("No such file or directory")) << asked[1].toStdString();
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_EQ(box->currentText().toStdString(), a.toStdString()) << "the box names the path that was not written";
+
+    asked.clear();
+    const QByteArray before = ReadFileBytes(a);
+    ClickSave();
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+    EXPECT_NE(ReadFileBytes(a), before) << "Save did not write the file the box names";
+    TIconXP written;
+    written.LoadFromFile(a);
+    ASSERT_GE(written.Formats()->Count(), 1);
+    const TIconXPFormat* image = written.Formats()->GetItem(0);
+    EXPECT_EQ(image->Pixels()[0], qRgba(200, 40, 90, 255)) << "Save wrote another picture";
+    EXPECT_EQ(box->currentText().toStdString(), a.toStdString());
 }
