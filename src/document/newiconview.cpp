@@ -310,7 +310,14 @@ void Tnewiconview::FormShow(TObject*)
     // The sizes the frame gives the window while it comes up are no resize of the user's: the
     // zoom the project opened with stays.
     shownSettled_ = false;
-    QMetaObject::invokeMethod(this, [this] { shownSettled_ = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            shownSettled_ = true;
+            // The zoom the project opened with counts as fitted to the window it came up in.
+            fittedView_ = QSize(ScrollBox2->Width(), ScrollBox2->Height());
+        },
+        Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -772,20 +779,29 @@ void Tnewiconview::FormPaint(TObject*)
     refitting_ = true;
     const int previous = Zoom;
     const int sw = ScrollBox2->Width(), sh = ScrollBox2->Height();
-    if (sh / CurrentHeight < sw / CurrentWidth)
-        Zoom = (sh - 4) / CurrentHeight;
-    else
-        Zoom = (sw - 4) / CurrentWidth;
-    if (Zoom < 1)
-        Zoom = 1;
+    // The zoom is the user's: it is fitted to the window only when the picture shown has another
+    // size than the canvas (another format) or the window another size than at the last fit,
+    // never by a command that changes the picture alone, a repaint or a dialog coming up.
+    const bool sizeShown = Zoom >= 1 && iconview->Width() == Zoom * CurrentWidth && iconview->Height() == Zoom * CurrentHeight;
+    const bool refit = !sizeShown || QSize(sw, sh) != fittedView_;
+    if (refit) {
+        if (sh / CurrentHeight < sw / CurrentWidth)
+            Zoom = (sh - 4) / CurrentHeight;
+        else
+            Zoom = (sw - 4) / CurrentWidth;
+        if (Zoom < 1)
+            Zoom = 1;
+        fittedView_ = QSize(sw, sh);
+    }
     // The zoom label shows the zoom just fitted.
     ShowStatusLabels();
     const int cw = Zoom * CurrentWidth, ch = Zoom * CurrentHeight;
-    // A refit that changes the zoom (a new window size from Tile or Cascade, a colour pick) must
-    // not leave the picture painted at the old scale under the new grid.
+    // A refit that changes the zoom (a new window size from Tile or Cascade) must not leave the
+    // picture painted at the old scale under the new grid.
     bool redraw = Zoom != previous || iconview->Bitmap()->Width() != cw || iconview->Bitmap()->Height() != ch;
     SetCanvasSize(cw, ch);
-    PlaceCanvas((sw - cw) / 2, (sh - ch) / 2, cw, ch);
+    if (refit)
+        PlaceCanvas((sw - cw) / 2, (sh - ch) / 2, cw, ch);
 
     if (WindowState() == wsMaximized) {
         if (IsTemplate()) {
@@ -1142,6 +1158,8 @@ void Tnewiconview::FittoWindowZomm1Click(TObject*)
 
 void Tnewiconview::BitBtn26Click(TObject*)
 {
+    // Fit to Window: the zoom is fitted whatever it was.
+    fittedView_ = QSize();
     FormPaint(this);
     ResetBackdrop(QStringLiteral("ok"));
     {

@@ -11,6 +11,8 @@
 #include "framework/forms.h"
 #include "framework/owner_draw.h"
 
+#include <QSize>
+
 #include <array>
 #include <vector>
 
@@ -275,6 +277,8 @@ private:
     void ComeToFront();
     bool refitting_ = false;
     bool shownSettled_ = false;
+    // The size of the view the zoom was last fitted to.
+    QSize fittedView_;
     TMenuItem* MenuItem(const QString& name) const;
     void FinishFormatAdd();
     // The remove commands (the Delete button, the menu item, the popup's Remove) for format f.

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class ZoomRepaint : public WindowSeams {
@@ -61,19 +63,52 @@ TEST_F(ZoomRepaint, TileAndCascadeRepaintTheCanvasAtTheNewZoom)
     }
 }
 
-// A pick of the Color Picker fits the zoom to the window: the canvas follows at once, not at the
-// next stroke.
-TEST_F(ZoomRepaint, AColourPickRepaintsTheCanvasAtTheZoomItFits)
+// The zoom is the user's: the picture's commands (the shifts, Clear All, a colour pick), a
+// dialog coming up and going, keep the zoom the project opened with, and the one the user chose;
+// the canvas shows the whole picture at it. Fit to Window fits it again.
+TEST_F(ZoomRepaint, TheZoomChangesOnlyWhenTheUserZooms)
 {
     Tnewiconview* icon = NewProject("iconsize48", "iconcolor24");
     ASSERT_TRUE(icon);
-    Paint(icon);
-    ASSERT_TRUE(ClickComponentByName(iconmain, "ColorPicker1"));
-    const int before = icon->Zoom;
-    const QPoint at(icon->Zoom * 4 + 1, icon->Zoom * 4 + 1);
-    QTest::mouseClick(icon->iconview, Qt::LeftButton, {}, at);
-    EXPECT_NE(icon->Zoom, before);
-    ExpectCanvasAtZoom(icon);
+    LetEventsRun();
+    const struct {
+        const char* Name;
+        std::function<void()> Command;
+    } commands[] = {
+        {"Right", [] { ASSERT_TRUE(ClickComponentByName(iconmain, "ShiftRight1")); }},
+        {"Left", [] { ASSERT_TRUE(ClickComponentByName(iconmain, "ShiftLeft1")); }},
+        {"Down", [] { ASSERT_TRUE(ClickComponentByName(iconmain, "ShiftDown1")); }},
+        {"Clear All", [] { ASSERT_TRUE(ClickComponentByName(iconmain, "ClearAll1")); }},
+        {"a colour pick", [icon] {
+             ASSERT_TRUE(ClickComponentByName(iconmain, "ColorPicker1"));
+             QTest::mouseClick(icon->iconview, Qt::LeftButton, {}, QPoint(icon->Zoom * 4 + 1, icon->Zoom * 4 + 1));
+             ASSERT_TRUE(ClickComponentByName(iconmain, "tool_1"));
+         }},
+        {"a dialog", [] {
+             ASSERT_TRUE(ClickComponentByName(iconmain, "Co1"));
+             ASSERT_TRUE(ClickComponentByName(FindForm("set_color"), "suiButton3"));
+         }},
+    };
+    for (const char* zoom : {"as opened", "zoomed out", "zoomed in"}) {
+        if (std::string(zoom) == "zoomed out")
+            ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton14"));
+        if (std::string(zoom) == "zoomed in")
+            ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton13"));
+        for (const auto& command : commands) {
+            SCOPED_TRACE(std::string(zoom) + ", " + command.Name);
+            Paint(icon);
+            const int before = icon->Zoom;
+            command.Command();
+            LetEventsRun();
+            EXPECT_EQ(icon->Zoom, before);
+            EXPECT_EQ(iconmain->FindComponent("bigbig")->property("Caption").toString(), QString::number(before * 100) + " %");
+            Paint(icon);
+            ExpectCanvasAtZoom(icon);
+        }
+    }
+    ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton16"));
+    const int sw = icon->ScrollBox2->Width(), sh = icon->ScrollBox2->Height();
+    EXPECT_EQ(icon->Zoom, std::max(1, sh / 48 < sw / 48 ? (sh - 4) / 48 : (sw - 4) / 48)) << "Fit to Window did not fit";
 }
 
 // A document window that changes size by its own means, the maximise button of its title bar,
