@@ -95,6 +95,10 @@ QString CheckNewFormat(const TIconDocument& doc, int width, int height, const QS
 
 void MakeFormatCurrent(TIconDocument& doc, int f)
 {
+    // A dialog's preview on the format that leaves the front is taken back while that format is
+    // still the current one.
+    if (f != doc.CurrentFormat())
+        doc.TakeBackDialogPreview();
     doc.FormatTable.SetCurrentFormat(f);
     doc.CurrentWidth = Side(doc.FormatTable.Width(f));
     doc.CurrentHeight = Side(doc.FormatTable.Height(f));
@@ -253,6 +257,8 @@ bool RemoveCurrentFormat(TIconDocument& doc)
     const int c = doc.CurrentFormat();
     if (count < 2 || c < 1 || c > count)
         return false;
+    // A dialog's preview goes with the format it lay on.
+    doc.DialogPreviewGone();
     const int w = Side(doc.FormatTable.Width(c)), h = Side(doc.FormatTable.Height(c));
     if (const int j = TFormatTable::StandardIndexOf(w, h, doc.FormatTable.Kind(c)))
         doc.FormatTable.SetStandardFormat(j, doc.FormatTable.StandardWidth(j), doc.FormatTable.StandardHeight(j),

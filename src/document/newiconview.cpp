@@ -316,6 +316,7 @@ void Tnewiconview::FormShow(TObject*)
             shownSettled_ = true;
             // The zoom the project opened with counts as fitted to the window it came up in.
             fittedView_ = QSize(ScrollBox2->Width(), ScrollBox2->Height());
+            zoomedPicture_ = QSize(CurrentWidth, CurrentHeight);
         },
         Qt::QueuedConnection);
 }
@@ -729,6 +730,7 @@ void Tnewiconview::ApplyZoom(const QString& marker)
     }
     if (Zoom < 1)
         Zoom = previous;
+    zoomedPicture_ = QSize(CurrentWidth, CurrentHeight);
 
     const int cw = Zoom * CurrentWidth, ch = Zoom * CurrentHeight;
     SetCanvasSize(cw, ch);
@@ -780,10 +782,10 @@ void Tnewiconview::FormPaint(TObject*)
     const int previous = Zoom;
     const int sw = ScrollBox2->Width(), sh = ScrollBox2->Height();
     // The zoom is the user's: it is fitted to the window only when the picture shown has another
-    // size than the canvas (another format) or the window another size than at the last fit,
-    // never by a command that changes the picture alone, a repaint or a dialog coming up.
-    const bool sizeShown = Zoom >= 1 && iconview->Width() == Zoom * CurrentWidth && iconview->Height() == Zoom * CurrentHeight;
-    const bool refit = !sizeShown || QSize(sw, sh) != fittedView_;
+    // size than the one the zoom was chosen for (another format) or the window another size than
+    // at the last fit, never by a command that changes the picture alone, a repaint or a dialog
+    // coming up.
+    const bool refit = Zoom < 1 || QSize(CurrentWidth, CurrentHeight) != zoomedPicture_ || QSize(sw, sh) != fittedView_;
     if (refit) {
         if (sh / CurrentHeight < sw / CurrentWidth)
             Zoom = (sh - 4) / CurrentHeight;
@@ -792,6 +794,7 @@ void Tnewiconview::FormPaint(TObject*)
         if (Zoom < 1)
             Zoom = 1;
         fittedView_ = QSize(sw, sh);
+        zoomedPicture_ = QSize(CurrentWidth, CurrentHeight);
     }
     // The zoom label shows the zoom just fitted.
     ShowStatusLabels();

@@ -277,8 +277,9 @@ private:
     void ComeToFront();
     bool refitting_ = false;
     bool shownSettled_ = false;
-    // The size of the view the zoom was last fitted to.
-    QSize fittedView_;
+    // The size of the view the zoom was last fitted to, and of the picture it was fitted or
+    // chosen for.
+    QSize fittedView_, zoomedPicture_;
     TMenuItem* MenuItem(const QString& name) const;
     void FinishFormatAdd();
     // The remove commands (the Delete button, the menu item, the popup's Remove) for format f.

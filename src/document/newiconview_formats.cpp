@@ -169,12 +169,9 @@ void Tnewiconview::MyListBox1Click(TObject*)
     SwitchColorPanel(FormatTable.Kind(fc), true);
 
     // The zoom changes with the size of the picture shown, never by a click that shows a picture
-    // of the size the canvas has (the one shown already, or the empty part of the list): the next
-    // stroke lands on the pixels it is aimed at.
-    if (iconview->Width() != Zoom * CurrentWidth || iconview->Height() != Zoom * CurrentHeight)
-        FormPaint(this);
-    else
-        ShowStatusLabels();
+    // of the size the zoom was chosen for (the one shown already, or the empty part of the list):
+    // the next stroke lands on the pixels it is aimed at.
+    FormPaint(this);
     RebuildView();
     SortFormatsKeepingCurrent();
     UpdateThumbnails();

@@ -264,32 +264,45 @@ TEST_F(Effects, OkUndoCancelAndTheCloseBox)
     EXPECT_EQ(Picture(doc), before);
 }
 
-TEST_F(Effects, ResultsGoToTheDocumentTheDialogWasOpenedFor)
+TEST_F(Effects, ResultsGoToThePictureInSight)
 {
     const QImage source = Picture(doc);
     iconmain->LaunchEffect(47);
     set_color->Slider(1)->SetPosition(0);
-    // Another project becomes active while the dialog is open.
+    // Another project comes to the front while the dialog is open: the dialog works on it.
     iconmain->DocumentCounter = 2;
     iconmain->CreateFirstProject();
     auto* other = qobject_cast<Tnewiconview*>(FindForm(iconmain->ActiveDocumentName));
     ASSERT_TRUE(other);
     ASSERT_NE(other, doc);
+    Paint(other, Quarters);
+    QCoreApplication::processEvents();
     const QImage untouched = Picture(other);
     Release();
-    EXPECT_NE(Picture(doc), source);
-    EXPECT_EQ(Picture(other), untouched);
+    EXPECT_EQ(Picture(doc), source) << "the result went to the document out of sight";
+    EXPECT_NE(Picture(other), untouched);
     set_color->suiButton3Click(nullptr);
     EXPECT_EQ(Picture(doc), source);
     EXPECT_EQ(Picture(other), untouched);
 
-    // With its document gone, a release says so and changes nothing.
-    iconmain->ActiveDocumentName = "iconview1";
+    // With the document it was opened for closed, it goes on with the one then in front.
+    doc->suiForm1Click(doc);
     iconmain->LaunchEffect(47);
-    delete doc;
+    {
+        TDialogAnswererScope no([](TDialogRequest& r) {
+            r.Result = mrNo;
+            return true;
+        });
+        doc->Close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(iconmain->ActiveDocumentName, other->objectName());
     requests.clear();
     Release();
-    EXPECT_EQ(requests, QStringList({"The document the effect was opened for is closed."}));
+    EXPECT_TRUE(requests.isEmpty()) << requests.join('\n').toStdString();
+    EXPECT_NE(Picture(other), untouched);
+    set_color->suiButton3Click(nullptr);
     EXPECT_EQ(Picture(other), untouched);
 }
 
@@ -471,10 +484,10 @@ TEST_F(Effects, TheDialogsTakeTheMainWindowsStyleEachTimeTheyShow)
     }
 }
 
-TEST_F(Effects, APreviewBelongsToTheFormatItWasOpenedFor)
+TEST_F(Effects, APreviewFollowsTheFormatInSight)
 {
     // The user picks another format of the same project while the dialog is open: releases and
-    // OK work on the format the effect was opened for, and the other one stays as it is.
+    // OK work on the format in sight, and the one the effect was opened for stays as it is.
     ClickComponentByName(doc, "Create3232WinXPImageFormat1");
     ASSERT_EQ(doc->FormatCount(), 2);
     const int first = doc->CurrentFormat();
@@ -484,17 +497,19 @@ TEST_F(Effects, APreviewBelongsToTheFormatItWasOpenedFor)
     doc->FormatList()->SetItemIndex(doc->CurrentFormat() == 1 ? 1 : 0);
     doc->MyListBox1Click(doc);
     ASSERT_NE(doc->CurrentFormat(), first);
+    Paint(doc, Quarters);
+    QCoreApplication::processEvents();
     const QImage other = Picture(doc);
     requests.clear();
     Release();
     set_color->suiButton1Click(nullptr);
-    EXPECT_EQ(Picture(doc), other);
+    EXPECT_NE(Picture(doc), other);
     EXPECT_TRUE(requests.isEmpty()) << requests.join('\n').toStdString();
+    // The step OK recorded is the format's in sight.
+    ClickComponentByName(iconmain, "ToolButton5");
+    EXPECT_EQ(Picture(doc), other);
     doc->FormatList()->SetItemIndex(first - 1);
     doc->MyListBox1Click(doc);
-    EXPECT_NE(Picture(doc), source);
-    // The step OK recorded is the first format's.
-    ClickComponentByName(iconmain, "ToolButton5");
     EXPECT_EQ(Picture(doc), source);
 }
 

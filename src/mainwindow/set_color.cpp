@@ -1,5 +1,6 @@
 #include "mainwindow/set_color.h"
 
+#include "document/front_document.h"
 #include "document/newiconview.h"
 #include "document/scratch_folder.h"
 #include "framework/commands.h"
@@ -48,6 +49,7 @@ Tset_color::Tset_color(QWidget* owner) : TForm(owner)
     set_color = this;
     InstallEffectsDialog(this);
     LoadDefinition(QStringLiteral(":/mainwindow/set_color.wdf"));
+    connect(&TFrontWatch::Instance(), &TFrontWatch::Changed, this, &Tset_color::FollowFront);
 }
 
 Tset_color::~Tset_color()
@@ -106,18 +108,53 @@ bool Tset_color::TakeSourceFrom(TForm* document)
     TargetDocument = document;
     targetFormat_ = targetWidth_ = targetHeight_ = 0;
     targetKind_.clear();
-    if (auto* doc = qobject_cast<Tnewiconview*>(document)) {
-        targetFormat_ = doc->CurrentFormat();
-        targetWidth_ = doc->CurrentWidth;
-        targetHeight_ = doc->CurrentHeight;
-        targetKind_ = doc->CurrentKind;
-        // Undo in the document can still reach the picture from before the effect.
-        doc->EnsureBaseState();
-        // What the user does in the document while the dialog stands open is theirs: Cancel
-        // never takes it back, and the next result is computed from it.
-        doc->WatchForDialog(targetFormat_, [this] { SourceChanged(); }, [this] { TakeBackForEdit(); });
-    }
+    if (auto* doc = qobject_cast<Tnewiconview*>(document))
+        AimAt(doc);
     return true;
+}
+
+void Tset_color::AimAt(Tnewiconview* doc)
+{
+    TargetDocument = doc;
+    targetFormat_ = doc->CurrentFormat();
+    targetWidth_ = doc->CurrentWidth;
+    targetHeight_ = doc->CurrentHeight;
+    targetKind_ = doc->CurrentKind;
+    // Undo in the document can still reach the picture from before the effect.
+    doc->EnsureBaseState();
+    // What the user does in the document while the dialog stands open is theirs: Cancel never
+    // takes it back, and the next result is computed from it.
+    doc->WatchForDialog(targetFormat_, [this] { SourceChanged(); }, [this] { TakeBackForEdit(); });
+}
+
+void Tset_color::FollowFront(TFrontChange change)
+{
+    if (change == TFrontChange::Picture || !isVisible() || !TargetDocument)
+        return;
+    Tnewiconview* front = TFrontWatch::Instance().Document();
+    Tnewiconview* target = Target();
+    if (front && front == target && front->CurrentFormat() == targetFormat_)
+        return;
+    // A preview was in sight, or was taken back when the format it lay on left the front.
+    const bool previewed = hasResult_ || std::exchange(showAgain_, false);
+    // The picture that left sight gets its own picture back: a document minimised or behind
+    // another keeps its format; one closed, or a format removed, took the preview with it.
+    const bool pictureGone = change == TFrontChange::DocumentClosed || (change == TFrontChange::FormatRemoved && front == target);
+    if (hasResult_ && !pictureGone)
+        RestoreDocument();
+    hasResult_ = false;
+    StopWatchingTarget();
+    TargetDocument = nullptr;
+    if (!front) {
+        // Nothing in sight to work on: closed as Cancel (there is nothing left to take back).
+        Close();
+        return;
+    }
+    AimAt(front);
+    // The source is taken from the picture in front when the next result is computed.
+    sourceStale_ = true;
+    if (previewed)
+        RunCurrentEffect();
 }
 
 void Tset_color::TakeBackForEdit()
@@ -426,6 +463,14 @@ void Tset_color::RecordUndoStep()
 
 void Tset_color::suiButton1Click(TObject*)
 {
+    // OK applies to the picture in sight: a change of the front not yet heard of is followed
+    // first.
+    if (isVisible() && TargetDocument &&
+        (Target() != DocumentInSight() || (Target() && Target()->CurrentFormat() != targetFormat_))) {
+        FollowFront(TFrontChange::Document);
+        if (!isVisible())
+            return;
+    }
     if (hasResult_ && PushPreviewToDocument()) {
         RecordUndoStep();
         // The result is the document's own now: a later close must not take it back.

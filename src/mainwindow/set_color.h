@@ -17,6 +17,7 @@
 
 class ImagingControl;
 class Tnewiconview;
+enum class TFrontChange;
 class TsuiTrackBar;
 
 class Tset_color : public TForm, public TEffectsDialogFields {
@@ -42,6 +43,11 @@ public:
     // Asks document for its current format ("Button2") and makes it the target. False, with
     // nothing changed, when the document hands over no picture.
     bool TakeSourceFrom(TForm* document);
+    // The dialog works on the picture in sight: when its picture leaves sight (another format or
+    // document in front, its document minimised or closed) the preview there is taken back, and
+    // the dialog goes on with the picture now in front, previewing there when it showed a preview,
+    // or closes as Cancel with none in sight.
+    void FollowFront(TFrontChange change);
     // Set-ups for a code of the table; false (with the reason told) when the source image cannot
     // be worked on.
     bool SetupFilterEffect(int code);
@@ -105,6 +111,9 @@ private:
     void TakeBackForEdit();
     bool TakeSourceAgain();
     void StopWatchingTarget();
+    // Makes document's current format the one the dialog works on and watches it for the user's
+    // edits.
+    void AimAt(Tnewiconview* document);
 
     TRGBABuffer source_;
     bool hasResult_ = false;

@@ -45,9 +45,10 @@ protected:
 
 } // namespace
 
-// An effect's preview on one format, another format clicked meanwhile: Cancel puts back the
-// format the preview was made on, OK records its step there, and the other format is untouched.
-TEST_F(EffectPreviewSeam, APreviewBelongsToTheFormatItWasOpenedFor)
+// An effect's preview on one format, another format clicked meanwhile: the preview goes from the
+// format that left sight and shows on the one in front. Cancel leaves both formats as they were;
+// OK applies to the format in sight alone, as one step there.
+TEST_F(EffectPreviewSeam, APreviewFollowsTheFormatInSight)
 {
     Tnewiconview* icon = OpenRealIcon();
     ASSERT_TRUE(icon);
@@ -65,22 +66,28 @@ TEST_F(EffectPreviewSeam, APreviewBelongsToTheFormatItWasOpenedFor)
     MosaicPreview();
     ASSERT_NE(FormatPicture(icon, a), fromFile);
     ClickFormat(icon, b);
+    LetEventsRun();
+    EXPECT_EQ(FormatPicture(icon, a), fromFile) << "the preview stayed on the format out of sight";
+    EXPECT_NE(FormatPicture(icon, b), otherFromFile) << "the format in front shows no preview";
     ASSERT_TRUE(ClickComponentByName(set_color, "suiButton3")); // Cancel
     EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
     EXPECT_EQ(FormatPicture(icon, a), fromFile);
     EXPECT_EQ(FormatPicture(icon, b), otherFromFile);
     EXPECT_EQ(icon->CurrentFormat(), b);
 
-    // OK with the other format in front: the result and its step are the first format's.
+    // OK with the other format in front: the result and its step are that format's.
     ClickFormat(icon, a);
     MosaicPreview();
-    const QImage result = FormatPicture(icon, a);
     ClickFormat(icon, b);
+    LetEventsRun();
+    const QImage result = FormatPicture(icon, b);
     ASSERT_TRUE(ClickComponentByName(set_color, "suiButton1")); // OK
     EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
-    EXPECT_EQ(FormatPicture(icon, a), result);
+    EXPECT_EQ(FormatPicture(icon, a), fromFile) << "OK applied the effect to the format out of sight";
+    EXPECT_EQ(FormatPicture(icon, b), result);
+    EXPECT_NE(result, otherFromFile);
+    ASSERT_TRUE(ClickComponentByName(iconmain, "Undo1"));
     EXPECT_EQ(FormatPicture(icon, b), otherFromFile);
     ClickFormat(icon, a);
-    ASSERT_TRUE(ClickComponentByName(iconmain, "Undo1"));
-    EXPECT_EQ(FormatPicture(icon, a), fromFile);
+    EXPECT_FALSE(iconmain->FindComponent("ToolButton5")->property("Enabled").toBool()) << "a step of the effect on the format out of sight";
 }

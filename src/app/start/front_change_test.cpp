@@ -9,13 +9,18 @@
 #include "framework/beep.h"
 #include "framework/combo_box.h"
 #include "framework/list_box.h"
+#include "imaging/icons/icon_xp.h"
+#include "imaging/icons/icon_xp_format.h"
+#include "mainwindow/set_color.h"
 #include "skin/controls/spin_edit.h"
+#include "skin/controls/track_bar.h"
 #include "testsupport/testdata.h"
 
 #include <QAbstractItemView>
 #include <QFile>
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <functional>
@@ -98,6 +103,11 @@ protected:
     }
     Tnewiconview* second = nullptr;
 };
+
+void PrintTo(const TFrontWay& way, std::ostream* out)
+{
+    *out << way.Name;
+}
 
 // The fixture's moves, for the table below.
 struct Moves : FrontChange {
@@ -190,6 +200,69 @@ TEST_P(FrontChange, EveryWindowShowsAndAppliesTheFront)
     ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton5"));
     EXPECT_EQ(Picture(front), shown);
     EXPECT_EQ(iconmain->EditText("opacity"), "100");
+}
+
+namespace {
+
+QImage FormatPicture(Tnewiconview* d, int f)
+{
+    return GdipImageData(d->FormatImages[size_t(f)])->copy();
+}
+
+// Filters > Color > Colorize, its hue bar moved and released: the document in front shows the
+// preview.
+void ColorizePreview()
+{
+    ASSERT_TRUE(ClickComponentByName(iconmain, "Co1"));
+    ASSERT_TRUE(set_color && set_color->isVisible());
+    set_color->Slider(1)->SetPosition(120);
+    set_color->v1MouseDown(nullptr, mbLeft, {}, 1, 1);
+    set_color->v1MouseUp(nullptr, mbLeft, {}, 1, 1);
+}
+
+} // namespace
+
+// The filter dialog, previewing on the first project, follows the front: the picture that left
+// sight is as it was, the one in front shows the preview, and OK applies the effect there alone,
+// as one step that Undo takes back.
+TEST_P(FrontChange, TheFilterDialogActsOnThePictureInSight)
+{
+    if (std::string(GetParam().Name) == "Undo")
+        GTEST_SKIP() << "Undo leaves the picture in sight where it is";
+    const QImage before[3] = {QImage(), FormatPicture(doc, 1), FormatPicture(doc, 2)};
+    const QImage secondBefore = Picture(second);
+    ColorizePreview();
+    ASSERT_NE(FormatPicture(doc, 1), before[1]) << "no preview";
+
+    const QPointer<Tnewiconview> first = doc;
+    Tnewiconview* front = GetParam().Change(doc, second);
+    LetEventsRun();
+    ASSERT_TRUE(front);
+    const QImage frontBefore = front == second ? secondBefore : before[front->CurrentFormat()];
+    const auto expectOutOfSightUntouched = [&](const char* when) {
+        SCOPED_TRACE(when);
+        if (first) {
+            for (int f = 1; f <= 2; ++f) {
+                if (front != first || first->CurrentFormat() != f) {
+                    EXPECT_EQ(FormatPicture(first, f), before[f]) << "format " << f << " out of sight changed";
+                }
+            }
+        }
+        if (front != second) {
+            EXPECT_EQ(Picture(second), secondBefore) << "the second project out of sight changed";
+        }
+    };
+    expectOutOfSightUntouched("after the change");
+    ASSERT_TRUE(set_color->isVisible()) << "the dialog closed with a picture in sight";
+    EXPECT_NE(Picture(front), frontBefore) << "the picture in front shows no preview";
+
+    ASSERT_TRUE(ClickComponentByName(set_color, "suiButton1"));
+    EXPECT_FALSE(set_color->isVisible());
+    expectOutOfSightUntouched("after OK");
+    const QImage applied = Picture(front);
+    EXPECT_NE(applied, frontBefore) << "OK did not apply the effect to the picture in sight";
+    ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton5"));
+    EXPECT_EQ(Picture(front), frontBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, FrontChange, ::testing::ValuesIn(kWays),
@@ -292,6 +365,42 @@ TEST_F(NothingInSight, NoKeyOrCommandActsOnAPictureOutOfSight)
         SCOPED_TRACE("closed");
         ExpectNothingActs(QImage(), nullptr, asked);
     }
+}
+
+// The filter dialog previewing on the one document in sight: minimised, the document takes its
+// own picture back and the dialog closes as Cancel; restored and saved, the file holds the
+// picture without the effect.
+TEST_F(NothingInSight, TheFilterDialogClosesWhenNoPictureIsInSight)
+{
+    Fill(doc, qRgba(10, 120, 10, 255));
+    const QImage picture = Picture(doc);
+    ColorizePreview();
+    ASSERT_NE(Picture(doc), picture) << "no preview";
+    doc->SetWindowState(wsMinimized);
+    LetEventsRun();
+    EXPECT_FALSE(set_color->isVisible()) << "the dialog stayed with no picture in sight";
+    EXPECT_EQ(Picture(doc), picture) << "the minimised document kept the preview";
+    doc->SetWindowState(wsNormal);
+    LetEventsRun();
+    ASSERT_EQ(iconmain->ActiveDocumentName, doc->objectName());
+    const QString file = dir.filePath("kept.ico");
+    TDialogAnswererScope person([&](TDialogRequest& r) {
+        if (r.Kind != TDialogRequest::dkSave)
+            return false;
+        static_cast<TSaveDialog*>(r.Dialog)->SetFileName(file);
+        r.Result = 1;
+        return true;
+    });
+    ASSERT_TRUE(ClickComponentByName(iconmain, "Saveas1"));
+    TIconXP icon;
+    icon.LoadFromFile(file);
+    ASSERT_EQ(icon.Formats()->Count(), 1);
+    const TIconXPFormat* saved = icon.Formats()->GetItem(0);
+    ASSERT_EQ(saved->Width() * saved->Height(), picture.width() * picture.height());
+    int other = 0;
+    for (int i = 0; i < saved->Width() * saved->Height(); ++i)
+        other += saved->Pixels()[size_t(i)] != qRgba(10, 120, 10, 255);
+    EXPECT_EQ(other, 0) << "the file holds the effect that was cancelled";
 }
 
 // The document in front closed while the only other one is minimised: that one stays out of

@@ -1,6 +1,9 @@
 #include "app/start/testing_window_seams.h"
 
+#include "framework/list_box.h"
 #include "imaging/bitmap/image32.h"
+#include "mainwindow/set_color.h"
+#include "skin/controls/track_bar.h"
 
 #include <QTest>
 
@@ -90,10 +93,12 @@ TEST_F(ZoomRepaint, TheZoomChangesOnlyWhenTheUserZooms)
          }},
     };
     for (const char* zoom : {"as opened", "zoomed out", "zoomed in"}) {
-        if (std::string(zoom) == "zoomed out")
+        if (std::string(zoom) == "zoomed out") {
             ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton14"));
-        if (std::string(zoom) == "zoomed in")
+        }
+        if (std::string(zoom) == "zoomed in") {
             ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton13"));
+        }
         for (const auto& command : commands) {
             SCOPED_TRACE(std::string(zoom) + ", " + command.Name);
             Paint(icon);
@@ -146,4 +151,43 @@ TEST_F(ZoomRepaint, AResizedDocumentWindowFitsItsZoomToItsNewSize)
         EXPECT_EQ(iconmain->FindComponent("bigbig")->property("Caption").toString(), QString::number(fit * 100) + " %");
         ExpectCanvasAtZoom(icon);
     }
+}
+
+// A filter previewed on a 64 px format, a click on a 32 px format of the same project, then
+// Cancel: the canvas shows the 32 px picture whole at the zoom that fits it, and the 64 px
+// picture is as it was.
+TEST_F(ZoomRepaint, ACancelledFilterLeavesTheCanvasShowingTheFormatInFront)
+{
+    Tnewiconview* icon = NewProject("iconsize64", "iconcolorxp");
+    ASSERT_TRUE(icon);
+    AddFormat(icon, "icon32", "size32");
+    ASSERT_EQ(icon->CurrentWidth, 32);
+    Paint(icon);
+    const auto select = [icon](int f) {
+        qobject_cast<TCustomListBox*>(icon->MyListBox1)->SetItemIndex(f - 1);
+        ASSERT_TRUE(ClickComponentByName(icon, "BitBtn46"));
+        LetEventsRun();
+    };
+    select(1);
+    ASSERT_EQ(icon->CurrentWidth, 64);
+    Paint(icon);
+    const QImage big = GdipImageData(icon->CurrentImage())->copy();
+    ASSERT_TRUE(ClickComponentByName(iconmain, "Co1"));
+    auto* dialog = qobject_cast<Tset_color*>(FindForm("set_color"));
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    dialog->Slider(1)->SetPosition(90);
+    dialog->v1MouseDown(nullptr, mbLeft, {}, 1, 1);
+    dialog->v1MouseUp(nullptr, mbLeft, {}, 1, 1);
+    ASSERT_NE(*GdipImageData(icon->CurrentImage()), big) << "no preview";
+    select(2);
+    ASSERT_EQ(icon->CurrentWidth, 32);
+    if (dialog->isVisible()) {
+        ASSERT_TRUE(ClickComponentByName(dialog, "suiButton3"));
+    }
+    LetEventsRun();
+    EXPECT_EQ(icon->Zoom, icon->ScrollBox2->Height() / 32 < icon->ScrollBox2->Width() / 32
+                              ? (icon->ScrollBox2->Height() - 4) / 32
+                              : (icon->ScrollBox2->Width() - 4) / 32);
+    ExpectCanvasAtZoom(icon);
+    EXPECT_EQ(*GdipImageData(icon->FormatImages[1]), big) << "the preview stayed on the 64 px format";
 }
