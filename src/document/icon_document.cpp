@@ -317,7 +317,7 @@ void TIconDocument::ShowHistoryControls() const
 {
     const int f = CurrentFormat();
     const int undone = f >= 1 && f <= TFormatTable::MaxFormats ? UndoneCount[size_t(f)] : 0;
-    SetUndoControls(FormatTable.UndoStateCount(f) - undone >= 2);
+    SetUndoControls(FormatTable.UndoStateCount(f) - undone >= 2 || HoldsUnrecordedChange());
     SetRedoControls(undone >= 1);
 }
 

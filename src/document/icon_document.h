@@ -167,8 +167,12 @@ public:
     void UndoStep();
     bool RedoStep();
     // The main window's Undo and Redo controls for the current format: Undo while a state before
-    // the one shown exists, Redo while a step is undone.
+    // the one shown exists or the picture holds a change not yet recorded, Redo while a step is
+    // undone.
     void ShowHistoryControls() const;
+    // A change of the current format's picture that Undo takes back though it is no step yet
+    // (pixels lifted and moved by the selection).
+    virtual bool HoldsUnrecordedChange() const { return false; }
     // Whether the main window acts on this document.
     bool IsActiveDocument() const;
     // Loads a state file into the current format at the format's size. A file that cannot be

@@ -1191,8 +1191,10 @@ void Tnewiconview::BitBtn20Click(TObject*)
 void Tnewiconview::BitBtn23Click(TObject*)
 {
     // Moving lifted pixels is not a recorded step: undoing it puts them back where they came from.
-    if (CancelFloatingPixels())
+    if (CancelFloatingPixels()) {
+        ShowHistoryControls();
         return;
+    }
     UndoStep();
     RebuildView();
     UpdateThumbnails();

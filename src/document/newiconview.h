@@ -75,6 +75,8 @@ public:
     // transparency pattern, w x h.
     QImage ThumbnailBack(int w, int h) const;
     void SelectWholeCanvas();
+    // Lifted pixels float: Undo puts them back where they came from.
+    bool HoldsUnrecordedChange() const override { return HasLiftedPixels(); }
     // Loads an undo state file into the current format, or with "dorvelt" takes over a confirmed
     // screen capture; then redraws.
     void LoadUndoState(const QString& pathOrMarker) override;

@@ -171,8 +171,11 @@ void Tnewiconview::PaintBox1Paint(TObject*)
         canvas->Pen()->SetMode(pmXor);
         canvas->Pen()->SetWidth(MarqueeWidth);
         canvas->Brush()->SetStyle(bsClear);
-        const int l = SnapToCell(r.Left, z), t = SnapToCell(r.Top, z), rr = SnapToCell(r.Right, z),
-                  b = SnapToCell(r.Bottom, z);
+        // An edge past the canvas (select-all's extra cell) is drawn on the canvas's last pixel,
+        // so that the whole outline shows.
+        const int l = SnapToCell(r.Left, z), t = SnapToCell(r.Top, z),
+                  rr = std::min(SnapToCell(r.Right, z), PaintBox1->Width() - 1),
+                  b = std::min(SnapToCell(r.Bottom, z), PaintBox1->Height() - 1);
         canvas->Polyline({{l, t}, {rr, t}, {rr, b}, {l, b}, {l, t}});
     }
     // Moving the picture from inside a paint would repaint the canvas within this paint.
@@ -388,6 +391,9 @@ void Tnewiconview::PaintBox1MouseUp(TObject*, TMouseButton, TShiftState, int X, 
         RecordStepWithoutBaseCheck();
     }
     DroppedAtPress = false;
+    // Pixels lifted and moved are a change Undo takes back.
+    if (IsActiveDocument())
+        ShowHistoryControls();
     // The pixels under a new rectangle are ready for a paste. A click leaves no rectangle, and
     // the picture of an earlier cut or copy stays.
     if (GpBitmap* picture = CopyCellsInside(CurrentImage(), SelectionCells(r, z))) {
@@ -619,14 +625,17 @@ void Tnewiconview::BitBtn17Click(TObject*)
 
 void Tnewiconview::BitBtn38Click(TObject*)
 {
-    TEditorState* s = State();
     Selectall1Click(this);
-    s->CurrentTool = 1;
-    s->SelectToolImage(0, 1);
 }
 
 void Tnewiconview::Selectall1Click(TObject*)
 {
+    // Everything selected is worked on with the selection tool, and the palette shows it chosen:
+    // a drag then moves the selection, which the tool the palette showed before would not.
+    TEditorState* s = State();
+    s->RunMainCommand(QStringLiteral("tool_0Click"));
+    s->CurrentTool = 1;
+    s->SelectToolImage(0, 1);
     // Whatever floats lands first, so that everything the user sees is what gets selected.
     ClaimSelection();
     if (HasFloatingPixels())
