@@ -60,6 +60,7 @@ Tselecticon::Tselecticon(QWidget* owner) : TForm(owner)
 
 Tselecticon::~Tselecticon()
 {
+    ForgetDllIcons();
     if (selecticon == this)
         selecticon = nullptr;
 }
@@ -93,7 +94,7 @@ int Tselecticon::IconCount() const
     if (!QFileInfo(LocalIconFile(FileText().trimmed())).isFile())
         return 0;
     if (IsKind(FileKind, "dll"))
-        return int(ExtractIconCount(LocalIconFile(DllPath)));
+        return dllCount_;
     if (IsKind(FileKind, "exe") || IsKind(FileKind, "icl") || IsKind(FileKind, "ico"))
         return Library ? Library->Icons()->Count() : 0;
     return 0;
@@ -124,9 +125,13 @@ void Tselecticon::LoadFile(const QString& text)
             box->setProperty("Text", path);
     }
     FileKind = path.right(3);
+    ForgetDllIcons();
     if (IsKind(FileKind, "dll")) {
         // Whole: a cut path would name another file or none.
         DllPath = path;
+        dllCount_ = int(ExtractIconCount(LocalIconFile(DllPath)));
+        dllIcons_.assign(size_t(dllCount_), nullptr);
+        dllIconRead_.assign(size_t(dllCount_), false);
     } else if (IsKind(FileKind, "exe") || IsKind(FileKind, "icl")) {
         auto library = std::make_unique<TIconLibrary>();
         library->LoadFromFile(LocalIconFile(path));
@@ -176,8 +181,16 @@ HICON Tselecticon::CellIcon(int k) const
 {
     if (k < 1 || k > IconCount())
         return nullptr;
-    if (IsKind(FileKind, "dll"))
-        return ExtractIcon(nullptr, LocalIconFile(DllPath), k - 1);
+    if (IsKind(FileKind, "dll")) {
+        const size_t i = size_t(k - 1);
+        if (i >= dllIcons_.size())
+            return nullptr;
+        if (!dllIconRead_[i]) {
+            dllIcons_[i] = ExtractIcon(nullptr, LocalIconFile(DllPath), k - 1);
+            dllIconRead_[i] = true;
+        }
+        return dllIcons_[i] ? CopyIcon(dllIcons_[i]) : nullptr;
+    }
     auto* multi = dynamic_cast<TMultiIcon*>(Library->Icons()->Objects(k - 1));
     if (!multi)
         return nullptr;
@@ -266,6 +279,16 @@ void Tselecticon::suiDrawGrid1SelectCell(TObject* Sender, int ACol, int ARow, bo
     DestroyIcon(icon);
     if (auto* grid = dynamic_cast<TDrawGrid*>(Sender))
         grid->Repaint();
+}
+
+void Tselecticon::ForgetDllIcons()
+{
+    for (HICON icon : dllIcons_)
+        if (icon)
+            DestroyIcon(icon);
+    dllIcons_.clear();
+    dllIconRead_.clear();
+    dllCount_ = 0;
 }
 
 void Tselecticon::ClearChoice()

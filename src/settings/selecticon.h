@@ -8,6 +8,7 @@
 #include "settings/customiser_items.h"
 
 #include <memory>
+#include <vector>
 
 class TIconLibrary;
 struct HICON_tag;
@@ -56,6 +57,12 @@ private:
     QString namedText_;
     // While set, the grid's current cell moves without choosing.
     bool placing_ = false;
+    // A DLL's icons, read once when it is loaded: its count, and each cell's icon made on first
+    // paint (null where it cannot be read), so that a repaint reads the file no more.
+    int dllCount_ = 0;
+    mutable std::vector<HICON> dllIcons_;
+    mutable std::vector<bool> dllIconRead_;
+    void ForgetDllIcons();
     void LoadFile(const QString& text);
     // Nothing chosen, and no chosen icon shown.
     void ClearChoice();
