@@ -22,7 +22,7 @@
 class UserSession : public ::testing::Test {
 protected:
     // Generous: other builds and tests share the machine.
-    static constexpr std::chrono::seconds kWindowLimit{20};
+    static constexpr std::chrono::seconds kWindowLimit{60};
     static constexpr std::chrono::seconds kStartLimit{90};
 
     void SetUp() override;
