@@ -88,11 +88,17 @@ TForm* DocumentWindowInSight(const TEditorState* state)
         return nullptr;
     if (auto* doc = qobject_cast<Tnewiconview*>(form); doc && doc->IsTemplate())
         return nullptr;
+    return WindowMinimised(form) ? nullptr : form;
+}
+
+bool WindowMinimised(const TForm* form)
+{
+    if (!form)
+        return false;
     if (form->WindowState() == wsMinimized)
-        return nullptr;
-    if (const QWidget* frame = form->MdiFrame(); frame && frame->isMinimized())
-        return nullptr;
-    return form;
+        return true;
+    const QWidget* frame = form->MdiFrame();
+    return frame && frame->isMinimized();
 }
 
 Tnewiconview* DocumentInSight(const TEditorState* state)

@@ -68,6 +68,9 @@ private:
     int formatCount_ = 0;
 };
 
+// Whether the window is minimised, by itself or by the frame the work area gives it: out of sight.
+bool WindowMinimised(const TForm* form);
+
 // The project in sight: the active document window of the state (the program's by default) when
 // it is a project that is not minimised; null with none (the template, hidden below the work
 // area, is no document the user sees).

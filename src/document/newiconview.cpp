@@ -326,6 +326,11 @@ void Tnewiconview::FormShow(TObject*)
 
 void Tnewiconview::suiForm1Click(TObject*)
 {
+    // A minimised document is out of sight: nothing of it becomes active or shows in the main
+    // window (the work area activates one when the program comes back from the taskbar, or when
+    // the one in front closes) until it is restored.
+    if (WindowMinimised(this))
+        return;
     TEditorState* s = State();
     s->RedrawToolImages();
     s->SetLabelText(QStringLiteral("userfilename"), SavedFileName);

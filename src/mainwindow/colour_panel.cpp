@@ -112,12 +112,22 @@ void PreparePanels(Ticonmain& main)
 void ShowOpacityOfFront(Ticonmain& main)
 {
     // The number in the box means the picture in front as it now is: 100, and a number typed
-    // next fades that picture.
-    if (Tnewiconview* doc = TFrontWatch::Instance().Document())
+    // next fades that picture. With no picture in sight it means nothing: blank, and the bar and
+    // the box take nothing.
+    Tnewiconview* doc = TFrontWatch::Instance().Document();
+    if (doc)
         doc->OpacityBaseStale = true;
     main.OpacityNumberTyped = false;
     main.SetTrackBarPosition(QStringLiteral("layer_a"), 255);
-    ShowMasterOpacity(main);
+    for (const char* control : {"layer_a", "opacity"})
+        main.SetControlEnabled(QLatin1String(control), doc != nullptr);
+    if (doc) {
+        ShowMasterOpacity(main);
+        return;
+    }
+    main.SetLabelText(QStringLiteral("layerok"), QString());
+    main.MasterOpacityFromTrackBar = true;
+    main.SetEditText(QStringLiteral("opacity"), QString());
 }
 
 void ShowMasterOpacity(Ticonmain& main)

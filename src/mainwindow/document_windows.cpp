@@ -69,12 +69,16 @@ Tnewiconview* NextProject(const Tnewiconview* leaving = nullptr)
     return nullptr;
 }
 
-// What the main window shows of the active document; with no project left, nothing of one.
+// What the main window shows of the active document; with no project in sight (none left, or
+// the active one minimised), nothing of one: every readout blank and no tile marked.
 void ShowDocumentState(TEditorState& s, Tnewiconview* doc)
 {
-    if (!IsProject(doc)) {
+    if (!IsProject(doc) || WindowMinimised(doc)) {
         for (const char* label : {"bigbig", "formaticon", "projectcaption", "openstatus", "beginxy", "whsize"})
             s.SetLabelText(QLatin1String(label), QString());
+        s.CurrentFilePath.clear();
+        s.SetLabelText(QStringLiteral("userfilename"), QString());
+        s.HighlightDocumentTab(0);
         SetUndoControls(false);
         SetRedoControls(false);
         return;
@@ -118,11 +122,8 @@ void ShowNoActiveDocument(TEditorState* s)
     const TFrontWatch::THold hold;
     s->ActiveDocumentName = kTemplateName;
     s->ActiveDocumentNumber = 1;
-    s->CurrentFilePath.clear();
-    s->SetLabelText(QStringLiteral("userfilename"), QString());
     ShowDocumentState(*s, nullptr);
     s->ClearPreview();
-    s->HighlightDocumentTab(0);
     ShowCaptionButtonsForFront(*s);
 }
 

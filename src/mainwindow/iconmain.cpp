@@ -305,6 +305,11 @@ void Ticonmain::Timer3Timer(TObject*)
         palette->SetCursor(10);
     PrimeColorPanel();
     LoadRecentFiles();
+    // Nothing came into sight (a file refused, none opened): the main window shows no document.
+    if (!ActiveProjectWindow(*this)) {
+        ShowActiveDocumentState(*this);
+        ShowOpacityOfFront(*this);
+    }
     RunStartupUpdateCheck();
     StartupStage = 2;
 }

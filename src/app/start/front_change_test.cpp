@@ -9,6 +9,7 @@
 #include "framework/beep.h"
 #include "framework/combo_box.h"
 #include "framework/list_box.h"
+#include "import/selectimage.h"
 #include "imaging/icons/icon_xp.h"
 #include "imaging/icons/icon_xp_format.h"
 #include "mainwindow/set_color.h"
@@ -30,6 +31,13 @@ namespace {
 QString LabelOf(const char* name)
 {
     return iconmain->FindComponent(QLatin1String(name))->property("Caption").toString();
+}
+
+// The text of the "Recently Used:" box.
+QString RecentBoxText()
+{
+    auto* box = qobject_cast<TCustomComboBox*>(iconmain->FindComponent("userfilename"));
+    return box ? box->ComboWidget()->currentText() : QStringLiteral("(no box)");
 }
 
 bool ControlEnabled(const char* name)
@@ -89,7 +97,11 @@ protected:
         Fill(doc, qRgba(20, 200, 20, 255));
         SelectFormat(doc, 1);
         ASSERT_EQ(doc->CurrentWidth, 48);
+        // One step in its 48 px format's history, and a file of its own.
+        doc->EnsureBaseState();
         Fill(doc, qRgba(220, 30, 30, 128));
+        doc->RecordStep();
+        doc->SavedFileName = dir.filePath("first.ico");
         second = NewProject("iconsize32", "iconcolorxp");
         ASSERT_TRUE(second);
         Fill(second, qRgba(30, 30, 220, 255));
@@ -169,8 +181,16 @@ TEST_P(FrontChange, EveryWindowShowsAndAppliesTheFront)
     const QImage shown = Picture(front);
     const QRgb centre = shown.pixel(shown.width() / 2, shown.height() / 2);
 
-    // The status bar and the preview box show the front.
+    // The status bar, the zoom, "Recently Used:", the tile, Undo and the preview box show the
+    // front.
     EXPECT_EQ(LabelOf("formaticon"), FormatText(front));
+    EXPECT_EQ(LabelOf("projectcaption"), front->Caption());
+    EXPECT_EQ(LabelOf("bigbig"), QString::number(front->Zoom * 100) + " %");
+    EXPECT_EQ(RecentBoxText(), front->SavedFileName);
+    EXPECT_EQ(iconmain->HighlightedTab, front->objectName().mid(8).toInt() + 3) << "another document's tile is marked";
+    EXPECT_EQ(ControlEnabled("ToolButton5"), front == doc && front->CurrentFormat() == 1)
+        << "Undo offered for another picture's history";
+    EXPECT_TRUE(ControlEnabled("opacity"));
     const QImage preview = iconmain->Picture("iconshow");
     front->UpdateThumbnails();
     EXPECT_EQ(iconmain->Picture("iconshow"), preview) << "the preview box shows another picture";
@@ -296,9 +316,23 @@ TDialogAnswerer NotingAndRefusing(QStringList& asked)
 
 // The state the keys and commands meet with no document in sight: nothing of a document is shown,
 // and no key or command reaches a picture.
+// Every readout of a document is blank: the status bar, the zoom, "Recently Used:", the opacity
+// box; no tile is marked and Undo and Redo are grey.
+void ExpectNoReadouts()
+{
+    for (const char* label : {"formaticon", "projectcaption", "bigbig", "layerok"})
+        EXPECT_EQ(LabelOf(label).toStdString(), "") << label;
+    EXPECT_EQ(RecentBoxText().toStdString(), "");
+    EXPECT_EQ(iconmain->EditText("opacity").toStdString(), "");
+    EXPECT_FALSE(ControlEnabled("opacity"));
+    EXPECT_EQ(iconmain->HighlightedTab, 0) << "a tile is marked";
+    EXPECT_FALSE(ControlEnabled("ToolButton5")) << "Undo offered with no document";
+    EXPECT_FALSE(ControlEnabled("ToolButton6")) << "Redo offered with no document";
+}
+
 void ExpectNothingActs(const QImage& picture, Tnewiconview* hidden, QStringList& asked, bool sounds = true)
 {
-    EXPECT_EQ(LabelOf("formaticon"), "");
+    ExpectNoReadouts();
     EXPECT_FALSE(ControlEnabled("ToolButton5")) << "Undo offered with no document";
     EXPECT_FALSE(ControlEnabled("ToolButton6")) << "Redo offered with no document";
     auto* templ = qobject_cast<Tnewiconview*>(FindForm("newiconview"));
@@ -422,6 +456,61 @@ TEST_F(NothingInSight, ClosingTheFrontBringsNoMinimisedDocumentBack)
     LetEventsRun();
     EXPECT_EQ(iconmain->ActiveDocumentName, doc->objectName());
     EXPECT_EQ(LabelOf("formaticon"), FormatText(doc));
+}
+
+// The one document in sight minimised or closed, by every road: the capture tool ended with
+// Escape (the program comes back from the taskbar), the work area activating the minimised
+// document, the one in sight closed by its frame's close box or File > Close. No readout shows the
+// minimised document until it is restored.
+TEST_F(NothingInSight, NoRoadBringsAMinimisedDocumentBackIntoTheReadouts)
+{
+    QStringList asked;
+    TDialogAnswererScope person([&asked](TDialogRequest& r) {
+        asked << r.Text;
+        r.Result = r.Kind == TDialogRequest::dkMessageBox ? IDOK : r.Kind == TDialogRequest::dkMessageDlg ? int(mrNo) : 0;
+        return true;
+    });
+    FilledAndMinimised(doc);
+    auto* frame = qobject_cast<QMdiSubWindow*>(doc->MdiFrame());
+    ASSERT_TRUE(frame);
+    const struct {
+        const char* Name;
+        std::function<void()> Road;
+    } roads[] = {
+        {"the capture tool and Escape", [] {
+             ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton19"));
+             ASSERT_TRUE(selectimage && selectimage->isVisible());
+             QTest::keyClick(selectimage, Qt::Key_Escape);
+             LetEventsRun();
+             ASSERT_FALSE(selectimage->isVisible());
+         }},
+        {"the work area activating it", [frame] { iconmain->ClientArea()->setActiveSubWindow(frame); }},
+        {"the one in sight closed by its close box", [] {
+             Tnewiconview* second = NewProject("iconsize32", "iconcolorxp");
+             ASSERT_TRUE(second);
+             LetEventsRun();
+             ASSERT_EQ(iconmain->ActiveDocumentName, second->objectName());
+             second->MdiFrame()->close();
+         }},
+        {"the one in sight closed by File > Close", [] {
+             Tnewiconview* second = NewProject("iconsize32", "iconcolorxp");
+             ASSERT_TRUE(second);
+             LetEventsRun();
+             ClickComponentByName(iconmain, "Close1");
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.Name);
+        road.Road();
+        LetEventsRun();
+        ASSERT_TRUE(frame->isMinimized());
+        ExpectNoReadouts();
+    }
+    doc->SetWindowState(wsNormal);
+    LetEventsRun();
+    EXPECT_EQ(LabelOf("projectcaption"), doc->Caption());
+    EXPECT_EQ(iconmain->HighlightedTab, 4);
+    EXPECT_EQ(iconmain->EditText("opacity"), "100");
 }
 
 namespace {

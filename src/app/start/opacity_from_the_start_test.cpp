@@ -104,13 +104,17 @@ TEST_F(OpacityFromTheStart, TheBoxFollowsTheDocumentInFront)
     EXPECT_EQ(Alphas(Picture(doc)), std::set<int>{90}) << "50 did not act on the picture as it stands";
 }
 
-TEST_F(OpacityFromTheStart, WithNoProjectTheBarStaysFull)
+// With no project the box shows no number and takes none; the bar stays full.
+TEST_F(OpacityFromTheStart, WithNoProjectTheBoxShowsNothing)
 {
     CloseAnsweringNo(doc);
     ASSERT_FALSE(Document(1));
+    EXPECT_EQ(iconmain->EditText("opacity"), "");
+    EXPECT_FALSE(iconmain->FindComponent("opacity")->property("Enabled").toBool());
+    EXPECT_FALSE(iconmain->FindComponent("layer_a")->property("Enabled").toBool());
     Type("40");
     EXPECT_EQ(iconmain->TrackBarPosition("layer_a"), 255);
-    EXPECT_EQ(iconmain->EditText("opacity"), "100");
+    EXPECT_EQ(iconmain->EditText("opacity"), "");
 }
 
 } // namespace
