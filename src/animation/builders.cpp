@@ -73,13 +73,15 @@ void TProgramAnimationBuilders::ShowCursorHotSpot(const QImage& picture)
     // image at its own size.
     QPoint hotSpot;
     QSize size;
+    bool differ = false;
     if (const Tnewiconview* doc = ActiveDocument()) {
         hotSpot = doc->FormatHotSpot(doc->CurrentFormat());
         size = doc->FormatSize(doc->CurrentFormat());
+        differ = doc->CursorImagesDiffer();
     } else if (const TEditorState* state = EditorState()) {
         hotSpot = QPoint(state->HotSpotX, state->HotSpotY);
     }
-    HotSpotDialog()->ShowForCursor(picture, hotSpot, size);
+    HotSpotDialog()->ShowForCursor(picture, hotSpot, size, differ);
 }
 
 void InstallAnimationBuilders()

@@ -96,6 +96,8 @@ QByteArray FrameBytes(const QString& iconFile)
 struct TLargestImage {
     QSize Size{AniFrameSide, AniFrameSide};
     QPoint HotSpot;
+    // Whether some image's entry holds a point on another spot than the largest's.
+    bool ImagesDiffer = false;
 };
 
 TLargestImage LargestImage(const QByteArray& file)
@@ -103,13 +105,20 @@ TLargestImage LargestImage(const QByteArray& file)
     TLargestImage largest;
     const std::vector<QSize> sizes = IconFileImageSizes(file);
     const auto* p = reinterpret_cast<const uint8_t*>(file.constData());
+    auto hotSpotOf = [p](size_t k) {
+        const uint8_t* entry = p + 6 + 16 * k;
+        return QPoint(entry[4] | entry[5] << 8, entry[6] | entry[7] << 8);
+    };
     int64_t area = -1;
     for (size_t k = 0; k < sizes.size(); ++k)
         if (int64_t(sizes[k].width()) * sizes[k].height() > area) {
             area = int64_t(sizes[k].width()) * sizes[k].height();
-            const uint8_t* entry = p + 6 + 16 * k;
-            largest = {sizes[k], QPoint(entry[4] | entry[5] << 8, entry[6] | entry[7] << 8)};
+            largest.Size = sizes[k];
+            largest.HotSpot = hotSpotOf(k);
         }
+    for (size_t k = 0; k < sizes.size(); ++k)
+        if (!sizes[k].isEmpty() && !SameHotSpot(hotSpotOf(k), sizes[k], largest.HotSpot, largest.Size))
+            largest.ImagesDiffer = true;
     return largest;
 }
 
@@ -197,11 +206,10 @@ std::pair<QPoint, QSize> Teditani::ClickOf(size_t frame) const
 
 namespace {
 
-// Two points of images of two sizes that stand on the same spot, each the pixel that covers the
-// other.
+// Two points of images of two sizes that stand on the same spot.
 bool SameSpot(const std::pair<QPoint, QSize>& a, const std::pair<QPoint, QSize>& b)
 {
-    return ScaleHotSpot(a.first, a.second, b.second) == b.first || ScaleHotSpot(b.first, b.second, a.second) == a.first;
+    return SameHotSpot(a.first, a.second, b.first, b.second);
 }
 
 } // namespace
@@ -231,12 +239,29 @@ bool Teditani::FramesDiffer() const
     return false;
 }
 
+bool Teditani::ImagesDiffer() const
+{
+    for (size_t i = 0; i < FrameFiles.size(); ++i)
+        if (FrameHotSpots[i].x() >= 0 && FrameImagesDiffer[i])
+            return true;
+    return false;
+}
+
+QString Teditani::HotSpotNote() const
+{
+    if (FramesDiffer())
+        return QStringLiteral("The frames differ: Apply gives them all this point.");
+    if (ImagesDiffer())
+        return QStringLiteral("The cursor's images differ: Apply gives them all this point.");
+    return QString();
+}
+
 void Teditani::ApplyHotSpot(QPoint hotSpot, QSize of)
 {
     hotSpotGiven_ = true;
-    // The numbers the builder shows, applied as they are, choose nothing while every frame
-    // clicks there: each image keeps the point it has.
-    if (hotSpot == HotSpotShown() && of == HotSpotImageSize() && !FramesDiffer())
+    // The numbers the builder shows, applied as they are, choose nothing while every image of
+    // every frame clicks there: each image keeps the point it has.
+    if (hotSpot == HotSpotShown() && of == HotSpotImageSize() && !FramesDiffer() && !ImagesDiffer())
         return;
     Modified = true;
     std::fill(FrameHotSpots.begin(), FrameHotSpots.end(), QPoint(-1, -1));
@@ -308,7 +333,9 @@ bool Teditani::AddAniFrame(const QString& source, const QString&, QPoint hotSpot
     const QString file = source == kMarker ? ScratchPath(QStringLiteral("ani_ico%1.ico").arg(FrameCount())) : source;
     const QImage thumb = Thumbnail(file);
     const QString copy = ScratchPath(QStringLiteral("icotocur%1.ico").arg(FileCounter));
-    const bool cursor = hotSpot.x() >= 0 && hotSpot.y() >= 0;
+    // The animation has one point: the first frame that brings one gives it, to the pixel of
+    // each of its images; every later frame takes it, scaled to each of its images.
+    const bool cursor = hotSpot.x() >= 0 && hotSpot.y() >= 0 && !hotSpotGiven_;
     if (cursor && source == kMarker) {
         // The hand-off is an icon: its entry holds planes and bit count where a cursor's holds
         // the hot spot, which the copy gets.
@@ -320,14 +347,16 @@ bool Teditani::AddAniFrame(const QString& source, const QString&, QPoint hotSpot
     }
     ++FileCounter;
     AppendFrame(copy, thumb, cursor);
-    // The first cursor taken in gives a builder without a hot spot its own, for the frames that
-    // have none; every cursor keeps the points of its own images.
-    if (cursor && !hotSpotGiven_) {
-        hotSpot_ = FrameHotSpots.back();
-        hotSpotOf_ = FrameSizes.back();
-        hotSpotGiven_ = true;
-    }
+    if (cursor)
+        TakePointOf(FrameCount() - 1);
     return true;
+}
+
+void Teditani::TakePointOf(int frame)
+{
+    hotSpot_ = FrameHotSpots[size_t(frame)];
+    hotSpotOf_ = FrameSizes[size_t(frame)];
+    hotSpotGiven_ = true;
 }
 
 void Teditani::AppendFrame(const QString& file, const QImage& icon, bool ownHotSpots)
@@ -338,6 +367,7 @@ void Teditani::AppendFrame(const QString& file, const QImage& icon, bool ownHotS
     Thumbnails.push_back(icon);
     FrameHotSpots.push_back(ownHotSpots ? ScaleHotSpot(largest.HotSpot, largest.Size, largest.Size) : QPoint(-1, -1));
     FrameSizes.push_back(largest.Size);
+    FrameImagesDiffer.push_back(largest.ImagesDiffer);
     Modified = true;
     CurrentFrame = FrameCount();
     ShowTotal();
@@ -364,13 +394,14 @@ void Teditani::LoadFrames(const QStringList& files, const QStringList& durations
     const QSize largest = HotSpotImageSize();
     for (int pass = 0; pass < 2 && !hotSpotGiven_; ++pass)
         for (size_t i = 0; i < FrameFiles.size() && !hotSpotGiven_; ++i)
-            if (FrameHotSpots[i].x() >= 0 && (pass == 1 || FrameSizes[i] == largest)) {
-                hotSpot_ = FrameHotSpots[i];
-                hotSpotOf_ = FrameSizes[i];
-                hotSpotGiven_ = true;
-            }
+            if (FrameHotSpots[i].x() >= 0 && (pass == 1 || FrameSizes[i] == largest))
+                TakePointOf(int(i));
     ShowDuration();
     Modified = false;
+    // Only frames opened together keep points that differ, until a point is applied.
+    if (FramesDiffer())
+        Say(QStringLiteral("The frames of this animation click at different points; Test and Save keep each frame's "
+                           "own until a hot spot is applied in Test."));
 }
 
 void Teditani::SetEnabled(const char* button, const char* item, bool enabled)
@@ -517,6 +548,7 @@ void Teditani::SwapFrames(int a, int b)
     std::swap(Thumbnails[size_t(a - 1)], Thumbnails[size_t(b - 1)]);
     std::swap(FrameHotSpots[size_t(a - 1)], FrameHotSpots[size_t(b - 1)]);
     std::swap(FrameSizes[size_t(a - 1)], FrameSizes[size_t(b - 1)]);
+    std::swap(FrameImagesDiffer[size_t(a - 1)], FrameImagesDiffer[size_t(b - 1)]);
     Modified = true;
 }
 
@@ -574,7 +606,12 @@ void Teditani::PasteBtnClick(TObject*)
         return;
     }
     SavePath.clear();
-    AppendFrame(CopiedFrame, Thumbnail(CopiedFrame), copiedOwnHotSpots_);
+    // A pasted frame takes the animation's point, as any later frame does; a cursor's frame
+    // gives it only to an animation that has none.
+    const bool bringsPoint = copiedOwnHotSpots_ && !hotSpotGiven_;
+    AppendFrame(CopiedFrame, Thumbnail(CopiedFrame), bringsPoint);
+    if (bringsPoint)
+        TakePointOf(FrameCount() - 1);
 }
 
 void Teditani::DeleteBtnClick(TObject*)
@@ -591,7 +628,11 @@ void Teditani::DeleteBtnClick(TObject*)
     Thumbnails.erase(Thumbnails.begin() + ptrdiff_t(at));
     FrameHotSpots.erase(FrameHotSpots.begin() + ptrdiff_t(at));
     FrameSizes.erase(FrameSizes.begin() + ptrdiff_t(at));
+    FrameImagesDiffer.erase(FrameImagesDiffer.begin() + ptrdiff_t(at));
     Modified = true;
+    // With the last frame gone the animation has no point: the next frame that brings one gives it.
+    if (FrameCount() == 0)
+        ForgetHotSpot();
     CurrentFrame = CurrentFrame > 1 ? CurrentFrame - 1 : (FrameCount() ? 1 : 0);
     ShowTotal();
     ShowDuration();
@@ -609,21 +650,27 @@ void Teditani::NewBtnClick(TObject*)
 
 void Teditani::ClearFrames()
 {
-    // A new animation starts at 0, 0 of a 32 by 32 frame, and with no hot spot given: no hot spot
-    // of the frames it replaces stays behind.
-    hotSpot_ = QPoint(0, 0);
-    hotSpotOf_ = QSize(AniFrameSide, AniFrameSide);
-    hotSpotGiven_ = false;
+    ForgetHotSpot();
     FrameFiles.clear();
     FrameDurations.clear();
     Thumbnails.clear();
     FrameHotSpots.clear();
     FrameSizes.clear();
+    FrameImagesDiffer.clear();
     CurrentFrame = 0;
     ShowTotal();
     ShowCurrent();
     ShowDuration();
     RedrawStrip();
+}
+
+void Teditani::ForgetHotSpot()
+{
+    // A new animation starts at 0, 0 of a 32 by 32 frame, and with no hot spot given: no hot spot
+    // of the frames it replaces stays behind.
+    hotSpot_ = QPoint(0, 0);
+    hotSpotOf_ = QSize(AniFrameSide, AniFrameSide);
+    hotSpotGiven_ = false;
 }
 
 // ---- files ----
@@ -767,6 +814,10 @@ void Teditani::SaveBtnClick(TObject*)
     WriteAniFile(target);
     SavePath = target;
     Modified = false;
+    if (FramesDiffer())
+        Say(QStringLiteral("%1 was saved with each frame's own point, as the frames were opened: they click at "
+                           "different points until a hot spot is applied in Test.")
+                .arg(QFileInfo(target).fileName()));
 }
 
 void Teditani::RunTest()
@@ -780,7 +831,7 @@ void Teditani::RunTest()
     TAnimatedCursor::Instance().Play(path);
     // The boxes speak of the largest image; the mark sits on the first slot's picture where that
     // point falls.
-    HotSpotDialog()->ShowForBuilder(SlotImage(1), HotSpotShown(), HotSpotImageSize(), FramesDiffer());
+    HotSpotDialog()->ShowForBuilder(SlotImage(1), HotSpotShown(), HotSpotImageSize(), HotSpotNote());
 }
 
 void Teditani::suiButton3Click(TObject*)

@@ -37,6 +37,8 @@ public:
     // gives it.
     std::vector<QPoint> FrameHotSpots;
     std::vector<QSize> FrameSizes;
+    // Per frame: whether its file's images click at different spots.
+    std::vector<char> FrameImagesDiffer;
     // Frames, their order, durations or the hot spot changed since the last New, opened file or
     // Save.
     bool Modified = false;
@@ -57,6 +59,10 @@ public:
     int HotSpotY() const { return HotSpotShown().y(); }
     // Whether some frame clicks at another spot than the one shown.
     bool FramesDiffer() const;
+    // Whether the images of a frame that keeps its own points click at different spots.
+    bool ImagesDiffer() const;
+    // What the hot-spot dialog says beside the point: that frames or a cursor's images differ.
+    QString HotSpotNote() const;
     // A hot spot chosen in the hot-spot dialog, a point of an image of the size `of`: every frame
     // forgets its own and takes it, each image at the pixel that covers the same spot. The point
     // shown, applied unchanged while the frames agree, changes no frame.
@@ -67,10 +73,11 @@ public:
     QImage SlotImage(int slot) const;
 
     // Appends a frame from an icon file, or from the document's hand-off file for the marker
-    // "dorvelt"; the mode word is what the callers pass and changes nothing. Without hotSpot the
-    // frame takes the builder's hot spot. With one (a cursor's, whose file's entries hold each
-    // image's, or a document format's, a point of the hand-off's image) the frame is a cursor
-    // that keeps its own points, and the first such gives a builder without a hot spot its own.
+    // "dorvelt"; the mode word is what the callers pass and changes nothing. The animation has
+    // one point: a frame takes it, scaled to each of its images. Only while the animation has
+    // none does a frame with hotSpot (a cursor's, whose file's entries hold each image's, or a
+    // document format's, a point of the hand-off's image) keep its own points and give the
+    // animation the point of its largest image.
     // A file that is no icon raises the picture-load error and adds nothing; the
     // hundred-and-first frame is refused with a message. True when a frame was added.
     bool AddAniFrame(const QString& source, const QString& mode, QPoint hotSpot = QPoint(-1, -1));
@@ -131,6 +138,9 @@ private:
     TImage* Slot(int slot) const;
     void AppendFrame(const QString& file, const QImage& icon, bool ownHotSpots);
     void ClearFrames();
+    // The animation takes the point of a frame that keeps its own; or forgets the one it has.
+    void TakePointOf(int frame);
+    void ForgetHotSpot();
     // Where frame i clicks: its own point and the size of its largest image, or the builder's
     // point and the size it is a point of.
     std::pair<QPoint, QSize> ClickOf(size_t frame) const;

@@ -122,24 +122,24 @@ void Tsethot::ShowHotSpot(QPoint hotSpot, QSize imageSize, const QString& note)
         }
 }
 
-void Tsethot::ShowForBuilder(const QImage& slotPicture, QPoint hotSpot, QSize imageSize, bool framesDiffer)
+void Tsethot::ShowForBuilder(const QImage& slotPicture, QPoint hotSpot, QSize imageSize, const QString& note)
 {
     ForCursor = false;
-    ShowHotSpot(hotSpot, imageSize,
-                framesDiffer ? QStringLiteral("The frames differ: Apply gives them all this point.") : QString());
+    ShowHotSpot(hotSpot, imageSize, note);
     Show();
     const QPoint drawn = ScaleHotSpot(hotSpot, imageSize, QSize(AniFrameSide, AniFrameSide));
     ShowPreview(slotPicture, drawn.x(), drawn.y());
 }
 
-void Tsethot::ShowForCursor(const QImage& cursorPicture, QPoint hotSpot, QSize imageSize)
+void Tsethot::ShowForCursor(const QImage& cursorPicture, QPoint hotSpot, QSize imageSize, bool imagesDiffer)
 {
     if (imageSize.isEmpty())
         imageSize = cursorPicture.isNull() ? QSize(AniFrameSide, AniFrameSide) : cursorPicture.size();
     ForCursor = true;
     shownDocument_ = ActiveDocument();
     shownFormat_ = shownDocument_ ? shownDocument_->CurrentFormat() : 0;
-    ShowHotSpot(hotSpot, imageSize);
+    ShowHotSpot(hotSpot, imageSize,
+                imagesDiffer ? QStringLiteral("The cursor's images differ: Apply gives them all this point.") : QString());
     Show();
     // The picture at the size of the builder's frames, larger and smaller images alike; the mark
     // on the hot spot's pixel as drawn there.
@@ -178,7 +178,8 @@ void Tsethot::suiButton1Click(TObject*)
             return;
         }
         // The numbers as the dialog opened with them choose nothing: every image keeps its own.
-        const bool chosen = QPoint(x, y) != shownHotSpot_ || !doc || !doc->HasCursorHotSpot();
+        // Images that click at different points take the one applied, as the note beside it says.
+        const bool chosen = QPoint(x, y) != shownHotSpot_ || !doc || !doc->HasCursorHotSpot() || doc->CursorImagesDiffer();
         if (TEditorState* state = EditorState(); state && chosen) {
             state->HotSpotX = x;
             state->HotSpotY = y;

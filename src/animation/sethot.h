@@ -26,17 +26,19 @@ public:
 
     // Shows the dialog for the builder: its first slot's picture (the frame at (11, 11)) in the
     // preview, the hot spot, a point of an image of imageSize, in the boxes that Apply reads, which
-    // run over that image's pixels, and the mark where the point falls on the picture; when the
-    // frames click at different points the dialog says so, as Apply gives them all this one.
-    void ShowForBuilder(const QImage& slotPicture, QPoint hotSpot, QSize imageSize, bool framesDiffer);
+    // run over that image's pixels, and the mark where the point falls on the picture; beside
+    // the point the note the builder gives (that its frames, or a cursor's images, click at
+    // different points, as Apply gives them all this one).
+    void ShowForBuilder(const QImage& slotPicture, QPoint hotSpot, QSize imageSize, const QString& note = QString());
     // Shows the dialog for the main window's cursor, an image of imageSize whose hot spot is
     // hotSpot: the boxes run over the image's pixels and hold hotSpot, the picture is drawn at
     // (11, 11) of the preview, scaled to fit 32 by 32 pixels, and the mark stands on the hot
     // spot's pixel of the picture as drawn.
+    // When the cursor's images click at different points the dialog says so beside the point.
     // Shown for the cursor, the dialog follows the front: another format or document in front
     // shows that one's picture, point and range at once; with its document closed, its format
     // removed or no document in sight it closes. Apply acts only on the format it shows.
-    void ShowForCursor(const QImage& cursorPicture, QPoint hotSpot, QSize imageSize);
+    void ShowForCursor(const QImage& cursorPicture, QPoint hotSpot, QSize imageSize, bool imagesDiffer = false);
     QImage Preview() const;
 
     Q_INVOKABLE void FormShow(TObject* Sender);

@@ -334,6 +334,9 @@ void SaveProjectCursor(TIconDocument& doc, const QString& path)
     // writes the cursor a document was opened from.
     doc.SavedFileName = path;
     doc.LastFileName = path;
+    // Saved as a cursor, the project is one: its point (0, 0 where none was chosen) is what it
+    // brings to the animated cursor builder.
+    doc.SetDocumentHotSpot(QPoint(doc.HotSpotX, doc.HotSpotY), doc.HotSpotSize);
 }
 
 QString TestCursorPath()

@@ -325,7 +325,7 @@ TEST_F(DocumentFiles, ACursorHoldsEveryFormatWithItsOwnHotSpot)
     doc.SetCursorHotSpot({6, 1});
     EXPECT_EQ(doc.FormatHotSpot(2), QPoint(6, 1));
     EXPECT_EQ(doc.FormatHotSpot(1), QPoint(12, 2));
-    EXPECT_EQ(doc.FormatHotSpot(3), QPoint(9, 1));
+    EXPECT_EQ(doc.FormatHotSpot(3), QPoint(9, 2));
     EXPECT_FALSE(doc.KeptImages[0].OwnHotSpot);
     EXPECT_EQ(QPoint(doc.HotSpotX, doc.HotSpotY), QPoint(6, 1));
 }

@@ -4,6 +4,7 @@
 #include "document/scratch_folder.h"
 #include "framework/exceptions.h"
 #include "imaging/icons/hot_spot.h"
+#include "imaging/icons/image_size.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,6 +212,26 @@ void TIconDocument::SetDocumentHotSpot(QPoint hotSpot, QSize imageSize)
     HotSpotY = hotSpot.y();
     HotSpotSize = imageSize;
     hotSpotGiven_ = true;
+}
+
+bool TIconDocument::CursorImagesDiffer() const
+{
+    if (!hotSpotGiven_)
+        return false;
+    const int c = CurrentFormat();
+    const QPoint here = FormatHotSpot(c);
+    const QSize size = FormatSize(c);
+    for (int f = 1; f <= FormatCount(); ++f)
+        if (!FormatSize(f).isEmpty() && !SameHotSpot(FormatHotSpot(f), FormatSize(f), here, size))
+            return true;
+    for (const TKeptIconImage& kept : KeptImages) {
+        const std::vector<QSize> sizes = IconFileImageSizes(kept.Icon);
+        const QSize keptSize = sizes.empty() ? QSize() : sizes.front();
+        const QPoint at = kept.OwnHotSpot ? kept.HotSpot : DocumentHotSpot(keptSize);
+        if (!keptSize.isEmpty() && !SameHotSpot(at, keptSize, here, size))
+            return true;
+    }
+    return false;
 }
 
 void TIconDocument::SetCursorHotSpot(QPoint hotSpot)

@@ -129,6 +129,9 @@ public:
     // and the document's, and every other format and kept image takes it scaled to its size, so
     // that the cursor clicks at one point whatever image the system picks.
     void SetCursorHotSpot(QPoint hotSpot);
+    // Whether the cursor's images (formats and kept images) click at other spots than the
+    // current format's; never for a document that has no cursor's hot spot.
+    bool CursorImagesDiffer() const;
     // The size of format f's image (0 by 0 for a number that holds no format).
     QSize FormatSize(int f) const;
 

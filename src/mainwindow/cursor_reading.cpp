@@ -32,13 +32,11 @@ void RemoveAniFrameFiles()
         folder.remove(name);
 }
 
-// A project opened from a cursor's images: the first image gave the document its hot spot,
-// which formats added later take scaled to their size, and each image keeps its own; the
-// editor-wide one shows the active document's.
-void TakeCursorHotSpot(TFileHost& host, Tnewiconview& doc, bool cursor = true)
+// A project opened from a cursor's images: its largest image gave the document its hot spot
+// (OpenIconAsProject), which formats added later take scaled to their size, and each image
+// keeps its own; the editor-wide one shows the active document's.
+void TakeCursorHotSpot(TFileHost& host, Tnewiconview& doc)
 {
-    if (cursor)
-        doc.SetDocumentHotSpot(QPoint(doc.HotSpotX, doc.HotSpotY), doc.FormatSize(1));
     const QPoint hotSpot = doc.FormatHotSpot(doc.CurrentFormat());
     host.State.HotSpotX = hotSpot.x();
     host.State.HotSpotY = hotSpot.y();
@@ -76,7 +74,7 @@ Tnewiconview* OpenCursorAsProject(TFileHost& host, const QString& path)
     origin.Cursor = file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("\0\0\2\0", 4);
     Tnewiconview* doc = OpenIconAsProject(host, icon, origin);
     if (doc)
-        TakeCursorHotSpot(host, *doc, origin.Cursor);
+        TakeCursorHotSpot(host, *doc);
     return doc;
 }
 

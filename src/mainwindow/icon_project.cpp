@@ -7,6 +7,7 @@
 #include "framework/exceptions.h"
 #include "framework/streams.h"
 #include "imaging/icons/file_icon.h"
+#include "imaging/icons/hot_spot.h"
 #include "imaging/icons/icon_format.h"
 #include "imaging/icons/icon_xp.h"
 #include "imaging/icons/icon_xp_format.h"
@@ -157,6 +158,10 @@ Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIco
     // Nor does it decode to more pixels than one picture may hold, however well its images pack.
     int64_t pixels = 0;
     QString kind = s.NewImageKind;
+    // A cursor's point is its largest image's (the first of that size), which images added later
+    // take scaled to their size.
+    QPoint largestHotSpot;
+    QSize largestSize;
     for (int i = 0; file.Valid() && i < file.Count(); ++i) {
         uint8_t entry[IconEntryCommonSize] = {};
         file.GetEntry(uint16_t(i), entry);
@@ -180,6 +185,10 @@ Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIco
         taken += bytes;
         pixels += int64_t(decoded.Width()) * decoded.Height();
         const QPoint hotSpot(GetLE16(entry + 4), GetLE16(entry + 6));
+        if (int64_t(decoded.Width()) * decoded.Height() > int64_t(largestSize.width()) * largestSize.height()) {
+            largestSize = QSize(decoded.Width(), decoded.Height());
+            largestHotSpot = hotSpot;
+        }
         const bool large = entry[0] == 0 || entry[1] == 0 || decoded.Width() > 255 || decoded.Height() > 255;
         if (large || images.size() == size_t(TFormatTable::MaxFormats)) {
             leftOut += large ? 0 : 1;
@@ -255,9 +264,7 @@ Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIco
     for (size_t k = 0; k < images.size(); ++k)
         KeepColorTable(doc, int(k) + 1, file, images[k].Index);
     if (origin.Cursor) {
-        // Formats added later take the first image's hot spot.
-        doc->HotSpotX = first.HotSpot.x();
-        doc->HotSpotY = first.HotSpot.y();
+        doc->SetDocumentHotSpot(ScaleHotSpot(largestHotSpot, largestSize, largestSize), largestSize);
         for (size_t k = 0; k < images.size(); ++k)
             doc->SetFormatHotSpot(int(k) + 1, images[k].HotSpot);
     }

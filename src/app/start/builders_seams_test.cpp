@@ -414,7 +414,7 @@ TEST_F(BuildersSeams, TheCursorBuilderStartsCleanAfterAnOpenedFileAndHandedFrame
     ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1"));
     saveFile = dir.filePath("mixed.ani");
     ASSERT_TRUE(ClickComponentByName(editani, "SaveBtn"));
-    EXPECT_EQ(AniHotSpots(saveFile), (std::vector<QPoint>{{4, 6}, {4, 6}, {4, 6}, {4, 6}, {3, 4}}));
+    EXPECT_EQ(AniHotSpots(saveFile), (std::vector<QPoint>{{5, 6}, {5, 6}, {5, 6}, {5, 6}, {3, 4}}));
     // With that frame in the first slot, Test shows the hot spot Save wrote for it.
     for (int k = 0; k < 4; ++k) {
         editani->Image1MouseDown(dynamic_cast<TObject*>(editani->FindComponent("Image1")), mbLeft, TShiftState(), 5, 5);

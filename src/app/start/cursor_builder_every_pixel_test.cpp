@@ -1,5 +1,5 @@
 // The animated cursor builder keeps every cursor's point to the pixel, at every size, as a user
-// meets it: a cursor "+"ed or handed over keeps each image's own point; the hot-spot dialog's
+// meets it: the first cursor "+"ed or handed over keeps each image's own point; the hot-spot dialog's
 // boxes run over the pixels of the largest image the builder holds and name it, smaller images
 // taking the pixel that covers the same spot; an opened animated cursor shows the point its
 // frames click at and an Apply of it changes nothing, or says that its frames differ; a frame
@@ -97,16 +97,17 @@ TEST_F(CursorBuilderEveryPixel, ACursorPlusedOrHandedOverKeepsEveryImagesOwnPoin
     Test();
     EXPECT_EQ(TAnimatedCursor::Instance().HotSpot(0), QPoint(50, 13));
 
-    // A 64-pixel format handed over at 57, 6, beside the 64-pixel cursor "+"ed at 50, 13.
+    // A 64-pixel format handed over at 57, 6, after the 64-pixel cursor "+"ed at 50, 13, clicks
+    // where the animation does.
     OpenDocument(Cursor("handed.cur", {{64, {57, 6}}}));
     ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1"));
     ASSERT_EQ(editani->FrameCount(), 2);
-    ExpectShown({57, 6}, 64);
+    ExpectShown({50, 13}, 64);
     SaveAni("handed.ani");
     const TAniCursor saved = ReadAniCursor(Bytes(saveFile));
     ASSERT_EQ(saved.Frames.size(), 2u);
     EXPECT_EQ(ImagesOf(saved.Frames[0]), (TImages{{64, {50, 13}}}));
-    EXPECT_EQ(ImagesOf(saved.Frames[1]), (TImages{{64, {57, 6}}}));
+    EXPECT_EQ(ImagesOf(saved.Frames[1]), (TImages{{64, {50, 13}}}));
     EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
 }
 
@@ -118,7 +119,7 @@ TEST_F(CursorBuilderEveryPixel, TheBoxesReachEveryPixelOfTheLargestImageAndSmall
         QPoint thirtyTwo;  // the same spot of a 32-pixel frame
     };
     for (const Case& c : {Case{48, {47, 47}, {31, 31}}, Case{64, {63, 63}, {31, 31}}, Case{64, {51, 1}, {25, 0}},
-                          Case{256, {255, 255}, {31, 31}}, Case{256, {201, 99}, {25, 12}}}) {
+                          Case{256, {255, 255}, {31, 31}}, Case{256, {201, 99}, {24, 12}}}) {
         SCOPED_TRACE(c.side);
         SCOPED_TRACE(c.applied.x());
         New();
@@ -137,7 +138,7 @@ TEST_F(CursorBuilderEveryPixel, TheBoxesReachEveryPixelOfTheLargestImageAndSmall
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains("from 0 to 255")) << told[0].toStdString();
     Test();
-    ExpectTestedAndSaved("kept.ani", {{256, {201, 99}}, {32, {25, 12}}}, 2);
+    ExpectTestedAndSaved("kept.ani", {{256, {201, 99}}, {32, {24, 12}}}, 2);
 }
 
 TEST_F(CursorBuilderEveryPixel, AnOpenedAnimatedCursorShowsThePointItsFramesClickAtAndAnApplyOfItChangesNothing)
@@ -188,11 +189,16 @@ TEST_F(CursorBuilderEveryPixel, AnOpenedAnimatedCursorShowsThePointItsFramesClic
     Apply(46, 46);
     ExpectTestedAndSaved("same-spot-again.ani", {{48, {46, 46}}, {32, {31, 31}}}, 2);
 
-    // Frames that click at different points: the boxes show the current frame's, the dialog says
-    // they differ, and Test and Save write each frame's own until an Apply gives them all one.
+    // Frames that click at different points: the builder says so as it opens them, the boxes show
+    // the current frame's, the dialog says they differ, and Test and Save write each frame's own
+    // until an Apply gives them all one.
     New();
+    told.clear();
     Choose(editani, "OpenBtn", AnimatedCursor("differ.ani", {{{32, {5, 5}}}, {{32, {20, 30}}}}));
     ASSERT_EQ(editani->FrameCount(), 2);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("click at different points")) << told[0].toStdString();
+    told.clear();
     PressSlot(1);
     ExpectShown({5, 5}, 32);
     EXPECT_TRUE(NoteShown());

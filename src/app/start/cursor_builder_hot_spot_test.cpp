@@ -98,9 +98,9 @@ TEST_F(CursorBuilderHotSpot, ACursorInsertedWithPlusGivesTheBuilderItsHotSpotFor
     ASSERT_TRUE(ClickComponentByName(editani, "SaveBtn"));
     EXPECT_EQ(HotSpots(saveFile), std::vector<Images>{{QPoint(1, 30)}});
 
-    // Three published cursors of two images each into a new builder: each keeps its points, 1, 12
-    // of its 48-pixel image and 0, 8 of its 32-pixel one, and the builder shows the first one's
-    // at the precision of the 48-pixel images.
+    // Three published cursors of two images each into a new builder: the first keeps its points,
+    // 1, 12 of its 48-pixel image and 0, 8 of its 32-pixel one, and gives the animation 1, 12 of
+    // 48 pixels, which the two after it take at each size.
     ASSERT_TRUE(ClickComponentByName(editani, "NewBtn"));
     ASSERT_EQ(editani->FrameCount(), 0);
     for (int k : {0, 6, 12})
@@ -113,8 +113,8 @@ TEST_F(CursorBuilderHotSpot, ACursorInsertedWithPlusGivesTheBuilderItsHotSpotFor
     ASSERT_EQ(editani->FrameCount(), 4);
     saveFile = dir.filePath("steps.ani");
     ASSERT_TRUE(ClickComponentByName(editani, "SaveBtn"));
-    const Images published = {QPoint(1, 12), QPoint(0, 8)};
-    EXPECT_EQ(HotSpots(saveFile), (std::vector<Images>{published, published, published, {QPoint(1, 12)}}));
+    const Images published = {QPoint(1, 12), QPoint(0, 8)}, taken = {QPoint(1, 12), QPoint(1, 8)};
+    EXPECT_EQ(HotSpots(saveFile), (std::vector<Images>{taken, taken, published, {QPoint(1, 12)}}));
 
     // A hot spot chosen in the dialog, a point of the 48-pixel images, goes to every image of
     // every frame, scaled alike.
@@ -127,15 +127,15 @@ TEST_F(CursorBuilderHotSpot, ACursorInsertedWithPlusGivesTheBuilderItsHotSpotFor
     const Images chosen = {QPoint(30, 15), QPoint(20, 10)};
     EXPECT_EQ(HotSpots(saveFile), (std::vector<Images>{chosen, chosen, chosen, {QPoint(30, 15)}}));
 
-    // A cursor inserted later keeps its own point and leaves the others' alone.
+    // A cursor inserted later clicks at the point chosen, at its own 32 pixels.
     Insert(TestDataPath("icons/program/pen.cur"));
     saveFile = dir.filePath("later.ani");
     ASSERT_TRUE(ClickComponentByName(editani, "SaveBtn"));
     const std::vector<Images> saved = HotSpots(saveFile);
     ASSERT_EQ(saved.size(), 5u);
-    EXPECT_EQ(std::count(saved.begin(), saved.end(), Images{QPoint(1, 30)}), 1);
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), Images{QPoint(20, 10)}), 1);
     EXPECT_EQ(std::count(saved.begin(), saved.end(), chosen), 3);
-    EXPECT_TRUE(editani->FramesDiffer());
+    EXPECT_FALSE(editani->FramesDiffer());
 }
 
 TEST_F(CursorBuilderHotSpot, EscapeClosesTheHotSpotDialogWhereverItsFocusIs)

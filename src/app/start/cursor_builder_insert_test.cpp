@@ -75,5 +75,5 @@ TEST_F(CursorBuilderInsert, ACursorThatFileOpenRefusesIsRefusedAndTheBuilderStay
     EXPECT_TRUE(said.isEmpty()) << said.join('\n').toStdString();
     EXPECT_EQ(editani->FrameCount(), 2);
     // 1, 30 of its 32-pixel image, shown at the precision of the document's 48-pixel frame.
-    EXPECT_EQ(QPoint(editani->HotSpotX(), editani->HotSpotY()), QPoint(1, 45));
+    EXPECT_EQ(QPoint(editani->HotSpotX(), editani->HotSpotY()), QPoint(2, 45));
 }

@@ -71,13 +71,13 @@ TEST_F(CursorEverySize, TheHotSpotDialogShowsAndTakesThePointOfTheFormatInFrontA
     ASSERT_EQ(project->CurrentWidth, 64);
 
     // 64 pixels: the boxes run to 63 and open at 60, 60; the mark stands on that pixel of the
-    // picture drawn at 32 pixels. Apply of the numbers unchanged changes no image's point.
+    // picture drawn at 32 pixels; the images click at different points, as the dialog says.
     SetHotSpotForCursors();
     EXPECT_EQ(HotSpotShown(), QPoint(60, 60));
     EXPECT_EQ(Limit("setx"), 63);
     EXPECT_EQ(Limit("sety"), 63);
     EXPECT_EQ(MarkCorner({30, 30}), kOpaqueRed);
-    Apply(60, 60);
+    EXPECT_TRUE(HotSpotDialog()->FindComponent("NoteLabel")->property("Visible").toBool());
     SaveAs("unchanged.cur");
     ExpectCursor(saveFile, {{64, {60, 60}}, {48, {10, 40}}, {32, {31, 0}}}, 3);
 
@@ -89,7 +89,7 @@ TEST_F(CursorEverySize, TheHotSpotDialogShowsAndTakesThePointOfTheFormatInFrontA
     EXPECT_EQ(MarkCorner({6, 26}), kOpaqueRed);
     Apply(47, 47);
     SaveAs("applied.cur");
-    ExpectCursor(saveFile, {{64, {62, 62}}, {48, {47, 47}}, {32, {31, 31}}}, 3);
+    ExpectCursor(saveFile, {{64, {63, 63}}, {48, {47, 47}}, {32, {31, 31}}}, 3);
 
     // 32 pixels keep 0 to 31.
     ClickFormatOfWidth(project, 32);

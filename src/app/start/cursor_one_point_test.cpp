@@ -1,6 +1,7 @@
 // A cursor clicks at one point whatever image the system picks, as a user meets it: in the
-// animated cursor builder a cursor "+"ed or handed over keeps its images' points, and a hot spot
-// applied goes to every image of every frame, scaled from the largest image to each one's size;
+// animated cursor builder the first cursor "+"ed or handed over gives the animation its point,
+// every later frame takes it, and a hot spot applied goes to every image of every frame, scaled
+// from the largest image to each one's size;
 // in a document, a hot spot applied to one format goes to every other format of the
 // cursor, scaled to its size, while images read from a file keep theirs until one is applied.
 // The saved files are read image by image.
@@ -13,16 +14,13 @@ class CursorOnePoint : public CursorSession {};
 
 } // namespace
 
-TEST_F(CursorOnePoint, EveryCursorPlusedOrHandedOverKeepsItsPointsUntilAnApplyGivesEveryImageOfEveryFrameOne)
+TEST_F(CursorOnePoint, TheFirstCursorGivesTheAnimationItsPointAndEveryLaterFrameTakesItUntilAnApplyGivesANewOne)
 {
     const QString arrow = Cursor("arrow.cur", {{32, {1, 1}}});
     const QString smallFirst = Cursor("small.cur", {{16, {2, 3}}, {32, {4, 6}}, {48, {6, 9}}});
     const QString largeFirst = Cursor("large.cur", {{48, {30, 12}}, {32, {20, 8}}, {16, {10, 4}}});
     const QString ibeam = Cursor("ibeam.cur", {{64, {7, 18}}, {48, {5, 13}}, {32, {3, 9}}});
     const QString small = Cursor("seven.cur", {{16, {7, 7}}});
-    const TImages arrowImages{{32, {1, 1}}}, smallFirstImages{{16, {2, 3}}, {32, {4, 6}}, {48, {6, 9}}},
-        largeFirstImages{{48, {30, 12}}, {32, {20, 8}}, {16, {10, 4}}}, ibeamImages{{64, {7, 18}}, {48, {5, 13}}, {32, {3, 9}}},
-        smallImages{{16, {7, 7}}};
     auto expectFrames = [&](const std::vector<TImages>& frames) {
         const TAniCursor saved = ReadAniCursor(Bytes(saveFile));
         ASSERT_EQ(saved.Frames.size(), frames.size());
@@ -31,15 +29,16 @@ TEST_F(CursorOnePoint, EveryCursorPlusedOrHandedOverKeepsItsPointsUntilAnApplyGi
     };
 
     ASSERT_TRUE(ClickComponentByName(iconmain, "AnimationCursorBuilder1"));
-    // Each insert goes before the current frame; every cursor keeps its own points, and the
-    // builder shows the current one's (7, 7 of 16 pixels) at the largest size, 64 pixels.
+    // The arrow, "+"ed first, gives the animation 1, 1 of its 32 pixels; every cursor "+"ed after
+    // it clicks there, at every size, whatever points its own images held. The builder shows the
+    // point at the largest size, 64 pixels.
     for (const QString& cursor : {arrow, smallFirst, largeFirst, ibeam, small})
         Insert(cursor);
     ASSERT_EQ(editani->FrameCount(), 5);
     ASSERT_TRUE(ClickComponentByName(editani, "suiButton3"));
-    EXPECT_EQ(HotSpotShown(), QPoint(28, 28));
+    EXPECT_EQ(HotSpotShown(), QPoint(2, 2));
     SaveAni("five.ani");
-    expectFrames({smallImages, ibeamImages, largeFirstImages, smallFirstImages, arrowImages});
+    ExpectAni(saveFile, {{16, {0, 0}}, {32, {1, 1}}, {48, {2, 2}}, {64, {2, 2}}}, 5);
 
     // Applied in the dialog, a point of the 64-pixel image lands on the same spot of every image.
     Apply(10, 12);
@@ -47,10 +46,10 @@ TEST_F(CursorOnePoint, EveryCursorPlusedOrHandedOverKeepsItsPointsUntilAnApplyGi
     ExpectAni(saveFile, {{16, {2, 3}}, {32, {5, 6}}, {48, {7, 9}}, {64, {10, 12}}}, 5);
     Apply(25, 28);
     SaveAni("far.ani");
-    ExpectAni(saveFile, {{16, {6, 7}}, {32, {12, 14}}, {48, {18, 21}}, {64, {25, 28}}}, 5);
+    ExpectAni(saveFile, {{16, {6, 7}}, {32, {12, 14}}, {48, {19, 21}}, {64, {25, 28}}}, 5);
 
-    // A hand-over from a cursor document keeps its point beside the cursors "+"ed before it, and
-    // the builder shows it at the precision of the largest image.
+    // A hand-over from a cursor document takes the point of the cursors "+"ed before it, shown
+    // at the precision of the largest image.
     ASSERT_TRUE(ClickComponentByName(editani, "NewBtn"));
     Insert(arrow);
     Insert(smallFirst);
@@ -59,13 +58,13 @@ TEST_F(CursorOnePoint, EveryCursorPlusedOrHandedOverKeepsItsPointsUntilAnApplyGi
     ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1"));
     ASSERT_EQ(editani->FrameCount(), 3);
     ASSERT_TRUE(ClickComponentByName(editani, "suiButton3"));
-    EXPECT_EQ(HotSpotShown(), QPoint(30, 12));
+    EXPECT_EQ(HotSpotShown(), QPoint(2, 2));
     SaveAni("handed.ani");
-    expectFrames({smallFirstImages, arrowImages, {{48, {30, 12}}}});
+    expectFrames({{{16, {0, 0}}, {32, {1, 1}}, {48, {2, 2}}}, {{32, {1, 1}}}, {{48, {2, 2}}}});
     EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
 }
 
-TEST_F(CursorOnePoint, AHandOversPointIsShownAtItsOwnSizeAndACursorInsertedAfterItKeepsItsOwn)
+TEST_F(CursorOnePoint, AHandOversPointIsShownAtItsOwnSizeAndACursorInsertedAfterItTakesIt)
 {
     // A hand-over from a cursor document of 16 pixels: the builder shows 7, 7 of its picture, and
     // the frame keeps clicking there.
@@ -77,18 +76,18 @@ TEST_F(CursorOnePoint, AHandOversPointIsShownAtItsOwnSizeAndACursorInsertedAfter
     SaveAni("seven.ani");
     ExpectAni(saveFile, {{16, {7, 7}}}, 1);
 
-    // A hand-over's 15, 15 stays, and a cursor inserted after it keeps its own.
+    // A hand-over's 15, 15 stays, and a cursor inserted after it clicks at the same spot.
     ASSERT_TRUE(ClickComponentByName(editani, "NewBtn"));
     OpenDocument(Cursor("fifteen.cur", {{32, {15, 15}}}));
     ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1"));
     Insert(Cursor("ibeam.cur", {{64, {7, 18}}, {48, {5, 13}}, {32, {3, 9}}}));
     ASSERT_EQ(editani->FrameCount(), 2);
     ASSERT_TRUE(ClickComponentByName(editani, "suiButton3"));
-    EXPECT_EQ(HotSpotShown(), QPoint(7, 18));
+    EXPECT_EQ(HotSpotShown(), QPoint(30, 30));
     SaveAni("fifteen.ani");
     const TAniCursor saved = ReadAniCursor(Bytes(saveFile));
     ASSERT_EQ(saved.Frames.size(), 2u);
-    EXPECT_EQ(ImagesOf(saved.Frames[0]), (TImages{{64, {7, 18}}, {48, {5, 13}}, {32, {3, 9}}}));
+    EXPECT_EQ(ImagesOf(saved.Frames[0]), (TImages{{64, {30, 30}}, {48, {23, 23}}, {32, {15, 15}}}));
     EXPECT_EQ(ImagesOf(saved.Frames[1]), (TImages{{32, {15, 15}}}));
     EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
 }

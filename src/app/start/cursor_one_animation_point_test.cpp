@@ -1,0 +1,128 @@
+// One animation clicks at one point, the one the builder shows, by every road a frame comes in,
+// and a cursor whose images click at different points is said, as a user meets them: a cursor
+// "+"ed after an opened animation, a cursor project handed over after an Apply, a frame pasted
+// after an Apply and a project saved as a cursor at 0, 0 all click at the animation's point; only
+// frames opened together that differ keep theirs until an Apply, and the builder says so. Every
+// tested and saved frame is read back from its file, and the live cursor gives its point.
+
+#include "app/start/testing_cursor_session.h"
+
+#include "animation/animated_cursor.h"
+#include "document/scratch_folder.h"
+
+namespace {
+
+class CursorOneAnimationPoint : public CursorSession {
+protected:
+    void SetUp() override
+    {
+        CursorSession::SetUp();
+        ASSERT_TRUE(ClickComponentByName(iconmain, "AnimationCursorBuilder1"));
+    }
+    static void Test() { ASSERT_TRUE(ClickComponentByName(editani, "suiButton3")); }
+    static QString Tested() { return ScratchPath(QStringLiteral("testani%1.ani").arg(editani->FileCounter)); }
+    static bool NoteShown() { return HotSpotDialog()->FindComponent("NoteLabel")->property("Visible").toBool(); }
+    static QString Note() { return HotSpotDialog()->FindComponent("NoteLabel")->property("Caption").toString(); }
+    void HandOverFront() { ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1")); }
+    // Test, then every frame of the tested file and of the file saved now clicks where bySize
+    // says, and so does the live cursor at every step.
+    void ExpectOnePoint(const QString& name, const TBySize& bySize, size_t frames)
+    {
+        Test();
+        ExpectAni(Tested(), bySize, frames);
+        const TAniCursor tested = ReadAniCursor(Bytes(Tested()));
+        for (int k = 0; k < TAnimatedCursor::Instance().StepCount(); ++k) {
+            const TImages images = ImagesOf(tested.Frames[size_t(k)]);
+            ASSERT_EQ(images.size(), 1u);
+            EXPECT_EQ(TAnimatedCursor::Instance().HotSpot(k), bySize.at(images[0].first)) << "step " << k;
+        }
+        SaveAni(name);
+        ExpectAni(saveFile, bySize, frames);
+    }
+};
+
+} // namespace
+
+TEST_F(CursorOneAnimationPoint, EveryLaterFrameByEveryRoadTakesTheAnimationsPoint)
+{
+    // The first project, saved as a cursor at 0, 0 (an arrow), handed over to a builder emptied of
+    // an animation that clicked at 4, 6: it gives the animation 0, 0, which a cursor "+"ed after
+    // it takes.
+    Choose(editani, "OpenBtn", AnimatedCursor("four-six.ani", {{{32, {4, 6}}}}));
+    ASSERT_TRUE(ClickComponentByName(editani, "DeleteBtn"));
+    ASSERT_EQ(editani->FrameCount(), 0);
+    SaveAs("arrow.cur");
+    HandOverFront();
+    Insert(Cursor("later.cur", {{32, {20, 20}}}));
+    ASSERT_EQ(editani->FrameCount(), 2);
+    ExpectOnePoint("arrow.ani", {{16, {0, 0}}, {32, {0, 0}}, {48, {0, 0}}}, 2);
+
+    // An opened animation whose frames click at 20, 20 of 48, then a 32-pixel cursor at 5, 31.
+    Choose(editani, "OpenBtn", AnimatedCursor("twenty.ani", {{{48, {20, 20}}}, {{48, {20, 20}}}}));
+    Insert(Cursor("corner.cur", {{32, {5, 31}}}));
+    ASSERT_EQ(editani->FrameCount(), 3);
+    ExpectOnePoint("reopened.ani", {{48, {20, 20}}, {32, {13, 13}}}, 3);
+    EXPECT_FALSE(NoteShown());
+
+    // A cursor project handed over after an Apply.
+    Apply(40, 8);
+    OpenDocument(Cursor("handed.cur", {{32, {15, 15}}}));
+    HandOverFront();
+    ASSERT_EQ(editani->FrameCount(), 4);
+    ExpectOnePoint("handed.ani", {{48, {40, 8}}, {32, {26, 5}}}, 4);
+
+    // Copy, Apply, Paste: the pasted frame clicks at the point applied after the copy.
+    ASSERT_TRUE(ClickComponentByName(editani, "NewBtn"));
+    Insert(Cursor("copied.cur", {{32, {5, 31}}}));
+    ASSERT_TRUE(ClickComponentByName(editani, "CopyBtn"));
+    Test();
+    Apply(10, 10);
+    ASSERT_TRUE(ClickComponentByName(editani, "PasteBtn"));
+    ASSERT_EQ(editani->FrameCount(), 2);
+    ExpectOnePoint("pasted.ani", {{32, {10, 10}}}, 2);
+    // Nothing was said but the questions asked.
+    EXPECT_EQ(told.filter("Save changes").size() + told.filter("Are you Sure").size(), told.size())
+        << told.join('\n').toStdString();
+}
+
+TEST_F(CursorOneAnimationPoint, FramesOpenedTogetherThatDifferAndACursorsImagesThatDifferAreSaid)
+{
+    // Frames that differ: said as they open, at Test beside the point, and at Save.
+    Choose(editani, "OpenBtn", AnimatedCursor("differ.ani", {{{32, {5, 5}}}, {{32, {20, 30}}}}));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("click at different points")) << told[0].toStdString();
+    Test();
+    EXPECT_TRUE(NoteShown());
+    EXPECT_TRUE(Note().contains("frames differ"));
+    told.clear();
+    SaveAni("differ-saved.ani");
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("differ-saved.ani")) << told[0].toStdString();
+
+    // A cursor whose own images click at three places: the builder and the document's dialog say
+    // so beside the point; an Apply gives them one.
+    const QString three = Cursor("three.cur", {{16, {15, 0}}, {32, {0, 31}}, {48, {20, 20}}});
+    ASSERT_TRUE(ClickComponentByName(editani, "NewBtn"));
+    Insert(three);
+    Test();
+    EXPECT_EQ(HotSpotShown(), QPoint(20, 20));
+    EXPECT_TRUE(NoteShown());
+    EXPECT_TRUE(Note().contains("images differ")) << Note().toStdString();
+    Apply(20, 20);
+    EXPECT_FALSE(NoteShown());
+    HotSpotDialog()->Hide();
+
+    OpenDocument(three);
+    ASSERT_TRUE(ClickComponentByName(iconmain, "SetHotSpotforCursors1"));
+    EXPECT_TRUE(NoteShown());
+    EXPECT_TRUE(Note().contains("images differ")) << Note().toStdString();
+    const QPoint shown = HotSpotShown();
+    Apply(shown.x(), shown.y());
+    EXPECT_FALSE(NoteShown());
+
+    // A cursor whose images agree says nothing.
+    HotSpotDialog()->Hide();
+    OpenDocument(Cursor("agree.cur", {{16, {7, 7}}, {32, {15, 15}}, {48, {23, 23}}}));
+    ASSERT_TRUE(ClickComponentByName(iconmain, "SetHotSpotforCursors1"));
+    EXPECT_FALSE(NoteShown());
+}
