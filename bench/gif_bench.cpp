@@ -8,6 +8,7 @@
 #include "imaging/gif/color_reduction.h"
 #include "imaging/gif/gif_composer.h"
 #include "imaging/gif/gif_image.h"
+#include "imaging/gif/gif_lzw.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -431,6 +432,67 @@ void ShownFiles(benchmark::internal::Benchmark* b)
 }
 BENCHMARK(BM_ShowComposedFrames)->Apply(ShownFiles);
 BENCHMARK(BM_ShowFrameImages)->Apply(ShownFiles);
+
+// ---- A frame that claims more than its data fills ----------------------------------------------
+
+// About 4 KB: a screen of 2 by 512 pixels and one interlaced frame claiming 1273 by 12812 pixels
+// far below it, whose codes (of a code size no GIF has) decode to one pixel; or, with sound codes,
+// a frame of 4000 by 4000 whose data fills 4000 by 3 pixels. Either costs what its data gives:
+// the time and the peak of resident memory of reading it and composing what is shown.
+QByteArray LyingFrameFile(bool soundCodes)
+{
+    QByteArray g("GIF89a\x02\x00\x00\x02\x80\x00\x00\x00\x00\x00\xFF\xFF\xFF", 19);
+    auto le16 = [&](int v) {
+        g += char(v & 0xFF);
+        g += char(v >> 8 & 0xFF);
+    };
+    g += ',';
+    if (soundCodes) {
+        for (int v : {0, 0, 4000, 4000})
+            le16(v);
+        g += char(0);
+        const int w = 4000, h = 3;
+        std::vector<uint8_t> pixels(size_t(w) * h);
+        for (int i = 0; i < w * h; ++i)
+            pixels[size_t(i)] = uint8_t((i / 7) % 2);
+        TMemoryStream data;
+        GifLzwEncode(&data, w, h, 8, false, {}, pixels.data());
+        g += data.Bytes();
+    } else {
+        for (int v : {1, 8448, 1273, 12812})
+            le16(v);
+        g += char(0x40);
+        g += char(15);
+        for (int i = 0; i < 15; ++i)
+            g += char(255) + QByteArray(255, char(0x5A + i));
+        g += char(0);
+    }
+    return g + ';';
+}
+
+long ResidentPeakKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void BM_ReadLyingFrame(benchmark::State& state)
+{
+    const QByteArray bytes = LyingFrameFile(state.range(0) != 0);
+    const long before = ResidentPeakKb();
+    for (auto _ : state) {
+        TMemoryStream s(bytes);
+        TGIFImage gif;
+        gif.ReadGif(s.Size(), &s, true);
+        TGifComposer composer(&gif);
+        benchmark::DoNotOptimize(composer.Frame(0).constBits());
+        benchmark::DoNotOptimize(gif.GetFrame(0)->GetBitmap());
+    }
+    state.counters["file KB"] = double(bytes.size()) / 1024;
+    state.counters["peak MB more"] = double(ResidentPeakKb() - before) / 1024;
+}
+BENCHMARK(BM_ReadLyingFrame)->ArgName("sound codes")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeFileBrelnova(benchmark::State& state)
 {

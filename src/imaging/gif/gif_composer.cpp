@@ -31,10 +31,28 @@ void TGifComposer::Reset()
     shown_ = -1;
 }
 
-const QImage& TGifComposer::Frame(int index)
+QSize TGifComposer::ShownSize() const
 {
     const int count = image_ ? image_->GetCount() : 0;
     const int w = count ? image_->GetScreenWidth() : 0, h = count ? image_->GetScreenHeight() : 0;
+    if (int64_t(w) * h <= int64_t(1) << 20)
+        return QSize(w, h);
+    int right = 1, bottom = 1;
+    for (int i = 0; i < count; ++i) {
+        TGIFFrame* f = image_->GetFrame(i);
+        if (f->GetWidth() > 0 && f->GetHeight() > 0) {
+            right = std::max(right, std::min(w, f->Origin().X + f->GetWidth()));
+            bottom = std::max(bottom, std::min(h, f->Origin().Y + f->GetHeight()));
+        }
+    }
+    return int64_t(right) * bottom <= GifMaxFramePixels ? QSize(right, bottom) : QSize();
+}
+
+const QImage& TGifComposer::Frame(int index)
+{
+    const int count = image_ ? image_->GetCount() : 0;
+    const QSize shown = ShownSize();
+    const int w = shown.width(), h = shown.height();
     if (w < 1 || h < 1) {
         Reset();
         return screen_;
@@ -63,7 +81,8 @@ const QImage& TGifComposer::Frame(int index)
 
 void TGifComposer::StartAt(int index)
 {
-    const int w = image_->GetScreenWidth(), h = image_->GetScreenHeight();
+    const QSize shown = ShownSize();
+    const int w = shown.width(), h = shown.height();
     // A start draws over the screen it had, when nobody else holds it.
     if (screen_.width() != w || screen_.height() != h || !screen_.isDetached())
         screen_ = QImage(w, h, QImage::Format_ARGB32);
@@ -90,8 +109,9 @@ void TGifComposer::StartAt(int index)
 bool TGifComposer::CoversScreen(int index)
 {
     TGIFFrame* f = image_->GetFrame(index);
-    return f->Origin().X <= 0 && f->Origin().Y <= 0 && f->Origin().X + f->GetWidth() >= image_->GetScreenWidth() &&
-           f->Origin().Y + f->GetHeight() >= image_->GetScreenHeight();
+    const QSize shown = ShownSize();
+    return f->Origin().X <= 0 && f->Origin().Y <= 0 && f->Origin().X + f->GetWidth() >= shown.width() &&
+           f->Origin().Y + f->GetHeight() >= shown.height();
 }
 
 int TGifComposer::StartFrame(int index)

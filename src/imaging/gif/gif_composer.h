@@ -31,8 +31,12 @@ public:
     // alpha 255 where a frame shows, 0 where nothing does; a null image for a picture without
     // frames or screen. Valid until the next call; stepping to the next frame goes on from the
     // last picture, any other step starts over from the nearest frame that hides everything
-    // before it.
+    // before it. A screen of more than a million pixels shows only as far as its frames reach
+    // into it, so that a screen its frames leave empty costs nothing; a picture whose frames reach
+    // across more than a frame may hold shows nothing.
     const QImage& Frame(int index);
+    // The size of the picture Frame composes.
+    QSize ShownSize() const;
 
 private:
     void StartAt(int index);

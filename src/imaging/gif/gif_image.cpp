@@ -9,6 +9,7 @@
 #include "framework/picture.h"
 #include "framework/streams.h"
 #include "imaging/gif/color_reduction.h"
+#include "imaging/gif/gif_lzw.h"
 #include "imaging/gif/gif_texts.h"
 #include "imaging/gif/graphic_utils.h"
 
@@ -677,20 +678,6 @@ bool TGIFFrame::ReadFrame(GifReader& in)
         z.WriteBuffer("\x02\x01\x2C\x00", 4);
         codeSize = 2;
     }
-    // A frame far larger than its data can fill costs only what the data gives: its rows end after
-    // the last one the data can reach (each code gives at most one pixel more than the one
-    // before, and at most 4096, and a code takes at least two bits), so that a few bytes cannot
-    // ask for a frame of millions of pixels. Every pixel the data holds stays; the frame is
-    // damaged, as one cut short is.
-    if (width > 0 && int64_t(width) * height > kFrameFilledByItsData) {
-        const int64_t codes = 4 * z.Size();
-        const int64_t pixels = codes * std::min<int64_t>(codes + 1, 4096);
-        const int64_t rows = (pixels + width - 1) / width * (interlaced_ ? 8 : 1);
-        if (rows < height) {
-            height = int(std::max<int64_t>(rows, 1));
-            corrupted_ = true;
-        }
-    }
     origin_ = {left, top};
     data_->Width = width;
     data_->Height = height;
@@ -708,6 +695,21 @@ bool TGIFFrame::ReadFrame(GifReader& in)
         for (int i = 0; i < ramp.Count; ++i) {
             const auto grey = uint8_t(i * 255 / (ramp.Count - 1));
             ramp.Colors[i][0] = ramp.Colors[i][1] = ramp.Colors[i][2] = grey;
+        }
+    }
+    // A frame far larger than its data fills costs only what the data gives, wherever it lies:
+    // its rows end after the last one the data reaches (counted by reading the codes once, as
+    // the decoder will), so that a few bytes cannot ask for a frame of millions of pixels. Every
+    // pixel the data holds stays; the frame is damaged, as one cut short is.
+    if (width > 0 && int64_t(width) * height > kFrameFilledByItsData) {
+        const size_t claimed = size_t(width) * size_t(height);
+        const size_t pixels = GifLzwPixelCount(reinterpret_cast<const uint8_t*>(z.Memory()), size_t(z.Size()),
+                                               data_->BitsPerPixel, claimed);
+        // An interlaced frame's first pass reaches every eighth row.
+        const int64_t rows = int64_t((pixels + size_t(width) - 1) / size_t(width)) * (interlaced_ ? 8 : 1);
+        if (rows < height) {
+            data_->Height = int(std::max<int64_t>(rows, 1));
+            corrupted_ = true;
         }
     }
 

@@ -321,6 +321,89 @@ TEST(GifImage, AFrameCostsWhatItsDataCanGive)
     EXPECT_EQ(Pixels(again.GetFrame(0)->GetBitmap()), Pixels(gif.GetFrame(0)->GetBitmap()));
 }
 
+namespace {
+
+// A frame descriptor at (left, top) of w by h pixels, interlaced or not, with no table of its own,
+// followed by data.
+QByteArray FrameBlock(int left, int top, int w, int h, bool interlaced, const QByteArray& data)
+{
+    QByteArray b(",", 1);
+    for (int v : {left, top, w, h}) {
+        b += char(v & 0xFF);
+        b += char(v >> 8 & 0xFF);
+    }
+    b += char(interlaced ? 0x40 : 0);
+    return b + data;
+}
+
+// The data of w by h pixels of the indices f(x, y).
+template <class F>
+QByteArray FrameData(int w, int h, F f)
+{
+    const int stride = GifRowStride(w, 8);
+    std::vector<uint8_t> pixels(size_t(stride) * size_t(h), 0);
+    // The coder's rows run bottom-up.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels[size_t(h - 1 - y) * size_t(stride) + size_t(x)] = uint8_t(f(x, y));
+    TMemoryStream out;
+    GifLzwEncode(&out, w, h, 8, false, {}, pixels.data());
+    return out.Bytes();
+}
+
+} // namespace
+
+// A frame that claims far more pixels than its data fills, wherever it lies (here far below a
+// screen of 2 by 2 pixels), costs what the data gives: the pixels the codes decode to, counted
+// before anything is reserved; a frame that its data fills keeps its size.
+TEST(GifImage, AFrameCostsWhatItsDataFillsWhereverItLies)
+{
+    struct Case {
+        const char* name;
+        int left, top, w, h;
+        bool interlaced;
+        QByteArray data;
+        int rows; // the rows kept
+        bool damaged;
+    };
+    // 3 KB of codes of a code size no GIF has: the decoder takes one pixel of them.
+    QByteArray noise(1, char(15));
+    for (int i = 0; i < 12; ++i)
+        noise += char(255) + QByteArray(255, char(0x5A + i));
+    noise += char(0);
+    // 2000 by 3 pixels of stripes, 1100 by 1000 of one colour: codes that fill exactly so many.
+    const QByteArray stripes = FrameData(2000, 3, [](int x, int y) { return (x / 7 + y) % 2; });
+    const QByteArray plain = FrameData(1100, 1000, [](int, int) { return 1; });
+    const Case cases[] = {
+        {"noise", 1, 8448, 1273, 12812, true, noise, 8, true},
+        {"stripes", 0, 0, 2000, 1000, false, stripes, 3, true},
+        {"stripes outside", 60000, 60000, 2000, 1000, false, stripes, 3, true},
+        {"filled", 0, 0, 1100, 1000, false, plain, 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long long before = PeakAddressSpace();
+        TGIFImage gif;
+        Read(gif, HandMade(FrameBlock(c.left, c.top, c.w, c.h, c.interlaced, c.data)));
+        ASSERT_EQ(gif.GetCount(), 1);
+        TGIFFrame* frame = gif.GetFrame(0);
+        EXPECT_EQ(frame->GetWidth(), c.w);
+        EXPECT_EQ(frame->GetHeight(), c.rows);
+        EXPECT_EQ(gif.IsCorrupted(), c.damaged);
+        TBitmap* bitmap = frame->GetBitmap();
+        ASSERT_FALSE(bitmap->Empty());
+        if (c.data == stripes) {
+            // Every pixel of the data is kept.
+            for (int y = 0; y < 3; ++y)
+                for (int x : {0, 7, 13, 1999})
+                    EXPECT_EQ(bitmap->PixelArgb(x, y) & 0xFFFFFF, (x / 7 + y) % 2 ? 0xFFFFFFu : 0u) << x << "," << y;
+        }
+        if (c.damaged) {
+            EXPECT_LT(PeakAddressSpace() - before, 32LL << 20);
+        }
+    }
+}
+
 TEST(GifImage, ZeroSizeFramesLoadEmptyAndSaveAgain)
 {
     for (const char* name : {"image-zero-width", "image-zero-height", "image-zero-size"}) {

@@ -753,6 +753,72 @@ bool GifLzwWritesWholeBuffer(int width, int height, int bitsPerPixel, bool inter
            bufferSize >= size_t(width) * size_t(height);
 }
 
+size_t GifLzwPixelCount(const uint8_t* data, size_t size, int colorBits, size_t limit)
+{
+    if (size == 0 || limit == 0)
+        return 0;
+    // The decoder's path through the codes, with each entry's length in place of its string.
+    int minCodeSize = data[0];
+    const bool badCodeSize = minCodeSize < 2 || minCodeSize > 11;
+    if (badCodeSize)
+        minCodeSize = std::clamp(minCodeSize, 2, 9);
+    const int pixelMask = (1 << std::clamp(colorBits, 1, 8)) - 1;
+    const auto codes = std::make_unique<uint8_t[]>(size + 16);
+    const uint8_t* after = nullptr;
+    const uint64_t totalBits = uint64_t(JoinSubBlocks(data + 1, data + size, codes.get(), after)) * 8;
+    const int64_t clear = int64_t(1) << minCodeSize;
+    const int firstCodeSize = minCodeSize + 1;
+    std::vector<uint32_t> length(kMaxCodes + 1, 0);
+    for (int64_t c = 0; c < clear; ++c)
+        length[size_t(c)] = 1;
+    int64_t codeSize = firstCodeSize;
+    uint64_t codeMask = (uint64_t(1) << codeSize) - 1;
+    int64_t nextFree = 0;
+    uint64_t prevLength = 0;
+    size_t count = 0;
+    for (uint64_t read = 0; read < totalBits;) {
+        const int64_t code = int64_t((Load64(codes.get() + (read >> 3)) >> (read & 7)) & codeMask);
+        read += uint64_t(codeSize);
+        uint64_t n = 0;
+        if (code < nextFree && length[size_t(code)] != 0)
+            n = length[size_t(code)];
+        else if (code == nextFree && prevLength != 0)
+            n = prevLength + 1;
+        if (n != 0) {
+            count += size_t(n);
+            if (count >= limit)
+                return limit;
+            length[size_t(nextFree)] = uint32_t(prevLength + 1);
+            if (++nextFree > int64_t(codeMask)) {
+                if (codeSize < kMaxCodeSize) {
+                    ++codeSize;
+                    codeMask = codeMask << 1 | 1;
+                } else {
+                    nextFree = kMaxCodes;
+                }
+            }
+            prevLength = n;
+            continue;
+        }
+        if (code == clear) {
+            codeSize = firstCodeSize;
+            codeMask = (uint64_t(1) << codeSize) - 1;
+            nextFree = 0;
+            prevLength = 0;
+            continue;
+        }
+        if (code == clear + 1 || prevLength != 0)
+            break;
+        if (code < clear || (code & pixelMask) < clear) {
+            prevLength = 1;
+            nextFree = badCodeSize ? -1 : clear + 2;
+        }
+        if (++count >= limit)
+            return limit;
+    }
+    return count;
+}
+
 bool GifLzwDecodeBytes(const uint8_t* data, size_t size, int width, int height, int bitsPerPixel,
                        bool interlaced, const TGifProgressProc& progress, uint8_t* pixels,
                        size_t bufferSize, int colorBits, bool acceptCorrupted, size_t* consumed,

@@ -44,6 +44,11 @@ bool GifLzwDecodeBytes(const uint8_t* data, size_t size, int width, int height, 
                        size_t bufferSize, int colorBits, bool acceptCorrupted,
                        size_t* consumed = nullptr, bool topDown = false, bool clearRest = false);
 
+// How many pixels a frame's data (minimum code size, sub-blocks, terminator) gives when decoded
+// with a colour table of colorBits (1..8), up to limit: what decoding would write into a frame
+// large enough for them all. Reads the codes once, keeping only the length of each entry.
+size_t GifLzwPixelCount(const uint8_t* data, size_t size, int colorBits, size_t limit);
+
 // Whether decoding writes every byte of a buffer of bufferSize bytes for such a frame, the pixels
 // the data does not give as 0: 8-bit rows, top-down, not interlaced, without padding.
 bool GifLzwWritesWholeBuffer(int width, int height, int bitsPerPixel, bool interlaced, bool topDown,
