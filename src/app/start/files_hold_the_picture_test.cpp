@@ -229,10 +229,36 @@ TEST_F(FilesHoldThePicture, TheImportWindowKeepsEachImagesWidthAndHeight)
 TEST_F(FilesHoldThePicture, EveryFailureNamesTheFileAndWhy)
 {
     const QString notGif = WriteTestFile(dir.filePath("version.gif"), QByteArray("GIF90a\1\0\1\0\0\0\0;", 14));
-    // A frame of 65535 by 65535 pixels with data enough for more pixels than a frame may hold.
-    QByteArray tooLarge("GIF89a\1\0\1\0\0\0\0,\0\0\0\0\xFF\xFF\xFF\xFF\0\x02", 24);
-    for (int block = 0; block < 40; ++block)
-        tooLarge += char(255) + QByteArray(255, '\0');
+    // A frame of 65535 by 65535 pixels whose data fills more pixels than a frame may hold: each
+    // code the string of the one before and one pixel more, until the table is full, then the
+    // longest string again and again.
+    QByteArray codes;
+    {
+        uint64_t bits = 0;
+        int held = 0, width = 9;
+        auto put = [&](int code) {
+            bits |= uint64_t(code) << held;
+            for (held += width; held >= 8; held -= 8, bits >>= 8)
+                codes += char(bits & 0xFF);
+        };
+        put(256);
+        put(0);
+        for (int next = 258; next < 4096; ++next) {
+            put(next);
+            if (next + 1 > (1 << width) - 1 && width < 12)
+                ++width;
+        }
+        for (int i = 0; i < 16000; ++i)
+            put(4095);
+        put(257);
+        if (held > 0)
+            codes += char(bits & 0xFF);
+    }
+    QByteArray tooLarge("GIF89a\1\0\1\0\0\0\0,\0\0\0\0\xFF\xFF\xFF\xFF\0\x08", 24);
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        tooLarge += char(block.size()) + block;
+    }
     const QString corrupt = WriteTestFile(dir.filePath("corrupt.gif"), tooLarge + QByteArray("\0;", 2));
     const QString empty = WriteTestFile(dir.filePath("empty.gif"), QByteArray("GIF89a\1\0\1\0\0\0\0;", 14));
     const QString badIcon = dir.filePath("bad.ico");
