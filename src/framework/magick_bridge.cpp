@@ -15,6 +15,11 @@ TRGBABuffer MagickToRGBA(const Magick::Image& image)
         return out;
     out.Pixels.resize(size_t(out.Width) * out.Height * 4);
     copy.write(0, 0, size_t(out.Width), size_t(out.Height), "RGBA", Magick::CharPixel, out.Pixels.data());
+    // A picture without an alpha channel (a paletted or 24-bit bitmap, a JPEG) is opaque: the
+    // library's alpha of such a picture is whatever its pixel memory held.
+    if (!copy.matte())
+        for (size_t i = 3; i < out.Pixels.size(); i += 4)
+            out.Pixels[i] = 0xFF;
     return out;
 }
 

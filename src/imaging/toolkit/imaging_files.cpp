@@ -304,6 +304,13 @@ TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extens
             space != Magick::GRAYColorspace)
             image.colorSpace(Magick::sRGBColorspace);
         out = MagickToRGBA(image);
+        // The fourth byte of a 32-bit bitmap stored without bit fields is no alpha: such a
+        // bitmap is opaque, whatever that byte holds.
+        if (format == QLatin1String("BMP") && data.size() >= 34 && DWord(data, 14) >= 40 &&
+            (uchar(data[28]) | uchar(data[29]) << 8) == 32 &&
+            DWord(data, 30) == 0)
+            for (size_t i = 3; i < out.Pixels.size(); i += 4)
+                out.Pixels[i] = 0xFF;
     } catch (const Magick::ErrorResourceLimit&) {
         return TPictureReadResult::TooLarge;
     } catch (const Magick::Exception&) {
