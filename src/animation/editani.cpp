@@ -24,6 +24,7 @@
 #include "imaging/icons/file_icon.h"
 #include "imaging/icons/hot_spot.h"
 #include "imaging/icons/icon_xp.h"
+#include "imaging/icons/icon_xp_format.h"
 #include "imaging/icons/image_size.h"
 #include "mainwindow/cursor_reading.h"
 #include "mainwindow/icon_project.h"
@@ -39,6 +40,7 @@
 #include <QPainter>
 #include <QStringList>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 Teditani* editani = nullptr;
@@ -159,6 +161,14 @@ bool DirectoryReads(const QString& iconFile)
 void Say(const QString& text)
 {
     MessageDlg(text, mtInformation, MsgDlgButtons({mbOK}));
+}
+
+// A file Insert takes nothing from: its name and why.
+void RefuseInsert(const QString& fileName, QString why)
+{
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    MessageDlg(QStringLiteral("Unable to insert %1: %2.").arg(fileName, why), mtWarning, MsgDlgButtons({mbOK}));
 }
 
 } // namespace
@@ -710,9 +720,23 @@ void Teditani::InsertFile(const QString& fileName)
     const int before = FrameCount();
     const QString ext = QFileInfo(fileName).suffix().toLower();
     if (ext == QLatin1String("ico")) {
-        TFileIcon icon(fileName);
+        std::unique_ptr<TFileIcon> opened;
+        try {
+            opened = std::make_unique<TFileIcon>(fileName);
+        } catch (const EFOpenError&) {
+            throw;
+        } catch (const Exception& e) {
+            RefuseInsert(fileName, e.Message());
+            return;
+        }
+        TFileIcon& icon = *opened;
         if (!icon.Valid()) {
             ::MessageBox(QStringLiteral("这不是标准的ico"), QString(), MB_OK);
+            return;
+        }
+        // A file none of whose images can be read gives no frame, blank or otherwise.
+        if (icon.Count() > 0 && DecodableIconImages(FrameBytes(fileName)) == 0) {
+            RefuseInsert(fileName, QStringLiteral("no image in it can be read"));
             return;
         }
         int taken = 0;
@@ -728,6 +752,12 @@ void Teditani::InsertFile(const QString& fileName)
             if (!added)
                 break;
         }
+        // Images the directory lists that cannot be read are said, as File > Open says them.
+        if (const int damaged = icon.Count() - DecodableIconImages(FrameBytes(fileName)); damaged > 0 && taken > 0)
+            MessageDlg(QStringLiteral("%1: %2 damaged image(s) of this icon could not be read and were skipped.")
+                           .arg(fileName)
+                           .arg(damaged),
+                       mtInformation, MsgDlgButtons({mbOK}));
         if (taken == 0 && icon.Count() == 1) {
             if (MessageDlg(QStringLiteral("Current icon is not 32*32,Do you still want to insert."), mtWarning, mbOKCancel) != mrOk)
                 return;
@@ -759,6 +789,11 @@ void Teditani::InsertFile(const QString& fileName)
         if (!DirectoryReads(path)) {
             QFile::remove(path);
             ::MessageBox(QString::fromLatin1(IconXPText::InvalidIcon), QStringLiteral("Brelnova Studio"), MB_OK | MB_ICONWARNING);
+            return;
+        }
+        if (DecodableIconImages(bytes) == 0) {
+            QFile::remove(path);
+            RefuseInsert(fileName, QStringLiteral("no image in it can be read"));
             return;
         }
         AddAniFrame(path, QStringLiteral("open"), CursorHotSpot(bytes));
@@ -858,7 +893,7 @@ void Teditani::OpenFrameAsProject()
     WriteScratchFile(copy, FrameWithHotSpots(size_t(CurrentFrame - 1)));
     ++FileCounter;
     TIconmainFiles files(*iconmain);
-    OpenCursorFrameAsProject(files, copy);
+    OpenCursorFrameAsProject(files, copy, QStringLiteral("frame %1 of the animation").arg(CurrentFrame));
 }
 
 QByteArray Teditani::FrameWithHotSpots(size_t frame) const

@@ -20,6 +20,7 @@
 #include "imaging/bitmap/image32.h"
 #include "imaging/icons/file_icon.h"
 #include "imaging/icons/icon_library.h"
+#include "imaging/icons/icon_xp_format.h"
 #include "imaging/icons/multi_icon.h"
 #include "imaging/toolkit/imaging_control.h"
 #include "imaging/toolkit/imaging_files.h"
@@ -246,7 +247,11 @@ QImage Tloadimagedorv::LoadThroughOutsideControl(const QString& localFile)
     ImagingHost->SetBorderStyle(2);
     ImagingHost->OnESelectionStart = [this](TObject*) { ImagingHost->SetMousePointer(1); };
     ImagingHost->OnESelectionEnd = [this](TObject*) { ImagingHost->SetMousePointer(2); };
-    ImagingHost->OnEUnrecognizedFormat = [](TObject*) { ShowMessage(QStringLiteral("Unable to load image (unsupported format)")); };
+    // Said of the file the user named, not of a scratch copy.
+    const QString named = UserFile.isEmpty() ? PictureFile : UserFile;
+    ImagingHost->OnEUnrecognizedFormat = [named](TObject*) {
+        ShowMessage(QStringLiteral("Unable to load image (unsupported format): %1").arg(named));
+    };
     try {
         ImagingHost->LoadFile(localFile);
     } catch (const Exception&) {
@@ -378,7 +383,10 @@ void Tloadimagedorv::suiButton1Click(TObject*)
     if (!state)
         return;
     if (SelectedPicture.isNull()) {
-        MessageDlg(QStringLiteral("Unable to load image (unsupported format)"), mtWarning, MsgDlgButtons({mbOK}));
+        const QString named = UserFile.isEmpty() ? PictureFile : UserFile;
+        MessageDlg(named.isEmpty() ? QStringLiteral("Unable to load image (unsupported format)")
+                                   : QStringLiteral("Unable to load image (unsupported format): %1").arg(named),
+                   mtWarning, MsgDlgButtons({mbOK}));
         return;
     }
     bool sizes[7], kinds[5];
@@ -842,9 +850,30 @@ void Tloadimagedorv::ddddClick(TObject*)
     }
     if (!dialog->Execute())
         return;
-    auto icon = std::make_unique<TFileIcon>(dialog->FileName());
-    if (!icon->Valid() || icon->Count() == 0) {
+    // A file that is no sound icon beeps, says why and adds nothing: neither a blank group nor
+    // one whose images cannot be read.
+    const QString file = dialog->FileName();
+    auto refuse = [&](const QString& why) {
         MessageBeep(0);
+        MessageDlg(QStringLiteral("Unable to add %1: %2.").arg(file, why), mtWarning, MsgDlgButtons({mbOK}));
+    };
+    std::unique_ptr<TFileIcon> icon;
+    try {
+        icon = std::make_unique<TFileIcon>(LocalPath(file));
+    } catch (const Exception& e) {
+        QString why = e.Message();
+        while (why.endsWith(QLatin1Char('.')))
+            why.chop(1);
+        refuse(why);
+        return;
+    }
+    if (!icon->Valid() || icon->Count() == 0) {
+        refuse(QStringLiteral("it is no icon file"));
+        return;
+    }
+    QFile bytes(LocalPath(file));
+    if (!bytes.open(QIODevice::ReadOnly) || DecodableIconImages(bytes.read(qint64(64) << 20)) < icon->Count()) {
+        refuse(QStringLiteral("an image in it cannot be read"));
         return;
     }
     Library->Icons()->AddObject(QFileInfo(dialog->FileName()).fileName(), icon.release());

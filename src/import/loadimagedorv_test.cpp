@@ -280,7 +280,7 @@ TEST_F(ImportPicture, UnreadablePictureIsRefusedWithAMessage)
     EXPECT_EQ(w->ImportedDocument, nullptr);
     ASSERT_FALSE(Messages.isEmpty());
     for (const QString& m : Messages)
-        EXPECT_EQ(m, "Unable to load image (unsupported format)");
+        EXPECT_EQ(m, "Unable to load image (unsupported format): " + other);
     EXPECT_EQ(qobject_cast<TsuiStatusBar*>(w->FindComponent("suiStatusBar1"))->SimpleText(), "No image loaded");
 }
 

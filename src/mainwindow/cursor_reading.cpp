@@ -6,6 +6,7 @@
 #include "framework/exceptions.h"
 #include "framework/streams.h"
 #include "imaging/icons/ani_file.h"
+#include "imaging/icons/icon_xp_format.h"
 #include "mainwindow/icon_project.h"
 
 #include <QDir>
@@ -78,10 +79,11 @@ Tnewiconview* OpenCursorAsProject(TFileHost& host, const QString& path)
     return doc;
 }
 
-Tnewiconview* OpenCursorFrameAsProject(TFileHost& host, const QString& iconFile)
+Tnewiconview* OpenCursorFrameAsProject(TFileHost& host, const QString& iconFile, const QString& shownName)
 {
     TIconProjectOrigin origin{QString(), QString()};
     origin.Cursor = true;
+    origin.ShownName = shownName;
     Tnewiconview* doc = OpenIconAsProject(host, iconFile, origin);
     if (doc)
         TakeCursorHotSpot(host, *doc);
@@ -108,11 +110,18 @@ bool OpenAniFile(TFileHost& host, const QString& path)
         if (bytes.isEmpty())
             throw EAniError(QStringLiteral("The file is empty or too large"));
         ani = ReadAniCursor(bytes);
+        // A frame none of whose images can be read would come in blank: the file is refused.
+        for (int k = 1; k <= ani.FrameCount; ++k)
+            if (DecodableIconImages(ani.Frames[size_t(k - 1)]) == 0)
+                throw EAniError(QStringLiteral("frame %1 holds no image that can be read").arg(k));
         for (int k = 1; k <= ani.FrameCount; ++k)
             TMemoryStream(ani.Frames[size_t(k - 1)]).SaveToFile(AniFramePath(k));
-    } catch (const EAniError&) {
+    } catch (const EAniError& e) {
         RemoveAniFrameFiles();
-        host.ShowPlainMessage(kAniError);
+        QString why = e.Message();
+        while (why.endsWith(QLatin1Char('.')))
+            why.chop(1);
+        host.ShowPlainMessage(QStringLiteral("Unable to open %1: %2 (%3).").arg(path, kAniError, why));
         return false;
     }
     host.AniFrameCount = ani.FrameCount;

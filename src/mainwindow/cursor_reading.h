@@ -32,8 +32,8 @@ Tnewiconview* OpenCursorAsProject(TFileHost& host, const QString& path);
 
 // A frame of the animated cursor builder opened as a project with no file of its own (it lives
 // in the scratch folder): an icon file whose entries hold each image's hot spot, which the
-// project's formats keep, as a cursor's do.
-Tnewiconview* OpenCursorFrameAsProject(TFileHost& host, const QString& iconFile);
+// project's formats keep, as a cursor's do. A refusal names the frame as shownName.
+Tnewiconview* OpenCursorFrameAsProject(TFileHost& host, const QString& iconFile, const QString& shownName);
 
 // The scratch icon file of frame k (from 1) of the animated cursor last read.
 QString AniFramePath(int k);

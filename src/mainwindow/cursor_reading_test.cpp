@@ -123,7 +123,9 @@ TEST_F(FileRoadsTest, BadAnimatedCursorsAreRefusedAndLeaveNoFrames)
                                   QByteArray()}) {
         host.Messages.clear();
         EXPECT_EQ(OpenAniAsProject(host, Write("bad.ani", bad)), nullptr);
-        EXPECT_EQ(host.Messages, QStringList{"This ANI file is error"});
+        ASSERT_EQ(host.Messages.size(), 1);
+        EXPECT_TRUE(host.Messages[0].startsWith("Unable to open " + Path("bad.ani") + ": This ANI file is error ("))
+            << host.Messages[0].toStdString();
         EXPECT_FALSE(QFile::exists(AniFramePath(1)));
         EXPECT_EQ(host.AniFrameCount, 0);
     }

@@ -14,6 +14,7 @@
 #include "mainwindow/file_host.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPoint>
 #include <QStringList>
@@ -35,7 +36,7 @@ struct TSourceImage {
 
 constexpr const char* kOnlyLarge =
     "This icon holds only images larger than 255 pixels. Image formats are 1 to 255 pixels, so it opens no project.";
-constexpr const char* kDamagedSkipped = "%1 damaged image(s) of this icon could not be read and were skipped.";
+constexpr const char* kDamagedSkipped = "%1: %2 damaged image(s) of this icon could not be read and were skipped.";
 constexpr const char* kPastLastFormat =
     "A project holds %1 image formats: the images after them (%2) were left out of editing and are kept unchanged "
     "when the project is saved.";
@@ -125,11 +126,17 @@ Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIco
     TEditorState& s = host.State;
 
     const int n = FreeDocumentNumber(host);
+    // What the messages call the icon: the user's file, never a scratch copy of the program's.
+    const QString shown = !origin.ShownName.isEmpty() ? origin.ShownName : origin.UserFile.isEmpty() ? path : origin.UserFile;
+    if (QFileInfo(path).isDir()) {
+        host.ShowMessage(QStringLiteral("Unable to open %1: it is a folder, not a file.").arg(shown), TMessageIcon::Warning);
+        return nullptr;
+    }
     const QString copy = ScratchPath(QStringLiteral("ico%1.ico").arg(n));
     QFile::remove(copy);
     QFile::copy(path, copy);
     if (!QFile::exists(copy) && QFile::exists(path))
-        host.ShowPlainMessage(QStringLiteral("The operation is error"));
+        host.ShowPlainMessage(QStringLiteral("Unable to open %1: it could not be copied into the scratch folder.").arg(shown));
 
     // A file that cannot be opened is the caller's error to show; one that opens but holds no
     // whole directory is no icon.
@@ -139,8 +146,7 @@ Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIco
     } catch (const EFOpenError&) {
         throw;
     } catch (const Exception&) {
-        host.ShowMessage(IconRefusalOf(origin.UserFile.isEmpty() ? path : origin.UserFile, IconXPText::InvalidIcon),
-                         TMessageIcon::Warning);
+        host.ShowMessage(IconRefusalOf(shown, IconXPText::InvalidIcon), TMessageIcon::Warning);
         return nullptr;
     }
     TFileIcon& file = *opened;
@@ -209,8 +215,7 @@ Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIco
         images.push_back(std::move(source));
     }
     if (images.empty()) {
-        host.ShowMessage(IconRefusalOf(origin.UserFile.isEmpty() ? path : origin.UserFile,
-                                   kept.empty() ? IconXPText::InvalidIcon : kOnlyLarge),
+        host.ShowMessage(IconRefusalOf(shown, kept.empty() ? IconXPText::InvalidIcon : kOnlyLarge),
                          TMessageIcon::Warning);
         return nullptr;
     }
@@ -218,7 +223,7 @@ Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIco
     host.AppendOpenHistory(origin.UserFile.isEmpty() ? path : origin.UserFile);
     QStringList notes;
     if (damaged > 0)
-        notes << QString::fromLatin1(kDamagedSkipped).arg(damaged);
+        notes << QString::fromLatin1(kDamagedSkipped).arg(shown).arg(damaged);
     if (leftOut > 0)
         notes << QString::fromLatin1(kPastLastFormat).arg(TFormatTable::MaxFormats).arg(leftOut);
     if (!notes.isEmpty())

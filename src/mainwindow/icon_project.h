@@ -21,6 +21,9 @@ struct TIconProjectOrigin {
     // The icon is a cursor's copy: each entry's planes and bit-count fields hold its hot spot,
     // which its format keeps.
     bool Cursor = false;
+    // What messages call the icon where it is no file of the user's (a frame of the builder);
+    // empty: the user's file, else the icon file itself.
+    QString ShownName = QString();
 };
 
 // The status bar's line about the document: how many of its file's images it keeps unedited, or

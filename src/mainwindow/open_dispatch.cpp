@@ -1,6 +1,7 @@
 #include "mainwindow/open_dispatch.h"
 
 #include "document/scratch_folder.h"
+#include "framework/exceptions.h"
 #include "framework/string_list.h"
 #include "imaging/icons/icon_library.h"
 #include "imaging/icons/multi_icon.h"
@@ -24,10 +25,20 @@ bool IsExistingFile(const QString& path)
 void OpenIconLibrary(TFileHost& host, const QString& path)
 {
     TIconLibrary library;
-    library.LoadFromFile(path);
+    try {
+        library.LoadFromFile(path);
+    } catch (const EFOpenError&) {
+        throw;
+    } catch (const Exception& e) {
+        QString why = e.Message();
+        while (why.endsWith(QLatin1Char('.')))
+            why.chop(1);
+        host.ShowMessage(QStringLiteral("Unable to open %1: %2.").arg(path, why), TMessageIcon::Warning);
+        return;
+    }
     const int count = library.Icons()->Count();
     if (count == 0) {
-        host.ShowMessage(kNoIcons, TMessageIcon::Warning);
+        host.ShowMessage(QStringLiteral("Unable to open %1: %2").arg(path, kNoIcons), TMessageIcon::Warning);
     } else if (count == 1) {
         ++host.LibraryIconCounter;
         const QString copy = ScratchPath(QStringLiteral("icltoico%1.ico").arg(host.LibraryIconCounter));
@@ -58,6 +69,11 @@ void OpenConverted(TFileHost& host, const QString& path)
 void Dispatch(TFileHost& host, bool byName)
 {
     const QString path = host.OpenFileName;
+    // A folder is no file of any kind, whatever its name ends with.
+    if (QFileInfo(path).isDir()) {
+        host.ShowMessage(QStringLiteral("Unable to open %1: it is a folder, not a file.").arg(path), TMessageIcon::Warning);
+        return;
+    }
     host.EnsureAniBuilder();
     switch (OpenRoadOf(path)) {
     case TOpenRoad::Icon:

@@ -6,6 +6,7 @@
 
 #include "framework/collection.h"
 
+#include <QByteArray>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -124,3 +125,8 @@ private:
     int wantedHeight_ = 0;
     uint8_t wantedPixelFormat_ = 0;
 };
+
+// How many images of an icon or cursor file decode as the icon road decodes them (each within
+// the bytes its directory entry gives, which lie inside the file): a file whose images all claim
+// what their bytes do not hold gives 0.
+int DecodableIconImages(const QByteArray& iconFile);
