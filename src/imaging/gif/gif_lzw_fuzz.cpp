@@ -1,4 +1,4 @@
-// Decodes arbitrary frame data into a small frame, then checks that encoding the decoded pixels
+// Counts the pixels arbitrary frame data gives and decodes it into a small frame, then checks that encoding the decoded pixels
 // and decoding them again gives the same pixels, and that a decoding that clears what the data
 // does not fill leaves what a zero-filled buffer holds.
 #include "imaging/gif/gif_lzw.h"
@@ -21,6 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int colorBits = 1 + (data[3] & 7);
     data += 4;
     size -= 4;
+
+    // The pixels the data gives, counted without decoding, never more than asked for.
+    const size_t limit = size_t(width) * size_t(height);
+    if (GifLzwPixelCount(data, size, colorBits, limit) > limit)
+        std::abort();
 
     const size_t bufferSize = size_t(GifRowStride(width, bpp)) * height;
     std::vector<uint8_t> pixels(bufferSize, 0);

@@ -575,3 +575,26 @@ TEST(GifLzw, StreamFormReportsProgressAndLeavesThePositionAfterTheData)
                  EInvalidGraphicOperation);
     EXPECT_EQ(message, "GIF code size not in range 2 to 9");
 }
+
+// The pixels a frame's data gives, counted without decoding: every pixel of data written for
+// a frame, whatever the frame it is read into claims, never more than the limit; broken data
+// counts the pixels decoding keeps of it.
+TEST(GifLzw, ThePixelsTheDataGivesAreCountedAsTheDecoderWritesThem)
+{
+    struct Case {
+        int w, h, bpp, colors;
+    } cases[] = {{1, 1, 1, 2}, {33, 17, 1, 2}, {31, 9, 4, 16}, {301, 211, 8, 256}, {40, 40, 8, 3}, {250, 250, 8, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " bpp " << c.bpp);
+        const auto data = Encode(Noise(c.w * c.h, c.colors, unsigned(c.w + c.h)), c.w, c.h, c.bpp, false);
+        const size_t pixels = size_t(c.w) * size_t(c.h);
+        EXPECT_EQ(GifLzwPixelCount(data.data(), data.size(), c.bpp, pixels * 1000), pixels);
+        EXPECT_EQ(GifLzwPixelCount(data.data(), data.size(), c.bpp, pixels / 2 + 1), pixels / 2 + 1);
+    }
+    // Codes of a code size no GIF has keep one pixel; a code beyond the table ends the count where
+    // decoding ends the frame; no data gives none.
+    const std::vector<uint8_t> codeSize12{12, 2, 0x03, 0x00, 0}, beyond{2, 2, 0xCC, 0x03, 0};
+    EXPECT_EQ(GifLzwPixelCount(codeSize12.data(), codeSize12.size(), 8, 1000), 1u);
+    EXPECT_EQ(GifLzwPixelCount(beyond.data(), beyond.size(), 8, 1000), 1u);
+    EXPECT_EQ(GifLzwPixelCount(nullptr, 0, 8, 1000), 0u);
+}
