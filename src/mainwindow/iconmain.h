@@ -428,6 +428,11 @@ public:
     bool ShowPrintPage(const QImage& picture, const QString& title) override;
     int MainUIStyle() const override;
 
+protected:
+    // Tab and Shift+Tab move through the main window's own controls: a document comes to the
+    // front only by the user's click, its tile or a command that names it (keyboard_dispatch.cpp).
+    bool focusNextPrevChild(bool next) override;
+
 private:
     // Steps of the colour panel shared by its handlers (colour_panel.cpp).
     void ColorBarChanged(bool opacity);

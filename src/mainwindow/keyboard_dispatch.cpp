@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
@@ -219,4 +220,25 @@ bool TKeyboardDispatch::HandleKey(QWidget* target, QKeyEvent* e)
     }
     // A key of the map is the document's alone: the focused control does not act on it too.
     return used;
+}
+
+bool Ticonmain::focusNextPrevChild(bool next)
+{
+    // The chain runs through the windows of the work area too; a control of a document behind
+    // the one in front, taking the focus, would bring its document forward.
+    QMdiArea* area = ClientArea();
+    QWidget* start = QApplication::focusWidget();
+    if (!start || !isAncestorOf(start))
+        start = this;
+    QWidget* w = start;
+    for (;;) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == start)
+            return false;
+        if (!isAncestorOf(w) || (area && area->isAncestorOf(w)) || !w->isVisible() || !w->isEnabled() ||
+            !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+            continue;
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
 }
