@@ -199,6 +199,27 @@ void XDisplay::Click(int x, int y, unsigned button)
     Pause(100);
 }
 
+void XDisplay::Drag(int fromX, int fromY, int toX, int toY)
+{
+    XTestFakeMotionEvent(display_, -1, fromX, fromY, CurrentTime);
+    XSync(display_, False);
+    Pause(100);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XSync(display_, False);
+    Pause(100);
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i) {
+        XTestFakeMotionEvent(display_, -1, fromX + (toX - fromX) * i / kSteps, fromY + (toY - fromY) * i / kSteps,
+                             CurrentTime);
+        XSync(display_, False);
+        Pause(40);
+    }
+    Pause(100);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+    Pause(100);
+}
+
 void XDisplay::DoubleClick(int x, int y)
 {
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);

@@ -59,6 +59,9 @@ public:
     void Click(int x, int y, unsigned button = 1);
     // Two clicks as quick as a hand makes a double click, the second press held a moment.
     void DoubleClick(int x, int y);
+    // The left button pressed at one place, the pointer moved in steps to another and released
+    // there.
+    void Drag(int fromX, int fromY, int toX, int toY);
     // One key with its modifiers, written as "ctrl+n", "Return", "F9", "Down", "alt+f".
     void Key(const std::string& keys);
     // Text typed key by key (printable ASCII).
