@@ -269,6 +269,19 @@ void TDrawingFrame::PatternBrush(int index)
     GdipDisposeImage(picture);
 }
 
+bool TDrawingFrame::PatternPixel(int x, int y, ARGB& pixel) const
+{
+    GpImage* picture = LoadPicture(ProgramPath(T.PatternPaths[0]));
+    UINT w = 0, h = 0;
+    GdipGetImageWidth(picture, &w);
+    GdipGetImageHeight(picture, &h);
+    const bool read = picture && w > 0 && h > 0 &&
+                      GdipBitmapGetPixel(static_cast<GpBitmap*>(picture), int(((x % int(w)) + int(w)) % int(w)),
+                                         int(((y % int(h)) + int(h)) % int(h)), &pixel) == Ok;
+    GdipDisposeImage(picture);
+    return read;
+}
+
 void TDrawingFrame::ColourPair(ARGB& a, ARGB& b) const
 {
     const ARGB p = EditColour(T, QStringLiteral("up"));

@@ -60,6 +60,9 @@ public:
     void ViewSurface();
     // A texture of pattern picture index (0 primary, 1 secondary) of the document.
     void PatternBrush(int index = 0);
+    // The pixel that texture lays on format pixel (x, y) (tiled from the format's corner); false
+    // when the picture cannot be read, as a figure then has no brush.
+    bool PatternPixel(int x, int y, ARGB& pixel) const;
     // (A, B): primary then secondary for the left button, swapped for any other; the angle
     // gradients always run from the primary.
     void ColourPair(ARGB& a, ARGB& b) const;

@@ -95,6 +95,14 @@ void SinglePoint(TDrawingFrame& f, bool preview)
     ARGB c = 0;
     if (GdipBitmapGetPixel(t.FormatImage, x, y, &c) != Ok)
         return; // outside the format: nothing to set
+    // On "16" and "Mono" the point is what the pattern lays there, as a stroke through it paints
+    // it and the swatch shows it, whatever the colour panel holds.
+    if (f.PatternKind() && !f.Erasing()) {
+        ARGB pixel = 0;
+        if (f.PatternPixel(x, y, pixel))
+            GdipBitmapSetPixel(preview ? f.Scratch : t.FormatImage, x, y, pixel);
+        return;
+    }
     // A right-button click, and the last pixel of a right-button freehand stroke, take the
     // secondary colour like the rest of the stroke.
     const QString colour = ButtonColourPrefix(t);

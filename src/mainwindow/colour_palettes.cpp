@@ -5,6 +5,7 @@
 #include "framework/bitmap.h"
 #include "framework/exceptions.h"
 #include "framework/qimage_bridge.h"
+#include "framework/sysutils.h"
 #include "framework/timer.h"
 #include "imaging/bitmap/image32.h"
 #include "mainwindow/colour_panel.h"
@@ -111,43 +112,80 @@ static QImage PatternAsDrawn(const QString& path, const QString& kind)
 void Ticonmain::ShowPattern(const QString& kind)
 {
     // The swatch shows the pattern, or with none readable nothing but the transparency pattern;
-    // a pattern of one colour also puts that colour into the readout.
+    // the readout shows the pattern's colour when it has one colour, else no colour at all.
     const QImage pattern = PatternAsDrawn(PatternFile, kind);
     PaintSwatch(qobject_cast<TImage32*>(FindComponent(QStringLiteral("up"))),
                 pattern.isNull() ? Picture(QStringLiteral("upok")) : pattern, 0);
     SwatchShowsPattern = true;
-    if (pattern.isNull())
-        return;
-    const QRgb first = pattern.pixel(0, 0);
-    for (int y = 0; y < pattern.height(); ++y)
-        for (int x = 0; x < pattern.width(); ++x)
-            if (pattern.pixel(x, y) != first)
-                return;
-    // Shown only: the colours stored for the other kinds stay as they are.
+    bool oneColour = !pattern.isNull();
+    const QRgb first = oneColour ? pattern.pixel(0, 0) : 0;
+    for (int y = 0; oneColour && y < pattern.height(); ++y)
+        for (int x = 0; oneColour && x < pattern.width(); ++x)
+            oneColour = pattern.pixel(x, y) == first;
+    const uint32_t colour = first | 0xFF000000u;
+    ShowReadout(oneColour ? &colour : nullptr);
+}
+
+void Ticonmain::ShowReadout(const uint32_t* argb)
+{
+    // Shown only: the colours stored for the other formats stay as they are.
+    const bool live = ColorPanelLive;
     ColorPanelLive = false;
-    const int v[3] = {qRed(first), qGreen(first), qBlue(first)};
-    const char* const channels[3] = {"r", "g", "b"};
-    for (int i = 0; i < 3; ++i) {
-        SetTrackBarPosition(QStringLiteral("colorbar") + QLatin1String(channels[i]), v[i]);
-        SetEditText(QStringLiteral("color") + QLatin1String(channels[i]), QString::number(v[i]));
+    ShowingDrawingColour = true;
+    const char* const channels[4] = {"a", "r", "g", "b"};
+    const char* const labels[4] = {"alabel", "rlabel", "glabel", "blabel"};
+    const char* const prefixes[4] = {"A:", "R:", "G:", "B:"};
+    const int v[4] = {argb ? int(*argb >> 24) : 0, argb ? qRed(*argb) : 0, argb ? qGreen(*argb) : 0, argb ? qBlue(*argb) : 0};
+    for (int i = 0; i < 4; ++i) {
+        if (argb)
+            SetTrackBarPosition(QStringLiteral("colorbar") + QLatin1String(channels[i]), v[i]);
+        SetEditText(QStringLiteral("color") + QLatin1String(channels[i]), argb ? QString::number(v[i]) : QString());
+        SetLabelText(QLatin1String(labels[i]), QLatin1String(prefixes[i]) + (argb ? QString::number(v[i]) : QString()));
     }
-    SetEditText(QStringLiteral("coloredit"), HtmlColorText(v[0], v[1], v[2]));
-    ColorPanelLive = true;
+    SetEditText(QStringLiteral("coloredit"), argb ? HtmlColorText(v[1], v[2], v[3]) : QString());
+    ShowingDrawingColour = false;
+    ColorPanelLive = live;
 }
 
 void Ticonmain::ShowDrawingColourOfFront()
 {
     const Tnewiconview* doc = TFrontWatch::Instance().Document();
-    if (doc && (doc->CurrentKind == QLatin1String("16") || doc->CurrentKind == QLatin1String("Mono"))) {
+    const QString kind = doc ? doc->CurrentKind : QString();
+    const bool pattern = kind == QLatin1String("16") || kind == QLatin1String("Mono");
+    // No stroke on a pattern format reads the colour controls: they are not offered there, as
+    // the opacity's are not on the formats without alpha.
+    for (const char* c : {"colorlabela", "colorlabelr", "colorbarr", "colorr", "colorlabelg", "colorbarg", "colorg", "colorlabelb",
+                          "colorbarb", "colorb", "htmllabel", "coloredit"})
+        SetControlVisible(QLatin1String(c), !pattern);
+    if (pattern) {
         // A stroke on these formats draws with the document's own pattern.
         PatternFile = doc->FormatTable.PatternPath(0);
-        ShowPattern(doc->CurrentKind);
+        ShowPattern(kind);
+        return;
+    }
+    if (doc && IsPaletteKind(kind)) {
+        // The swatches and the readout show the colours as the format's table holds them, which
+        // is what a stroke leaves there.
+        uint32_t drawn[2] = {};
+        const char* const targets[2] = {"up", "down"};
+        for (int i = 0; i < 2; ++i) {
+            const QString t = QLatin1String(targets[i]);
+            const uint32_t stored = (uint32_t(StrToIntDef(EditText(t + "a"), 0) & 0xFF) << 24) |
+                                    (uint32_t(StrToIntDef(EditText(t + "r"), 0) & 0xFF) << 16) |
+                                    (uint32_t(StrToIntDef(EditText(t + "g"), 0) & 0xFF) << 8) |
+                                    uint32_t(StrToIntDef(EditText(t + "b"), 0) & 0xFF);
+            drawn[i] = ColourAsDrawnInFront(stored);
+            PaintSwatch(qobject_cast<TImage32*>(FindComponent(t)), Picture(QStringLiteral("upok")), drawn[i]);
+        }
+        ShowReadout(&drawn[SwatchTarget == QLatin1String("up") ? 0 : 1]);
+        SwatchShowsPattern = true;
         return;
     }
     if (!SwatchShowsPattern)
         return;
     SwatchShowsPattern = false;
     PaintSwatchFromStore(QStringLiteral("up"));
+    PaintSwatchFromStore(QStringLiteral("down"));
     SelectSwatch(SwatchTarget);
 }
 

@@ -11,6 +11,7 @@
 #include "framework/sysutils.h"
 #include "framework/timer.h"
 #include "imaging/bitmap/image32.h"
+#include "document/canvas_mouse.h"
 #include "document/front_document.h"
 #include "document/newiconview.h"
 #include "framework/forms.h"
@@ -18,6 +19,7 @@
 #include "mainwindow/entercolor.h"
 #include "mainwindow/iconmain.h"
 #include "mainwindow/panel_art.h"
+#include "platform/gdip.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -48,6 +50,23 @@ QRgb ReduceToFormatPalette(const QString& kind, QRgb rgb, const std::vector<QRgb
         return rgb & 0xFFFFFFu;
     const TPaletteEntries& table = ownTable && !ownTable->empty() ? *ownTable : FixedPaletteForBits(bits);
     return table[size_t(NearestColorIndex(table, rgb & 0xFFFFFFu))] & 0xFFFFFFu;
+}
+
+uint32_t ColourAsDrawnInFront(uint32_t argb)
+{
+    Tnewiconview* doc = TFrontWatch::Instance().Document();
+    if (!doc || !IsPaletteKind(doc->CurrentKind))
+        return argb;
+    // The very reduction a stroke's release makes, on one pixel of the colour.
+    QImage pixel(1, 1, QImage::Format_ARGB32);
+    pixel.setPixel(0, 0, argb);
+    GpImage* image = GdipImageFromQImage(pixel);
+    GpImage* reduced = KindReducedCopy(*doc, image);
+    const QImage* drawn = GdipImageData(reduced);
+    const uint32_t result = drawn ? drawn->pixel(0, 0) : argb;
+    GdipDisposeImage(reduced);
+    GdipDisposeImage(image);
+    return result;
 }
 
 QString HtmlColorText(int red, int green, int blue)
@@ -213,8 +232,21 @@ static void StoreColorInConfiguration(const Ticonmain& main, const QString& targ
 void Ticonmain::ColorBarChanged(bool opacity)
 {
     const QString target = SwatchTarget == QLatin1String("up") ? QStringLiteral("up") : QStringLiteral("down");
+    const Tnewiconview* front = TFrontWatch::Instance().Document();
     if (ColorPanelLive) {
-        if (opacity && IsPaletteKind(NewImageKind)) {
+        // A format with a colour table holds only the colours of its table: the colour set is the
+        // one a stroke leaves there, whichever bar moved.
+        if (front && IsPaletteKind(front->CurrentKind)) {
+            const uint32_t drawn = ColourAsDrawnInFront(
+                Argb(BarPosition(this, QStringLiteral("colorbara")), BarPosition(this, QStringLiteral("colorbarr")),
+                     BarPosition(this, QStringLiteral("colorbarg")), BarPosition(this, QStringLiteral("colorbarb"))));
+            ColorPanelLive = false;
+            SetTrackBarPosition(QStringLiteral("colorbara"), qAlpha(drawn));
+            SetTrackBarPosition(QStringLiteral("colorbarr"), qRed(drawn));
+            SetTrackBarPosition(QStringLiteral("colorbarg"), qGreen(drawn));
+            SetTrackBarPosition(QStringLiteral("colorbarb"), qBlue(drawn));
+            ColorPanelLive = true;
+        } else if (opacity && IsPaletteKind(NewImageKind)) {
             const QRgb reduced = ReduceToFormatPalette(
                 NewImageKind, qRgb(BarPosition(this, QStringLiteral("colorbarr")), BarPosition(this, QStringLiteral("colorbarg")),
                                    BarPosition(this, QStringLiteral("colorbarb"))),
@@ -238,6 +270,13 @@ void Ticonmain::ColorBarChanged(bool opacity)
                     Argb(v[0], v[1], v[2], v[3]));
         // Every live change, not only the opacity's, so that the last colour survives a restart.
         StoreColorInConfiguration(*this, target);
+        // A 16-colour or two-colour format draws with its pattern whatever colour was stored:
+        // the swatch and the readout go on showing that (the colour picker and the colour
+        // dialogs store a colour there for the other formats).
+        if (front && (front->CurrentKind == QLatin1String("16") || front->CurrentKind == QLatin1String("Mono"))) {
+            ShowDrawingColourOfFront();
+            return;
+        }
     }
     const char* const labels[4] = {"alabel", "rlabel", "glabel", "blabel"};
     const char* const prefixes[4] = {"A:", "R:", "G:", "B:"};
@@ -258,6 +297,8 @@ void Ticonmain::ColorEditChanged(const char* channel)
     const QString bar = QStringLiteral("colorbar") + QLatin1String(channel);
     const QString stored = (SwatchTarget == QLatin1String("up") ? QStringLiteral("up") : QStringLiteral("down")) +
                            QLatin1String(channel);
+    if (ShowingDrawingColour)
+        return;
     qint64 value = 0;
     if (!WholeDecimal(EditText(edit), value)) {
         ShowMessage(QStringLiteral("please enter a positive integer."));
@@ -319,6 +360,12 @@ void Ticonmain::upDblClick(TObject*)
     auto* dialog = qobject_cast<TColorDialog*>(FindComponent(QStringLiteral("ColorDialog")));
     if (!dialog)
         return;
+    // No stroke there reads a colour chosen now.
+    if (const Tnewiconview* front = TFrontWatch::Instance().Document();
+        front && (front->CurrentKind == QLatin1String("16") || front->CurrentKind == QLatin1String("Mono"))) {
+        ShowMessage(QStringLiteral("A 16-colour or two-colour image is drawn with the pattern chosen on the palette."));
+        return;
+    }
     const int r = BarPosition(this, QStringLiteral("colorbarr")), g = BarPosition(this, QStringLiteral("colorbarg")),
               b = BarPosition(this, QStringLiteral("colorbarb"));
     dialog->SetColor(TColor(r | (g << 8) | (b << 16)));

@@ -52,9 +52,11 @@ public:
     int ViewerCounter = 1;
     bool ColorPanelLive = true;
     QString SwatchTarget = QStringLiteral("up");
-    // The primary swatch shows a pattern (the front format draws with one) rather than the
-    // primary colour.
+    // The swatches show what the front format draws (its pattern, or the colours as its table
+    // holds them) rather than the colours stored.
     bool SwatchShowsPattern = false;
+    // Set while the panel shows a colour it does not store: the boxes' change handlers leave it.
+    bool ShowingDrawingColour = false;
 
     // ---- routines ----
     // The Windows version code and name of the running system: on Linux always "Unknowon" (0),
@@ -244,8 +246,9 @@ public:
     // Loads both stored colours into the panel, secondary first, leaving the primary edited.
     void PrimeColorPanel();
     // The swatch and its readout show what the next stroke on the front format draws with: the
-    // document's pattern on a 16-colour or two-colour format, the primary colour on the others
-    // (colour_palettes.cpp).
+    // document's pattern on a 16-colour or two-colour format (where the colour controls, which
+    // no stroke reads, are not offered), the colours as the table holds them on a 256-colour one,
+    // the primary colour on the others (colour_palettes.cpp).
     void ShowDrawingColourOfFront();
 
     // ---- colour palettes (colour_palettes.cpp) ----
@@ -442,8 +445,12 @@ private:
     // Puts the colour under a palette pick into the panel's edits (colour_palettes.cpp).
     void PickPaletteColor(const QString& palette, int x, int y);
     void PickPattern(const QString& palette, const QString& folder, int x, int y);
-    // The primary swatch shows PatternFile as a format of the kind draws it.
+    // The primary swatch shows PatternFile as a format of the kind draws it; the readout shows
+    // the pattern's colour when it has one, else nothing.
     void ShowPattern(const QString& kind);
+    // The panel's readout (bars, boxes, colour text and labels) shows argb, or nothing when it is
+    // null, without storing it.
+    void ShowReadout(const uint32_t* argb);
     void ScrollPalettes();
     void ShowArrowImages(const char* const names[3], int shown);
     void SetComponentProperty(const QString& name, const char* property, const QVariant& value);

@@ -143,6 +143,8 @@ TEST_F(DocumentFileRoad, ACursorSavedWithSaveAsIsTheFileCtrlSWrites)
 // a name.
 TEST_F(DocumentFileRoad, AProjectSavedOnlyAsACursorIsSavedAgainWithoutAName)
 {
+    // A 16-colour format draws with the pattern pictures the program ships.
+    InstallPatterns(dir.path());
     Tnewiconview* project = NewProject("iconsize16", "iconcolor16");
     ASSERT_TRUE(project);
     const QString c = dir.filePath("only.cur");

@@ -561,19 +561,6 @@ TEST_F(StartedWithARefusedFile, NoKeyOrCommandActsOnAPicture)
 
 namespace {
 
-// The pattern pictures as the program ships them, copied beside the program.
-void InstallPatterns(const QString& programFolder)
-{
-    for (const char* palette : {"16color", "1color"}) {
-        const QString from =
-            QDir(TestDataPath(QStringLiteral("."))).absoluteFilePath(QStringLiteral("../assets/image/") + QLatin1String(palette));
-        const QString to = programFolder + QStringLiteral("/image/") + QLatin1String(palette);
-        ASSERT_TRUE(QDir().mkpath(to));
-        for (const QString& name : QDir(from).entryList({"*.bmp"}))
-            ASSERT_TRUE(QFile::copy(from + '/' + name, to + '/' + name));
-    }
-}
-
 QRgb Readout()
 {
     return qRgb(iconmain->EditText("colorr").toInt(), iconmain->EditText("colorg").toInt(), iconmain->EditText("colorb").toInt());

@@ -16,8 +16,10 @@
 #include "platform/gdip.h"
 #include "settings/setwindow.h"
 #include "skin/controls/message_dialog.h"
+#include "testsupport/testdata.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -146,6 +148,18 @@ protected:
         document->RepaintFormatList();
     }
     static QImage Picture(Tnewiconview* document) { return GdipImageData(document->CurrentImage())->copy(); }
+    // The pattern pictures as the program ships them, copied beside the program.
+    static void InstallPatterns(const QString& programFolder)
+    {
+        for (const char* palette : {"16color", "1color"}) {
+            const QString from = QDir(TestDataPath(QStringLiteral("."))).absoluteFilePath(QStringLiteral("../assets/image/") +
+                                                                                        QLatin1String(palette));
+            const QString to = programFolder + QStringLiteral("/image/") + QLatin1String(palette);
+            ASSERT_TRUE(QDir().mkpath(to));
+            for (const QString& name : QDir(from).entryList({"*.bmp"}))
+                ASSERT_TRUE(QFile::copy(from + '/' + name, to + '/' + name));
+        }
+    }
     // Options > Editing Options, shown modally as the program shows it; act works in it, and its
     // question is answered OK. False when the dialog was not shown modally.
     static bool InEditingOptions(const std::function<void(Tsetwindow*)>& act)
