@@ -183,7 +183,26 @@ std::vector<XWindowInfo> XDisplay::Popups() const
 unsigned long XDisplay::ActiveWindow() const
 {
     const std::vector<Window> active = WindowList(display_, "_NET_ACTIVE_WINDOW");
-    return active.empty() ? 0 : active.front();
+    if (active.empty() || active.front() == 0)
+        return 0;
+    // The window manager names the window it activates before the server's input focus may have
+    // reached it; until it has, a key still goes where the focus was.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    const Window top = DefaultRootWindow(display_);
+    for (Window w = focus; w != 0 && w != PointerRoot && w != top;) {
+        if (w == active.front())
+            return w;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, w, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        w = parent;
+    }
+    return 0;
 }
 
 void XDisplay::Click(int x, int y, unsigned button)

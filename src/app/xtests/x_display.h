@@ -51,7 +51,8 @@ public:
     std::vector<XWindowInfo> Windows() const;
     // Windows shown past the window manager (menus, drop-down lists, hints), bottom to top.
     std::vector<XWindowInfo> Popups() const;
-    // The window the window manager has made active (0: none).
+    // The window the window manager has made active, once the input focus has reached it (0: none
+    // yet).
     unsigned long ActiveWindow() const;
 
     // A click as a hand makes it: the pointer moved there, pressed and released a moment apart
