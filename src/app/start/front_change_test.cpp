@@ -10,8 +10,6 @@
 #include "framework/combo_box.h"
 #include "framework/list_box.h"
 #include "import/selectimage.h"
-#include "imaging/icons/icon_xp.h"
-#include "imaging/icons/icon_xp_format.h"
 #include "mainwindow/set_color.h"
 #include "skin/controls/spin_edit.h"
 #include "skin/controls/track_bar.h"
@@ -417,24 +415,7 @@ TEST_F(NothingInSight, TheFilterDialogClosesWhenNoPictureIsInSight)
     doc->SetWindowState(wsNormal);
     LetEventsRun();
     ASSERT_EQ(iconmain->ActiveDocumentName, doc->objectName());
-    const QString file = dir.filePath("kept.ico");
-    TDialogAnswererScope person([&](TDialogRequest& r) {
-        if (r.Kind != TDialogRequest::dkSave)
-            return false;
-        static_cast<TSaveDialog*>(r.Dialog)->SetFileName(file);
-        r.Result = 1;
-        return true;
-    });
-    ASSERT_TRUE(ClickComponentByName(iconmain, "Saveas1"));
-    TIconXP icon;
-    icon.LoadFromFile(file);
-    ASSERT_EQ(icon.Formats()->Count(), 1);
-    const TIconXPFormat* saved = icon.Formats()->GetItem(0);
-    ASSERT_EQ(saved->Width() * saved->Height(), picture.width() * picture.height());
-    int other = 0;
-    for (int i = 0; i < saved->Width() * saved->Height(); ++i)
-        other += saved->Pixels()[size_t(i)] != qRgba(10, 120, 10, 255);
-    EXPECT_EQ(other, 0) << "the file holds the effect that was cancelled";
+    EXPECT_EQ(SavedAs(dir.filePath("kept.ico")), picture) << "the file holds the effect that was cancelled";
 }
 
 // The document in front closed while the only other one is minimised: that one stays out of

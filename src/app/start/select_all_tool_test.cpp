@@ -4,9 +4,6 @@
 
 #include "app/start/testing_window_seams.h"
 
-#include "imaging/icons/icon_xp.h"
-#include "imaging/icons/icon_xp_format.h"
-
 #include <QTest>
 
 #include <functional>
@@ -104,27 +101,7 @@ TEST_F(SelectAllTool, SelectAllShowsTheSelectionToolAndItsOutline)
         EXPECT_FALSE(UndoOffered());
     }
     // Saved, the file holds the picture as it was.
-    const QString file = dir.filePath("selected.ico");
-    TDialogAnswererScope person([&](TDialogRequest& r) {
-        if (r.Kind != TDialogRequest::dkSave)
-            return false;
-        static_cast<TSaveDialog*>(r.Dialog)->SetFileName(file);
-        r.Result = 1;
-        return true;
-    });
-    ASSERT_TRUE(ClickComponentByName(iconmain, "Saveas1"));
-    EXPECT_EQ(Picture(doc), picture) << "the save changed the picture";
-    TIconXP icon;
-    icon.LoadFromFile(file);
-    ASSERT_EQ(icon.Formats()->Count(), 1);
-    const TIconXPFormat* saved = icon.Formats()->GetItem(0);
-    ASSERT_EQ(saved->Width(), picture.width());
-    // The file's rows run from the bottom up.
-    int different = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            different += saved->Pixels()[size_t((picture.height() - 1 - y) * saved->Width() + x)] != picture.pixel(x, y);
-    EXPECT_EQ(different, 0);
+    EXPECT_EQ(SavedAs(dir.filePath("selected.ico")), picture);
 }
 
 // Ctrl+A, then Ctrl+D: the palette still shows the Selection button, and the next drag draws a

@@ -4,8 +4,6 @@
 
 #include "app/start/testing_window_seams.h"
 
-#include "imaging/icons/icon_xp.h"
-#include "imaging/icons/icon_xp_format.h"
 #include "mainwindow/colour_panel.h"
 #include "mainwindow/entercolor.h"
 
@@ -122,27 +120,8 @@ TEST_F(StrokeColour, EveryPixelOfAStrokeIsWhatTheSwatchShows)
         EXPECT_EQ(wrong, 0) << "pixels not as the swatch shows:" << where;
 
         // Saved, the file holds the same pixels.
-        const QString file = dir.filePath(QString::number(&c - cases) + ".ico");
-        {
-            TDialogAnswererScope person([&](TDialogRequest& r) {
-                if (r.Kind != TDialogRequest::dkSave)
-                    return false;
-                static_cast<TSaveDialog*>(r.Dialog)->SetFileName(file);
-                r.Result = 1;
-                return true;
-            });
-            ASSERT_TRUE(ClickComponentByName(iconmain, "Saveas1"));
-        }
-        TIconXP icon;
-        icon.LoadFromFile(file);
-        ASSERT_EQ(icon.Formats()->Count(), 1);
-        const TIconXPFormat* saved = icon.Formats()->GetItem(0);
-        ASSERT_EQ(saved->Width(), 32);
-        int differ = 0;
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x)
-                differ += (saved->Pixels()[size_t((31 - y) * 32 + x)] | 0xFF000000u) != (drawn.pixel(x, y) | 0xFF000000u);
-        EXPECT_EQ(differ, 0) << "the file holds other pixels than the canvas";
+        EXPECT_EQ(SavedAs(dir.filePath(QString::number(&c - cases) + ".ico")), drawn)
+            << "the file holds other pixels than the canvas";
         CloseAnsweringNo(front);
     }
 }

@@ -13,6 +13,8 @@
 #include "framework/dialogs.h"
 #include "framework/ini_file.h"
 #include "imaging/bitmap/image32.h"
+#include "imaging/icons/icon_xp.h"
+#include "imaging/icons/icon_xp_format.h"
 #include "platform/gdip.h"
 #include "settings/setwindow.h"
 #include "skin/controls/message_dialog.h"
@@ -148,6 +150,36 @@ protected:
         document->RepaintFormatList();
     }
     static QImage Picture(Tnewiconview* document) { return GdipImageData(document->CurrentImage())->copy(); }
+    // File > Save As with file chosen in its dialog; the first image of the icon file written,
+    // top row first (a null picture when the file holds none).
+    static QImage SavedAs(const QString& file)
+    {
+        {
+            TDialogAnswererScope person([&](TDialogRequest& r) {
+                if (r.Kind != TDialogRequest::dkSave)
+                    return false;
+                static_cast<TSaveDialog*>(r.Dialog)->SetFileName(file);
+                r.Result = 1;
+                return true;
+            });
+            EXPECT_TRUE(ClickComponentByName(iconmain, "Saveas1"));
+        }
+        TIconXP icon;
+        try {
+            icon.LoadFromFile(file);
+        } catch (...) {
+            return QImage();
+        }
+        if (icon.Formats()->Count() < 1)
+            return QImage();
+        const TIconXPFormat* saved = icon.Formats()->GetItem(0);
+        QImage picture(saved->Width(), saved->Height(), QImage::Format_ARGB32);
+        // The file's rows run from the bottom up.
+        for (int y = 0; y < saved->Height(); ++y)
+            for (int x = 0; x < saved->Width(); ++x)
+                picture.setPixel(x, y, saved->Pixels()[size_t((saved->Height() - 1 - y) * saved->Width() + x)]);
+        return picture;
+    }
     // The pattern pictures as the program ships them, copied beside the program.
     static void InstallPatterns(const QString& programFolder)
     {

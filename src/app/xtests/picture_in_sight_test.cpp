@@ -27,7 +27,18 @@
 
 namespace {
 
-using PictureInSight = UserSession;
+class PictureInSight : public UserSession {
+protected:
+    // Exit, its question answered Yes: the program saves the document and ends.
+    void ExitSaving()
+    {
+        x.Key("ctrl+q");
+        const XWindowInfo question = InFront("Warning");
+        ASSERT_TRUE(question.Id) << ShownTitles();
+        x.Key("y");
+        ASSERT_TRUE(WaitFor([&] { return !session.Running(); })) << "the program did not end; shown: " << ShownTitles();
+    }
+};
 
 // The pixels of the first image of an icon file, bottom row first (empty when it holds none).
 std::vector<uint32_t> FirstImage(const QString& file, int* side = nullptr)
@@ -112,11 +123,8 @@ TEST_F(PictureInSight, AFilterLeavesTheDocumentThatLeftSightAsItWas)
 
     Click(main, minimise);
     EXPECT_TRUE(Gone(dialog, "the document minimised")) << "the dialog stayed with no picture in sight";
-    x.Key("ctrl+q");
-    const XWindowInfo question = InFront("Warning");
-    ASSERT_TRUE(question.Id) << ShownTitles();
-    x.Key("y");
-    ASSERT_TRUE(WaitFor([&] { return !session.Running(); })) << "the program did not end; shown: " << ShownTitles();
+    ExitSaving();
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<uint32_t> saved = FirstImage(a);
     ASSERT_EQ(saved.size(), 32u * 32u);
     EXPECT_EQ(Others(saved, kBlue), 0) << "the effect landed in the document out of sight";
@@ -161,11 +169,8 @@ TEST_F(PictureInSight, SelectAllShowsItsToolAndItsMoveIsUndone)
     x.Key("ctrl+z");
     EXPECT_TRUE(WaitFor([&] { return look(undo) == undoGrey; })) << "Undo is still offered after the move was undone";
 
-    x.Key("ctrl+q");
-    const XWindowInfo question = InFront("Warning");
-    if (question.Id)
-        x.Key("y");
-    ASSERT_TRUE(WaitFor([&] { return !session.Running(); })) << "the program did not end; shown: " << ShownTitles();
+    ExitSaving();
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<uint32_t> saved = FirstImage(a);
     ASSERT_EQ(saved.size(), 32u * 32u);
     EXPECT_EQ(Others(saved, kBlue), 0) << "the picture was saved moved";
