@@ -180,6 +180,19 @@ std::vector<XWindowInfo> XDisplay::Popups() const
     return out;
 }
 
+// A window of a closed dialog (a completion list, a menu) can keep the keyboard grabbed for a
+// moment after the focus moved on: a key sent then goes to it and is lost. A grab of our own
+// succeeds only when no other client holds one; it is let go at once.
+bool XDisplay::KeyboardFree() const
+{
+    const int grabbed = XGrabKeyboard(display_, DefaultRootWindow(display_), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (grabbed != GrabSuccess)
+        return false;
+    XUngrabKeyboard(display_, CurrentTime);
+    XSync(display_, False);
+    return true;
+}
+
 unsigned long XDisplay::ActiveWindow() const
 {
     const std::vector<Window> active = WindowList(display_, "_NET_ACTIVE_WINDOW");
@@ -193,7 +206,7 @@ unsigned long XDisplay::ActiveWindow() const
     const Window top = DefaultRootWindow(display_);
     for (Window w = focus; w != 0 && w != PointerRoot && w != top;) {
         if (w == active.front())
-            return w;
+            return KeyboardFree() ? w : 0;
         Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
         if (!XQueryTree(display_, w, &root, &parent, &children, &count))
