@@ -76,6 +76,10 @@ TEST_F(EscapeClosesWindows, TheWindowsOverTheDocuments)
     x.Key("Return");
     ASSERT_TRUE(Gone(open, "Return"));
     ASSERT_TRUE(BackInFront(main));
+    // The Open dialog's completion list keeps the keyboard grabbed until the program has seen the
+    // focus reach the main window, a moment after the server moved it; a key sent in between goes
+    // to the closed list.
+    ASSERT_TRUE(WaitFor([&] { return x.KeyboardFree(); })) << "the keyboard stayed grabbed after the Open dialog";
     ASSERT_TRUE(WaitFor([&] { return Seen(main, import) != beforeImport; })) << "the import window did not show";
     x.Key("Escape");
     EXPECT_TRUE(WaitFor([&] { return Seen(main, import) == beforeImport; })) << "Escape left the import window open";

@@ -206,7 +206,7 @@ unsigned long XDisplay::ActiveWindow() const
     const Window top = DefaultRootWindow(display_);
     for (Window w = focus; w != 0 && w != PointerRoot && w != top;) {
         if (w == active.front())
-            return KeyboardFree() ? w : 0;
+            return w;
         Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
         if (!XQueryTree(display_, w, &root, &parent, &children, &count))

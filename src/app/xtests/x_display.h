@@ -51,10 +51,10 @@ public:
     std::vector<XWindowInfo> Windows() const;
     // Windows shown past the window manager (menus, drop-down lists, hints), bottom to top.
     std::vector<XWindowInfo> Popups() const;
-    // The window the window manager has made active, once the input focus has reached it and no
-    // other window holds the keyboard (0: none yet).
+    // The window the window manager has made active, once the input focus has reached it (0: none
+    // yet).
     unsigned long ActiveWindow() const;
-    // No client holds the keyboard grabbed.
+    // No client holds the keyboard grabbed (a grab of our own is taken and let go at once).
     bool KeyboardFree() const;
 
     // A click as a hand makes it: the pointer moved there, pressed and released a moment apart
