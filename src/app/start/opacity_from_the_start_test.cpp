@@ -41,14 +41,7 @@ protected:
     QString SaveAs(const char* name) const
     {
         const QString file = dir.filePath(QLatin1String(name));
-        TDialogAnswererScope person([&](TDialogRequest& r) {
-            if (r.Kind != TDialogRequest::dkSave)
-                return false;
-            static_cast<TSaveDialog*>(r.Dialog)->SetFileName(file);
-            r.Result = 1;
-            return true;
-        });
-        EXPECT_TRUE(ClickComponentByName(iconmain, "Saveas1"));
+        SavedAs(file);
         return file;
     }
     static std::set<int> SavedAlphas(const QString& file)
