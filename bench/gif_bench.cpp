@@ -477,22 +477,44 @@ long ResidentPeakKb()
     return usage.ru_maxrss;
 }
 
+// Files whose frames claim millions of pixels their 4 KB of data does not fill, found by the
+// reader's fuzz target; each is to cost under 10 MB and 50 ms.
+const char* const kLyingFiles[] = {"gif/cut/frame-claims-16m-pixels.gif", "gif/cut/frame-claims-27m-pixels.gif"};
+
 void BM_ReadLyingFrame(benchmark::State& state)
 {
-    const QByteArray bytes = LyingFrameFile(state.range(0) != 0);
+    const int which = int(state.range(0));
+    const QByteArray bytes = which < 2 ? LyingFrameFile(which != 0) : TestFile(QString::fromLatin1(kLyingFiles[which - 2]));
+    if (bytes.isEmpty()) {
+        state.SkipWithError("the test file is missing");
+        return;
+    }
+    if (which >= 2)
+        state.SetLabel(kLyingFiles[which - 2]);
     const long before = ResidentPeakKb();
+    double pixelBytes = 0;
     for (auto _ : state) {
         TMemoryStream s(bytes);
         TGIFImage gif;
         gif.ReadGif(s.Size(), &s, true);
         TGifComposer composer(&gif);
-        benchmark::DoNotOptimize(composer.Frame(0).constBits());
-        benchmark::DoNotOptimize(gif.GetFrame(0)->GetBitmap());
+        pixelBytes = 0;
+        for (int i = 0; i < gif.GetCount(); ++i) {
+            const QImage& shown = composer.Frame(i);
+            benchmark::DoNotOptimize(shown.constBits());
+            TBitmap* bitmap = gif.GetFrame(i)->GetBitmap();
+            benchmark::DoNotOptimize(bitmap);
+            pixelBytes += double(shown.sizeInBytes()) +
+                          double(GifRowStride(bitmap->Width(), bitmap->BitsPerPixel())) * bitmap->Height();
+        }
     }
     state.counters["file KB"] = double(bytes.size()) / 1024;
+    // What the frames and the pictures shown of them hold, the peak's part that does not depend
+    // on what ran before in this process.
+    state.counters["pixels MB"] = pixelBytes / (1 << 20);
     state.counters["peak MB more"] = double(ResidentPeakKb() - before) / 1024;
 }
-BENCHMARK(BM_ReadLyingFrame)->ArgName("sound codes")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLyingFrame)->ArgName("file")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeFileBrelnova(benchmark::State& state)
 {

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
 
 bool GifAcceptCorrupted = true;
 
@@ -697,14 +698,16 @@ bool TGIFFrame::ReadFrame(GifReader& in)
             ramp.Colors[i][0] = ramp.Colors[i][1] = ramp.Colors[i][2] = grey;
         }
     }
-    // A frame far larger than its data fills costs only what the data gives, wherever it lies:
-    // its rows end after the last one the data reaches (counted by reading the codes once, as
-    // the decoder will), so that a few bytes cannot ask for a frame of millions of pixels. Every
-    // pixel the data holds stays; the frame is damaged, as one cut short is.
-    if (width > 0 && int64_t(width) * height > kFrameFilledByItsData) {
+    // A frame far larger than its data could fill costs only what the data gives, wherever it
+    // lies: its rows end after the last one the data reaches (counted by reading the codes once,
+    // as the decoder will), so that a few bytes cannot ask for a frame of millions of pixels.
+    // Every pixel the data holds stays; the frame is damaged, as one cut short is. Data that
+    // could fill the frame is not counted: it costs no more than its size allows.
+    const auto* zBytes = reinterpret_cast<const uint8_t*>(std::as_const(z).Memory());
+    if (width > 0 && int64_t(width) * height > kFrameFilledByItsData &&
+        uint64_t(width) * uint64_t(height) > GifLzwMostPixels(zBytes, size_t(z.Size()))) {
         const size_t claimed = size_t(width) * size_t(height);
-        const size_t pixels = GifLzwPixelCount(reinterpret_cast<const uint8_t*>(z.Memory()), size_t(z.Size()),
-                                               data_->BitsPerPixel, claimed);
+        const size_t pixels = GifLzwPixelCount(zBytes, size_t(z.Size()), data_->BitsPerPixel, claimed);
         // An interlaced frame's first pass reaches every eighth row.
         const int64_t rows = int64_t((pixels + size_t(width) - 1) / size_t(width)) * (interlaced_ ? 8 : 1);
         if (rows < height) {

@@ -819,6 +819,36 @@ size_t GifLzwPixelCount(const uint8_t* data, size_t size, int colorBits, size_t 
     return count;
 }
 
+uint64_t GifLzwMostPixels(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    // Every byte after the code size is taken for code bits, the blocks' length bytes too.
+    uint64_t bits = uint64_t(size - 1) * 8;
+    int minCodeSize = data[0];
+    if (minCodeSize < 2 || minCodeSize > 11)
+        minCodeSize = std::clamp(minCodeSize, 2, 9);
+    int codeSize = minCodeSize + 1;
+    if (bits < uint64_t(codeSize))
+        return 0;
+    // The first code after a clear gives one pixel and no entry; no clear comes, as one would
+    // only shorten the entries.
+    bits -= uint64_t(codeSize);
+    uint64_t pixels = 1;
+    uint64_t longest = 1;
+    int nextFree = (1 << minCodeSize) + 2;
+    while (bits >= uint64_t(codeSize)) {
+        if (nextFree >= kMaxCodes)
+            return pixels + bits / uint64_t(codeSize) * longest;
+        bits -= uint64_t(codeSize);
+        ++longest;
+        pixels += longest;
+        if (++nextFree > (1 << codeSize) - 1 && codeSize < kMaxCodeSize)
+            ++codeSize;
+    }
+    return pixels;
+}
+
 bool GifLzwDecodeBytes(const uint8_t* data, size_t size, int width, int height, int bitsPerPixel,
                        bool interlaced, const TGifProgressProc& progress, uint8_t* pixels,
                        size_t bufferSize, int colorBits, bool acceptCorrupted, size_t* consumed,

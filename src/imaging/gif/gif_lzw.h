@@ -49,6 +49,11 @@ bool GifLzwDecodeBytes(const uint8_t* data, size_t size, int width, int height, 
 // large enough for them all. Reads the codes once, keeping only the length of each entry.
 size_t GifLzwPixelCount(const uint8_t* data, size_t size, int colorBits, size_t limit);
 
+// The most pixels a frame's data of size bytes could give, whatever its codes: each code gives at
+// most one pixel more than the one before it and no more than the table's longest entry, and the
+// codes widen as the table fills. Costs no reading of the codes; honest data never gives more.
+uint64_t GifLzwMostPixels(const uint8_t* data, size_t size);
+
 // Whether decoding writes every byte of a buffer of bufferSize bytes for such a frame, the pixels
 // the data does not give as 0: 8-bit rows, top-down, not interlaced, without padding.
 bool GifLzwWritesWholeBuffer(int width, int height, int bitsPerPixel, bool interlaced, bool topDown,

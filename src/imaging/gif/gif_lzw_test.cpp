@@ -598,3 +598,60 @@ TEST(GifLzw, ThePixelsTheDataGivesAreCountedAsTheDecoderWritesThem)
     EXPECT_EQ(GifLzwPixelCount(beyond.data(), beyond.size(), 8, 1000), 1u);
     EXPECT_EQ(GifLzwPixelCount(nullptr, 0, 8, 1000), 0u);
 }
+
+// Codes that give the most pixels their bits can: one pixel, then each code the entry it makes
+// (one pixel longer than the last), then, with the table full, its longest entry again and again.
+std::vector<uint8_t> LongestCodes(int minCode, int codes)
+{
+    std::vector<uint8_t> bytes;
+    uint64_t acc = 0;
+    int bits = 0, codeSize = minCode + 1, next = (1 << minCode) + 2;
+    auto put = [&](int code) {
+        acc |= uint64_t(code) << bits;
+        for (bits += codeSize; bits >= 8; bits -= 8, acc >>= 8)
+            bytes.push_back(uint8_t(acc));
+    };
+    put(1);
+    for (int i = 1; i < codes; ++i) {
+        put(std::min(next, 4095));
+        if (next < 4096 && ++next > (1 << codeSize) - 1 && codeSize < 12)
+            ++codeSize;
+    }
+    put((1 << minCode) + 1);
+    if (bits > 0)
+        bytes.push_back(uint8_t(acc));
+    std::vector<uint8_t> out{uint8_t(minCode)};
+    for (size_t i = 0; i < bytes.size(); i += 255) {
+        const size_t n = std::min<size_t>(255, bytes.size() - i);
+        out.push_back(uint8_t(n));
+        out.insert(out.end(), bytes.begin() + qsizetype(i), bytes.begin() + qsizetype(i + n));
+    }
+    out.push_back(0);
+    return out;
+}
+
+// The most pixels data of its size could give bounds what it gives, and is not far above what
+// the most compressed data gives: a claim above it is a lie about the frame's size, one below it
+// may be honest.
+TEST(GifLzw, TheMostPixelsDataCouldGiveBoundsWhatItGives)
+{
+    for (int minCode : {2, 5, 8}) {
+        for (int codes : {1, 100, 3000, 20000}) {
+            SCOPED_TRACE(testing::Message() << "code size " << minCode << ", " << codes << " codes");
+            const auto data = LongestCodes(minCode, codes);
+            const size_t given = GifLzwPixelCount(data.data(), data.size(), 8, size_t(1) << 40);
+            const uint64_t most = GifLzwMostPixels(data.data(), data.size());
+            EXPECT_GE(most, given);
+            if (codes >= 3000) {
+                EXPECT_LE(most, uint64_t(given) * 102 / 100);
+            }
+        }
+    }
+    for (int colors : {2, 16, 256}) {
+        const auto data = RefEncode(Noise(20000, colors, unsigned(colors)), 8);
+        EXPECT_GE(GifLzwMostPixels(data.data(), data.size()), 20000u);
+    }
+    const std::vector<uint8_t> oneByte{8, 1, 0x00};
+    EXPECT_EQ(GifLzwMostPixels(oneByte.data(), 0), 0u);
+    EXPECT_LE(GifLzwMostPixels(oneByte.data(), oneByte.size()), 1u);
+}
