@@ -657,20 +657,61 @@ void TBitmap::LoadFromClipboardFormat(TClipFormat format, const QByteArray& data
     LoadFromDIB(data);
 }
 
+namespace {
+
+// A refusal of a BMP's bytes: the framework's error, and why in the words the user is told after
+// "Unable to open <file>: " kept in why when the reader asked for them.
+[[noreturn]] void RefuseDib(QString* why, const QString& words, bool cutShort = false)
+{
+    if (why)
+        *why = words;
+    if (cutShort)
+        throw EReadError(QString::fromLatin1(FrameworkText::ReadError));
+    InvalidBitmap();
+}
+
+QString CutShortWords(size_t size, const char* where)
+{
+    return QStringLiteral("it is cut short: it ends after %1 bytes, inside its %2").arg(size).arg(QLatin1String(where));
+}
+
+} // namespace
+
+QString BitmapFileFault(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return QStringLiteral("it is empty");
+    if (bytes.size() < 14 || bytes[0] != 'B' || bytes[1] != 'M')
+        return bytes.size() < 2 || bytes.startsWith('B') ? CutShortWords(size_t(bytes.size()), "file header")
+                                                         : QStringLiteral("it is no BMP picture");
+    QString why;
+    try {
+        TBitmap bitmap;
+        const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
+        const uint32_t offBits = Le32(p + 10);
+        bitmap.ReadDIB(p + 14, size_t(bytes.size()) - 14, offBits >= 14 ? int64_t(offBits) - 14 : -1, &why, 14);
+    } catch (const Exception&) {
+        return why.isEmpty() ? QStringLiteral("its picture cannot be read") : why;
+    }
+    return QString();
+}
+
 // Decodes a packed device-independent bitmap: header, colour masks, colour table and pixels.
 // bitsOffset is where the pixels start counted from the header (-1: right after the table).
-void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset)
+// A refusal says why in why, when given; byte positions in it count from base, the file header's
+// size for a BMP file.
+void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset, QString* why, size_t base)
 {
     if (n < 4)
-        throw EReadError(QString::fromLatin1(FrameworkText::ReadError));
+        RefuseDib(why, CutShortWords(base + n, "picture header"), true);
     const uint32_t headerSize = Le32(d);
     const bool core = headerSize == 12;
     const bool os2v2 = headerSize == 16 || headerSize == 64;
     if (!core && !os2v2 && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 &&
         headerSize != 124)
-        InvalidBitmap();
+        RefuseDib(why, QStringLiteral("its picture header of %1 bytes is of no kind a BMP has").arg(headerSize));
     if (n < headerSize)
-        throw EReadError(QString::fromLatin1(FrameworkText::ReadError));
+        RefuseDib(why, CutShortWords(base + n, "picture header"), true);
 
     int64_t width, height;
     int planes, bpp;
@@ -699,24 +740,36 @@ void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset)
     const bool topDown = height < 0;
     if (topDown)
         height = -height;
-    if (planes != 1 || width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
-        int64_t(width) * height > kMaxBitmapPixels)
-        InvalidBitmap();
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-        InvalidBitmap();
+    if (width <= 0 || height <= 0)
+        RefuseDib(why, QStringLiteral("it claims a picture of %1 x %2 pixels").arg(width).arg(height));
+    if (width > kMaxBitmapSide || height > kMaxBitmapSide || int64_t(width) * height > kMaxBitmapPixels)
+        RefuseDib(why, QStringLiteral("it claims %1 x %2 pixels in %3 bytes, more than a picture this program opens "
+                                      "may have")
+                           .arg(width)
+                           .arg(height)
+                           .arg(base + n));
+    if (planes != 1)
+        RefuseDib(why, QStringLiteral("its header gives %1 colour planes where a BMP has 1").arg(planes));
     // The OS/2 header numbers its compressions differently; only uncompressed and RLE are read.
-    enum { kRGB = 0, kRLE8 = 1, kRLE4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
+    enum { kRGB = 0, kRLE8 = 1, kRLE4 = 2, kBitFields = 3, kJpeg = 4, kPng = 5, kAlphaBitFields = 6 };
+    if (!os2v2 && (compression == kJpeg || compression == kPng))
+        RefuseDib(why, QStringLiteral("its pixels are a %1 picture inside the BMP, which this program does not read")
+                           .arg(QLatin1String(compression == kJpeg ? "JPEG" : "PNG")));
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+        RefuseDib(why, QStringLiteral("it has %1 bits per pixel, which this program does not read").arg(bpp));
     const bool rle = compression == kRLE8 || compression == kRLE4;
-    if (compression == kRLE8 && bpp != 8)
-        InvalidBitmap();
-    if (compression == kRLE4 && bpp != 4)
-        InvalidBitmap();
+    const QString packedWrongly = QStringLiteral("its pixels are packed in a way %1 bits per pixel cannot be (compression %2)")
+                                      .arg(bpp)
+                                      .arg(compression);
+    if ((compression == kRLE8 && bpp != 8) || (compression == kRLE4 && bpp != 4))
+        RefuseDib(why, packedWrongly);
     if ((compression == kBitFields || compression == kAlphaBitFields) && (os2v2 || (bpp != 16 && bpp != 32)))
-        InvalidBitmap();
+        RefuseDib(why, packedWrongly);
     if (compression != kRGB && !rle && compression != kBitFields && compression != kAlphaBitFields)
-        InvalidBitmap();
+        RefuseDib(why, QStringLiteral("its pixels are packed in a way this program does not read (compression %1)")
+                           .arg(compression));
     if (rle && topDown)
-        InvalidBitmap();
+        RefuseDib(why, QStringLiteral("its rows run top down with packed pixels, which a BMP may not have"));
 
     // Colour masks: in the header from version 2 on, else right after a 40-byte header.
     size_t pos = headerSize;
@@ -730,7 +783,7 @@ void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset)
         } else {
             const int count = compression == kAlphaBitFields ? 4 : 3;
             if (n < pos + 4 * size_t(count))
-                throw EReadError(QString::fromLatin1(FrameworkText::ReadError));
+                RefuseDib(why, CutShortWords(base + n, "colour masks"), true);
             for (int i = 0; i < count; ++i)
                 masks[i] = Le32(d + pos + 4 * i);
             pos += 4 * size_t(count);
@@ -749,12 +802,18 @@ void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset)
     TPaletteEntries palette;
     if (bpp <= 8) {
         const uint32_t maxColors = 1u << bpp;
-        const uint32_t count = colorsUsed ? colorsUsed : maxColors;
+        uint32_t count = colorsUsed ? colorsUsed : maxColors;
         if (count > maxColors)
-            InvalidBitmap();
+            RefuseDib(why, QStringLiteral("its colour table lists %1 colours, more than %2 bits per pixel can name")
+                               .arg(count)
+                               .arg(bpp));
         const size_t entry = core ? 3 : 4;
+        // A table that the pixels' start cuts short holds only the entries before it: a header
+        // that gives no count stands for a full table, which some writers leave short.
+        if (bitsOffset >= 0 && size_t(bitsOffset) >= pos && size_t(bitsOffset) < pos + entry * count)
+            count = uint32_t((size_t(bitsOffset) - pos) / entry);
         if (n < pos + entry * count)
-            throw EReadError(QString::fromLatin1(FrameworkText::ReadError));
+            RefuseDib(why, CutShortWords(base + n, "colour table"), true);
         for (uint32_t i = 0; i < count; ++i) {
             const uint8_t* e = d + pos + entry * i;
             palette.push_back(qRgb(e[2], e[1], e[0]) & 0xFFFFFF);
@@ -766,7 +825,10 @@ void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset)
     if (bitsOffset >= 0 && size_t(bitsOffset) >= pos && size_t(bitsOffset) <= n)
         pos = size_t(bitsOffset);
     else if (bitsOffset >= 0 && size_t(bitsOffset) > n)
-        throw EReadError(QString::fromLatin1(FrameworkText::ReadError));
+        RefuseDib(why, QStringLiteral("it is cut short: its pixels would start at byte %1, past its end at byte %2")
+                           .arg(base + size_t(bitsOffset))
+                           .arg(base + n),
+                  true);
 
     // Target format.
     TPixelFormat format;
@@ -809,7 +871,7 @@ void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset)
         int x = 0, y = 0;
         auto put = [&](int value) {
             if (x >= w || y >= h)
-                InvalidBitmap();
+                RefuseDib(why, QStringLiteral("its packed pixels run past the picture's edge"));
             uint8_t* row = result.data_.data() + size_t(h - 1 - y) * result.stride_;
             if (bpp == 8)
                 row[x] = uint8_t(value);
@@ -839,7 +901,7 @@ void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset)
             } else {
                 const size_t bytes = bpp == 8 ? size_t(value) : size_t(value + 1) / 2;
                 if (size_t(end - s) < bytes)
-                    throw EReadError(QString::fromLatin1(FrameworkText::ReadError));
+                    RefuseDib(why, CutShortWords(base + n, "packed pixels"), true);
                 for (int i = 0; i < value; ++i)
                     put(bpp == 8 ? s[i] : ((i & 1) ? s[i / 2] & 15 : s[i / 2] >> 4));
                 s += (bytes + 1) & ~size_t(1);
@@ -847,7 +909,14 @@ void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset)
         }
     } else {
         if (n < pos || n - pos < size_t(srcStride) * size_t(h))
-            throw EReadError(QString::fromLatin1(FrameworkText::ReadError));
+            RefuseDib(why,
+                      QStringLiteral("it is cut short: its %1 x %2 pixels need %3 bytes from byte %4, and it ends at byte %5")
+                          .arg(w)
+                          .arg(h)
+                          .arg(size_t(srcStride) * size_t(h))
+                          .arg(base + pos)
+                          .arg(base + n),
+                      true);
         const Field fr(masks[0]), fg(masks[1]), fb(masks[2]), fa(masks[3]);
         for (int y = 0; y < h; ++y) {
             const uint8_t* src = d + pos + size_t(topDown ? y : h - 1 - y) * srcStride;

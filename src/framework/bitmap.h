@@ -133,7 +133,8 @@ private:
     uint8_t* CheckedScanLine(int row);
     const uint8_t* CheckedScanLine(int row) const;
     QImage SourceImage();
-    void ReadDIB(const uint8_t* data, size_t size, int64_t bitsOffset);
+    void ReadDIB(const uint8_t* data, size_t size, int64_t bitsOffset, QString* why = nullptr, size_t base = 0);
+    friend QString BitmapFileFault(const QByteArray& bytes);
     void WriteDIB(QByteArray& out, bool fileHeader);
     void Notify() { Changed(this); }
 
@@ -156,3 +157,8 @@ private:
 
 // Bits per pixel of a pixel format as stored by TBitmap.
 int BitsOfPixelFormat(TPixelFormat format);
+
+// What keeps a BMP file's bytes from being read, in the words the user is told after "Unable to
+// open <file>: " (it is empty, cut short, claims more pixels than a picture may have, ...); empty
+// when TBitmap reads them.
+QString BitmapFileFault(const QByteArray& bytes);

@@ -53,17 +53,20 @@ TEST(BitmapFiles, GoodFilesDecodeLikeTheirReferenceRendering)
         TPixelFormat format;
     };
     const Case cases[] = {
-        {"pal1", "pal1", pf1bit},        {"pal1bg", "pal1bg", pf1bit},    {"pal4", "pal4", pf4bit},
-        {"pal4rle", "pal4", pf4bit},     {"pal8", "pal8", pf8bit},        {"pal8-0", "pal8", pf8bit},
-        {"pal8os2", "pal8", pf8bit},     {"pal8rle", "pal8", pf8bit},     {"pal8topdown", "pal8", pf8bit},
-        {"pal8v4", "pal8", pf8bit},      {"pal8v5", "pal8", pf8bit},      {"rgb16", "rgb16", pf15bit},
-        {"rgb16-565", "rgb16-565", pf16bit}, {"rgb24", "rgb24", pf24bit}, {"rgb32", "rgb24", pf32bit},
-        {"rgb32bf", "rgb24", pf32bit},
+        {"g/pal1", "pal1", pf1bit},        {"g/pal1bg", "pal1bg", pf1bit},    {"g/pal4", "pal4", pf4bit},
+        {"g/pal4rle", "pal4", pf4bit},     {"g/pal8", "pal8", pf8bit},        {"g/pal8-0", "pal8", pf8bit},
+        {"g/pal8os2", "pal8", pf8bit},     {"g/pal8rle", "pal8", pf8bit},     {"g/pal8topdown", "pal8", pf8bit},
+        {"g/pal8v4", "pal8", pf8bit},      {"g/pal8v5", "pal8", pf8bit},      {"g/rgb16", "rgb16", pf15bit},
+        {"g/rgb16-565", "rgb16-565", pf16bit}, {"g/rgb24", "rgb24", pf24bit}, {"g/rgb32", "rgb24", pf32bit},
+        {"g/rgb32bf", "rgb24", pf32bit},
+        // Readers differ on these: an OS/2 header of 64 bytes, whose table entries are four bytes;
+        // and a table that the pixels' start cuts short, as its header gives no count.
+        {"q/pal8os2v2", "pal8", pf8bit}, {"q/pal8os2sp", "pal8", pf8bit},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         TBitmap b;
-        LoadBmp(b, QStringLiteral("bmp/g/%1.bmp").arg(c.file));
+        LoadBmp(b, QStringLiteral("bmp/%1.bmp").arg(c.file));
         const QImage ref(TestDataPath(QStringLiteral("bmp/html/%1.png").arg(c.reference)));
         ASSERT_FALSE(ref.isNull());
         ASSERT_EQ(b.Width(), ref.width());
@@ -146,24 +149,38 @@ TEST(BitmapFiles, ThirtyTwoBitAlphaBytesSurviveARoundTrip)
         EXPECT_EQ(b.PixelArgb(i % 3, i / 3), px[i]);
 }
 
-TEST(BitmapFiles, BadFilesRaiseTheFrameworkErrorAndKeepTheBitmap)
+// A bad file raises the framework's error, keeps the bitmap as it was and is said in a user's
+// words; faults in fields the reader does not need leave a readable picture, of which nothing is
+// said.
+TEST(BitmapFiles, BadFilesRaiseTheFrameworkErrorKeepTheBitmapAndAreSaid)
 {
     struct Case {
         const char* file;
-        bool loads; // faults in fields the reader does not need leave a readable picture
+        const char* said; // nullptr: it loads
     };
     const Case cases[] = {
-        {"badbitcount", false}, {"badbitssize", true},     {"baddens1", true},   {"baddens2", true},
-        {"badfilesize", true},  {"badheadersize", false},  {"badpalettesize", false}, {"badplanes", false},
-        {"badrle", false},      {"badwidth", false},       {"pal8badindex", true}, {"reallybig", false},
-        {"rletopdown", false},  {"shortfile", false},
+        {"badbitcount", "it has 30000 bits per pixel, which this program does not read"},
+        {"badbitssize", nullptr},
+        {"baddens1", nullptr},
+        {"baddens2", nullptr},
+        {"badfilesize", nullptr},
+        {"badheadersize", "its picture header of 66 bytes is of no kind a BMP has"},
+        {"badpalettesize", "its colour table lists 305402420 colours, more than 8 bits per pixel can name"},
+        {"badplanes", "its header gives 30000 colour planes where a BMP has 1"},
+        {"badrle", "its packed pixels run past the picture's edge"},
+        {"badwidth", "it claims a picture of -127 x 64 pixels"},
+        {"pal8badindex", nullptr},
+        {"reallybig", "it claims 3000000 x 2000000 pixels in 24630 bytes, more than a picture this program opens may have"},
+        {"rletopdown", "its rows run top down with packed pixels, which a BMP may not have"},
+        {"shortfile", "it is cut short: its 127 x 64 pixels need 1024 bytes from byte 62, and it ends at byte 273"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         TBitmap b(5, 4, pf24bit);
         b.Canvas()->Brush()->SetColor(clRed);
         b.Canvas()->FillRect(Rect(0, 0, 5, 4));
-        TMemoryStream s(ReadTestData(QStringLiteral("bmp/b/%1.bmp").arg(c.file)));
+        const QByteArray bytes = ReadTestData(QStringLiteral("bmp/b/%1.bmp").arg(c.file));
+        TMemoryStream s(bytes);
         bool raised = false;
         try {
             b.LoadFromStream(&s);
@@ -174,7 +191,8 @@ TEST(BitmapFiles, BadFilesRaiseTheFrameworkErrorAndKeepTheBitmap)
             raised = true;
             EXPECT_EQ(e.Message(), QStringLiteral("Stream read error"));
         }
-        EXPECT_EQ(raised, !c.loads);
+        EXPECT_EQ(raised, c.said != nullptr);
+        EXPECT_EQ(BitmapFileFault(bytes), QString::fromLatin1(c.said));
         if (raised) {
             EXPECT_EQ(b.Width(), 5);
             EXPECT_EQ(b.PixelArgb(4, 3), 0xFFFF0000u);
@@ -182,6 +200,10 @@ TEST(BitmapFiles, BadFilesRaiseTheFrameworkErrorAndKeepTheBitmap)
             EXPECT_EQ(b.Width(), 127);
         }
     }
+    // What is not a BMP at all.
+    EXPECT_EQ(BitmapFileFault(QByteArray()), QStringLiteral("it is empty"));
+    EXPECT_EQ(BitmapFileFault(QByteArray("BM\x10\0", 4)), QStringLiteral("it is cut short: it ends after 4 bytes, inside its file header"));
+    EXPECT_EQ(BitmapFileFault(QByteArray(64, 'x')), QStringLiteral("it is no BMP picture"));
 }
 
 TEST(BitmapFiles, OutOfRangePaletteIndexShowsBlack)

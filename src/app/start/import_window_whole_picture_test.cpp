@@ -1,6 +1,7 @@
 // A valid picture comes in whole through the import window, as a user meets it: bitmaps of 1, 4
-// and 8 bits with a colour table and a 32-bit bitmap whose fourth byte is no alpha, opened by
-// File > Open again and again, show and import every pixel opaque in its colours, on every try.
+// and 8 bits with a colour table (one of them with an OS/2 header) and a 32-bit bitmap whose
+// fourth byte is no alpha, opened by File > Open again and again, show and import every pixel
+// opaque in its colours, on every try.
 
 #include "app/start/testing_window_seams.h"
 
@@ -26,10 +27,16 @@ int TransparentPixels(const QImage& image)
 
 TEST_F(ImportWindowWholePicture, EveryPixelComesInWithItsColourAndAlphaOnEveryTry)
 {
-    for (const char* name : {"pal8.bmp", "pal4.bmp", "pal1.bmp", "rgb32.bmp"}) {
-        const QString file = TestDataPath(QStringLiteral("bmp/g/") + QLatin1String(name));
+    // Each file and the one whose picture it holds: an 8-bit bitmap with a 64-byte OS/2 header,
+    // whose table entries are four bytes, holds g/pal8.bmp's.
+    const std::pair<const char*, const char*> files[] = {
+        {"g/pal8.bmp", "g/pal8.bmp"}, {"g/pal4.bmp", "g/pal4.bmp"}, {"g/pal1.bmp", "g/pal1.bmp"},
+        {"g/rgb32.bmp", "g/rgb32.bmp"}, {"q/pal8os2v2.bmp", "g/pal8.bmp"}};
+    for (const auto& [name, holding] : files) {
+        const QString file = TestDataPath(QStringLiteral("bmp/") + QLatin1String(name));
         // The picture as the file gives it: opaque, in the colours of its table or its bytes.
-        const QImage expected = QImage(file).convertToFormat(QImage::Format_ARGB32);
+        const QImage expected =
+            QImage(TestDataPath(QStringLiteral("bmp/") + QLatin1String(holding))).convertToFormat(QImage::Format_ARGB32);
         ASSERT_FALSE(expected.isNull());
         for (int attempt = 0; attempt < 3; ++attempt) {
             SCOPED_TRACE(std::string(name) + " try " + std::to_string(attempt));

@@ -1,6 +1,8 @@
 #include "imaging/toolkit/imaging_files.h"
 
 #include "framework/bitmap.h"
+#include "framework/exceptions.h"
+#include "framework/magick_bridge.h"
 #include "framework/picture.h"
 #include "framework/streams.h"
 
@@ -242,19 +244,86 @@ QString DetectPictureFormat(const QByteArray& d, const QString& extension)
     return QString();
 }
 
-TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extension, TRGBABuffer& out)
+namespace {
+
+// The alpha mask a BMP's header gives for its pixels, 0 for none: in the header from its 56-byte
+// version on, else after a 40-byte header whose pixels carry alpha bit fields.
+uint32_t BmpAlphaMask(const QByteArray& dib)
+{
+    if (dib.size() < 20)
+        return 0;
+    const uint32_t headerSize = DWord(dib, 0);
+    const uint32_t compression = DWord(dib, 16);
+    if ((compression != 3 && compression != 6) || headerSize < 40)
+        return 0;
+    const int64_t at = headerSize >= 56 ? 52 : compression == 6 ? int64_t(headerSize) + 12 : -1;
+    return at >= 0 && dib.size() >= at + 4 ? DWord(dib, int(at)) : 0;
+}
+
+// A BMP file, or a packed bitmap without its file header, read by the program's own reader: its
+// pixels as the file gives them, 16-bit fields scaled to full range, opaque unless the file gives
+// its pixels an alpha mask (the fourth byte of other 32-bit pixels is no alpha).
+TPictureReadResult ReadBmpData(const QByteArray& data, bool fileHeader, TRGBABuffer& out, QString* why)
+{
+    TBitmap bitmap;
+    try {
+        if (fileHeader) {
+            TMemoryStream stream(data);
+            bitmap.LoadFromStream(&stream);
+        } else {
+            bitmap.LoadFromDIB(data);
+        }
+    } catch (const Exception&) {
+        if (why)
+            *why = fileHeader ? BitmapFileFault(data) : QStringLiteral("its picture cannot be read");
+        return TPictureReadResult::Unrecognized;
+    }
+    if (bitmap.Width() > g_limits.MaxSide || bitmap.Height() > g_limits.MaxSide ||
+        int64_t(bitmap.Width()) * bitmap.Height() > g_limits.MaxPixels) {
+        if (why)
+            *why = QStringLiteral("it claims %1 x %2 pixels, more than a picture this program opens may have")
+                       .arg(bitmap.Width())
+                       .arg(bitmap.Height());
+        return TPictureReadResult::TooLarge;
+    }
+    out = QImageToRGBA(bitmap.ToImage());
+    if (BmpAlphaMask(fileHeader ? data.mid(14) : data) == 0)
+        for (size_t i = 3; i < out.Pixels.size(); i += 4)
+            out.Pixels[i] = 0xFF;
+    return TPictureReadResult::Ok;
+}
+
+} // namespace
+
+TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extension, TRGBABuffer& out, QString* why)
 {
     InitializeImaging();
+    auto refuse = [why](TPictureReadResult result, const QString& words) {
+        if (why)
+            *why = words;
+        return result;
+    };
+    if (data.isEmpty())
+        return refuse(TPictureReadResult::Unrecognized, QStringLiteral("it is empty"));
     const QString format = DetectPictureFormat(data, extension);
     // This build of the library has no EMF coder.
     if (format.isEmpty() || format == QLatin1String("EMF"))
-        return TPictureReadResult::Unrecognized;
+        return refuse(TPictureReadResult::Unrecognized, QStringLiteral("it holds no picture this program can read"));
     if (data.size() > g_limits.MaxFileBytes)
-        return TPictureReadResult::TooLarge;
+        return refuse(TPictureReadResult::TooLarge,
+                      QStringLiteral("it holds %1 bytes, more than a picture this program opens may").arg(data.size()));
+    if (format == QLatin1String("BMP") || format == QLatin1String("DIB"))
+        return ReadBmpData(data, format == QLatin1String("BMP"), out, why);
     // A part of a PNG that claims more bytes than the file has would have the decoder reserve
     // them before it finds the file short.
-    if (PngPartReachesPastEnd(data))
-        return TPictureReadResult::Unrecognized;
+    {
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        if (const QString fault = PngChunkFault(buffer); !fault.isEmpty())
+            return refuse(TPictureReadResult::Unrecognized, fault);
+    }
+    const QString unreadable = QStringLiteral("it is damaged: the picture in it cannot be read");
 
     const Magick::Blob blob(data.constData(), size_t(data.size()));
     const std::string magick = format.toStdString();
@@ -276,11 +345,13 @@ TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extens
             w = probe.columns();
             h = probe.rows();
         }
+        const QString tooLarge = QStringLiteral("it claims %1 x %2 pixels in %3 bytes, more than a picture this program "
+                                                "opens may have");
         if (w == 0 || h == 0)
-            return TPictureReadResult::Unrecognized;
+            return refuse(TPictureReadResult::Unrecognized, unreadable);
         if (w > size_t(g_limits.MaxSide) || h > size_t(g_limits.MaxSide) ||
             int64_t(w) * int64_t(h) > g_limits.MaxPixels)
-            return TPictureReadResult::TooLarge;
+            return refuse(TPictureReadResult::TooLarge, tooLarge.arg(w).arg(h).arg(data.size()));
 
         Magick::Image image;
         image.quiet(true);
@@ -291,10 +362,10 @@ TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extens
             image.density(Magick::Geometry(ScreenDpi, ScreenDpi));
         image.read(blob);
         if (image.columns() == 0 || image.rows() == 0)
-            return TPictureReadResult::Unrecognized;
+            return refuse(TPictureReadResult::Unrecognized, unreadable);
         if (image.columns() > size_t(g_limits.MaxSide) || image.rows() > size_t(g_limits.MaxSide) ||
             int64_t(image.columns()) * int64_t(image.rows()) > g_limits.MaxPixels)
-            return TPictureReadResult::TooLarge;
+            return refuse(TPictureReadResult::TooLarge, tooLarge.arg(image.columns()).arg(image.rows()).arg(data.size()));
         // The library hands TGA rows over in the order they are stored, with the origin the
         // header gives: the picture is turned to stand top row first.
         if (format == QLatin1String("TGA"))
@@ -304,20 +375,14 @@ TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extens
             space != Magick::GRAYColorspace)
             image.colorSpace(Magick::sRGBColorspace);
         out = MagickToRGBA(image);
-        // The fourth byte of a 32-bit bitmap stored without bit fields is no alpha: such a
-        // bitmap is opaque, whatever that byte holds.
-        if (format == QLatin1String("BMP") && data.size() >= 34 && DWord(data, 14) >= 40 &&
-            (uchar(data[28]) | uchar(data[29]) << 8) == 32 &&
-            DWord(data, 30) == 0)
-            for (size_t i = 3; i < out.Pixels.size(); i += 4)
-                out.Pixels[i] = 0xFF;
     } catch (const Magick::ErrorResourceLimit&) {
-        return TPictureReadResult::TooLarge;
+        return refuse(TPictureReadResult::TooLarge,
+                      QStringLiteral("its picture needs more memory than a picture this program opens may take"));
     } catch (const Magick::Exception&) {
         // Covers a resource limit reached while decoding as well as damaged data.
-        return TPictureReadResult::Unrecognized;
+        return refuse(TPictureReadResult::Unrecognized, unreadable);
     }
-    return out.Empty() ? TPictureReadResult::Unrecognized : TPictureReadResult::Ok;
+    return out.Empty() ? refuse(TPictureReadResult::Unrecognized, unreadable) : TPictureReadResult::Ok;
 }
 
 namespace {
@@ -400,25 +465,34 @@ QByteArray EncodeBmp(const TRGBABuffer& picture)
     return stream.Bytes();
 }
 
-bool ConvertPictureFileToPng(const QString& source, const QString& target)
+bool ConvertPictureFileToPng(const QString& source, const QString& target, QString* why)
 {
+    auto fail = [why](const QString& words) {
+        if (why)
+            *why = words;
+        return false;
+    };
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return fail(QStringLiteral("it cannot be read from the disk (%1)").arg(file.errorString()));
     const int64_t limit = g_limits.MaxFileBytes;
+    const QString tooLarge = QStringLiteral("it holds %1 bytes, more than a picture this program opens may");
     if (file.size() > limit)
-        return false;
+        return fail(tooLarge.arg(file.size()));
     const QByteArray data = ReadUpToLimit(file, limit);
     TRGBABuffer picture;
-    if (data.size() > limit ||
-        ReadPictureData(data, QLatin1Char('.') + QFileInfo(source).suffix(), picture) != TPictureReadResult::Ok)
+    if (data.size() > limit)
+        return fail(tooLarge.arg(data.size()));
+    if (ReadPictureData(data, QLatin1Char('.') + QFileInfo(source).suffix(), picture, why) != TPictureReadResult::Ok)
         return false;
     QByteArray png;
     try {
         png = EncodePng(picture);
     } catch (const Magick::Exception&) {
-        return false;
+        return fail(QStringLiteral("its picture could not be converted"));
     }
     QFile out(target);
-    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(png) == png.size() && out.flush();
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(png) != png.size() || !out.flush())
+        return fail(QStringLiteral("its converted copy could not be written (%1)").arg(out.errorString()));
+    return true;
 }

@@ -43,12 +43,16 @@ enum class TPictureReadResult { Ok, Unrecognized, TooLarge };
 // a PNG to the library asks first: the library would reserve what the part claims.
 bool PngPartReachesPastEnd(const QByteArray& data);
 
-// Decodes the first picture in data (the first frame or page of a multi-picture file).
-TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extension, TRGBABuffer& out);
+// Decodes the first picture in data (the first frame or page of a multi-picture file). BMP files
+// are read by the program's own reader. A refusal says why in why, when given, in the words the
+// user is told after "Unable to open <file>: " (it is empty, cut short, claims more pixels than a
+// picture may have, ...).
+TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extension, TRGBABuffer& out,
+                                   QString* why = nullptr);
 
 // Reads the first picture of the file source as ReadPictureData does and writes it to target as a
-// PNG; false when it cannot be read or written.
-bool ConvertPictureFileToPng(const QString& source, const QString& target);
+// PNG; false, saying why in why when given, when it cannot be read or written.
+bool ConvertPictureFileToPng(const QString& source, const QString& target, QString* why = nullptr);
 
 // Encoders of the save operations; each returns the whole file. They raise Magick::Exception when
 // the library fails.

@@ -312,3 +312,90 @@ TEST_F(ImagingTest, TgaPngAndBmpKeepEveryByte)
     EXPECT_EQ(DWord(bmp, 14), 40u);
     EXPECT_EQ(Word(bmp, 28), 32u);
 }
+
+namespace {
+
+// A one-pixel 32-bit BMP of this header size and compression, whose pixel's fourth byte is 0x40;
+// masks (red, green, blue, alpha) in the header from 56 bytes on, else after it for bit fields.
+QByteArray OnePixelBmp(uint32_t headerSize, uint32_t compression, uint32_t alphaMask)
+{
+    QByteArray dib;
+    auto put32 = [&](uint32_t v) { dib.append(reinterpret_cast<const char*>(&v), 4); };
+    put32(headerSize);
+    put32(1);
+    put32(1);
+    dib.append("\x01\x00\x20\x00", 4);
+    put32(compression);
+    for (int i = 0; i < 5; ++i)
+        put32(0);
+    const bool fields = compression == 3 || compression == 6;
+    const uint32_t masks[4] = {0xFF0000, 0xFF00, 0xFF, alphaMask};
+    if (headerSize >= 56)
+        for (uint32_t m : masks)
+            put32(fields ? m : 0);
+    dib.append(QByteArray(int(headerSize) - dib.size(), '\0'));
+    if (fields && headerSize < 56)
+        for (int i = 0; i < (compression == 6 ? 4 : 3); ++i)
+            put32(masks[i]);
+    const uint32_t bits = 14 + uint32_t(dib.size());
+    put32(0x40102030);
+    QByteArray file("BM");
+    for (uint32_t v : {bits + 4, 0u, bits})
+        file.append(reinterpret_cast<const char*>(&v), 4);
+    return file + dib;
+}
+
+} // namespace
+
+// A BMP is read by the program's own reader: an 8-bit bitmap with a 64-byte OS/2 header shows the
+// colours of its table as g/pal8.bmp does; a 32-bit pixel keeps its fourth byte as alpha only
+// where the file gives an alpha mask.
+TEST_F(ImagingTest, BmpPixelsAreTheFilesAndOpaqueWithoutAnAlphaMask)
+{
+    TRGBABuffer os2, pal8;
+    ASSERT_EQ(ReadPictureData(ReadTestData("bmp/q/pal8os2v2.bmp"), ".bmp", os2), TPictureReadResult::Ok);
+    ASSERT_EQ(ReadPictureData(ReadTestData("bmp/g/pal8.bmp"), ".bmp", pal8), TPictureReadResult::Ok);
+    EXPECT_EQ(os2.Width, 127);
+    EXPECT_TRUE(os2.Pixels == pal8.Pixels);
+
+    const struct {
+        uint32_t headerSize, compression, alphaMask;
+        uint8_t alpha;
+    } cases[] = {{40, 0, 0, 255}, {40, 3, 0, 255}, {40, 6, 0xFF000000, 0x40}, {56, 3, 0, 255},
+                 {56, 3, 0xFF000000, 0x40}, {124, 3, 0xFF000000, 0x40}, {108, 0, 0, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.headerSize << "-byte header, compression " << c.compression);
+        TRGBABuffer out;
+        ASSERT_EQ(ReadPictureData(OnePixelBmp(c.headerSize, c.compression, c.alphaMask), ".bmp", out),
+                  TPictureReadResult::Ok);
+        EXPECT_EQ(Px(out, 0, 0)[0], 0x10);
+        EXPECT_EQ(Px(out, 0, 0)[3], c.alpha);
+    }
+}
+
+// What cannot be read is said in a user's words.
+TEST_F(ImagingTest, ARefusalSaysWhatIsWrong)
+{
+    const QByteArray bmp = OnePixelBmp(40, 0, 0);
+    QByteArray huge = bmp;
+    huge[18] = huge[22] = 0;
+    huge[20] = huge[24] = 1; // 65536 by 65536
+    const struct {
+        QByteArray data;
+        const char* extension;
+        const char* said;
+    } cases[] = {
+        {QByteArray(), ".png", "it is empty"},
+        {QByteArray("just some words\n"), ".jpg", "it holds no picture this program can read"},
+        {huge, ".bmp", "it claims 65536 x 65536 pixels in 58 bytes, more than a picture this program opens may have"},
+        {bmp.left(bmp.size() - 2), ".bmp", "it is cut short: its 1 x 1 pixels need 4 bytes from byte 54, and it ends at byte 56"},
+        {ReadTestData("open/png-part-past-the-end.png"), ".png",
+         "a part of the picture at byte 8 claims 587202671 bytes, and only 45 follow it in the file"},
+    };
+    for (const auto& c : cases) {
+        TRGBABuffer out;
+        QString why;
+        EXPECT_NE(ReadPictureData(c.data, QLatin1String(c.extension), out, &why), TPictureReadResult::Ok);
+        EXPECT_EQ(why.toStdString(), c.said);
+    }
+}
