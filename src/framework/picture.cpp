@@ -338,13 +338,16 @@ QString PngChunkFault(QIODevice& device)
         uchar head[8];
         if (size - at < qint64(sizeof head) || !device.seek(start + at) ||
             device.read(reinterpret_cast<char*>(head), sizeof head) != qint64(sizeof head)) {
-            fault = QStringLiteral("the file ends inside a part of the picture");
+            fault = QStringLiteral("it is cut short: it ends at byte %1, inside a part of the picture").arg(size);
             break;
         }
         const quint32 length = qFromBigEndian<quint32>(head);
         // Length, type, data and check value.
         if (length > 0x7FFFFFFFu || at + 12 + qint64(length) > size) {
-            fault = QStringLiteral("a part of the picture claims %1 bytes, more than the file's %2").arg(length).arg(size);
+            fault = QStringLiteral("a part of the picture at byte %1 claims %2 bytes, and only %3 follow it in the file")
+                        .arg(at)
+                        .arg(length)
+                        .arg(size - at - qint64(sizeof head));
             break;
         }
         at += 12 + qint64(length);

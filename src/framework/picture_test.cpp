@@ -208,7 +208,8 @@ TEST(Picture, PngChunksThatReachPastTheEndAreRefused)
     QBuffer text;
     text.setData(signature + QByteArray(94, 'y') + '\n');
     text.open(QIODevice::ReadOnly);
-    EXPECT_EQ(PngChunkFault(text), QStringLiteral("a part of the picture claims 2038004089 bytes, more than the file's 103"));
+    EXPECT_EQ(PngChunkFault(text),
+              QStringLiteral("a part of the picture at byte 8 claims 2038004089 bytes, and only 87 follow it in the file"));
 }
 
 TEST(Icon, LoadsThroughTheClassRegisteredForIco)

@@ -530,10 +530,12 @@ void Tloadimagedorv::suiButton6Click(TObject*)
         return;
     }
     const QString converted = ScratchPath(QStringLiteral("emforwmf.png"));
+    QString why;
     if (!UserFile.isEmpty() && PictureLocalFile == converted &&
-        !ConvertPictureFileToPng(LocalPath(UserFile), converted)) {
-        MessageDlg(QStringLiteral("Unable to reload %1: the picture in it cannot be read.").arg(UserFile), mtWarning,
-                   MsgDlgButtons({mbOK}));
+        !ConvertPictureFileToPng(LocalPath(UserFile), converted, &why)) {
+        MessageDlg(QStringLiteral("Unable to reload %1: %2.")
+                       .arg(UserFile, why.isEmpty() ? QStringLiteral("the picture in it cannot be read") : why),
+                   mtWarning, MsgDlgButtons({mbOK}));
         return;
     }
     OpenPictureFile(PictureFile, 0, UserFile);

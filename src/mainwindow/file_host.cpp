@@ -171,8 +171,8 @@ void TFileHost::HandFramesToAniBuilder(const std::vector<TAniBuilderFrame>&) {}
 
 void TFileHost::ShowJpegOptions() {}
 
-bool TFileHost::ConvertPictureToPng(const QString& source, const QString& target)
+bool TFileHost::ConvertPictureToPng(const QString& source, const QString& target, QString* why)
 {
     // As every picture is read: by its content, within the limits, TGA rows by their origin.
-    return ConvertPictureFileToPng(source, target);
+    return ConvertPictureFileToPng(source, target, why);
 }

@@ -166,6 +166,7 @@ public:
     virtual void HandFramesToAniBuilder(const std::vector<TAniBuilderFrame>& frames);
     // The JPEG options dialog, shown modally; its OK runs the document's export.
     virtual void ShowJpegOptions();
-    // Writes a picture file as PNG for the import window; false when it cannot be read.
-    virtual bool ConvertPictureToPng(const QString& source, const QString& target);
+    // Writes a picture file as PNG for the import window; false, saying why in why, when it cannot
+    // be read.
+    virtual bool ConvertPictureToPng(const QString& source, const QString& target, QString* why);
 };

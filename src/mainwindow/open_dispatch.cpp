@@ -58,8 +58,10 @@ void OpenConverted(TFileHost& host, const QString& path)
     QFile::remove(png);
     // The user hears about the file chosen, not about the scratch copy, and no window opens on a
     // picture that is not there.
-    if (!host.ConvertPictureToPng(path, png)) {
-        host.ShowMessage(QStringLiteral("Unable to open %1: the picture in it cannot be read.").arg(path),
+    QString why;
+    if (!host.ConvertPictureToPng(path, png, &why)) {
+        host.ShowMessage(QStringLiteral("Unable to open %1: %2.")
+                             .arg(path, why.isEmpty() ? QStringLiteral("the picture in it cannot be read") : why),
                          TMessageIcon::Warning);
         return;
     }

@@ -98,10 +98,10 @@ public:
     void EnsureAniBuilder() override { BuilderCreated = true; }
     void HandFramesToAniBuilder(const std::vector<TAniBuilderFrame>& frames) override { BuilderFrames = frames; }
     void ShowJpegOptions() override { Log << "JpegOptions"; }
-    bool ConvertPictureToPng(const QString& source, const QString& target) override
+    bool ConvertPictureToPng(const QString& source, const QString& target, QString* why) override
     {
         Log << "Convert " + source;
-        return TFileHost::ConvertPictureToPng(source, target);
+        return TFileHost::ConvertPictureToPng(source, target, why);
     }
 
     TTestingEditorState Editor;
