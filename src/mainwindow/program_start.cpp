@@ -9,6 +9,7 @@
 #include "mainwindow/iconmain.h"
 
 #include <QTimer>
+#include <malloc.h>
 
 namespace {
 
@@ -18,17 +19,23 @@ const char* const kPictureExtensions[] = {
     ".pgm", ".pbm", ".tga", ".tiff", ".tif", ".pcx", ".wbmp", ".cur",
 };
 
-// The system trims the working set of the process every two seconds where it can; a callback
-// that comes round inside a nested loop (a modal dialog) must not start a second trim. There is
-// nothing to trim here, so only the guard is kept.
+} // namespace
+
+// The heap keeps what windows gave back (a closed import window's pictures and controls) unless
+// it is trimmed: trimming hands the free pages back to the system, as trimming the working set
+// does elsewhere. A callback that comes round inside a nested loop (a modal dialog) must not
+// start a second trim.
 void TrimWorkingSet()
 {
     static bool busy = false;
     if (busy)
         return;
     busy = true;
+    malloc_trim(0);
     busy = false;
 }
+
+namespace {
 
 void StartWorkingSetTimer()
 {

@@ -13,3 +13,6 @@ QString CommandLineFileToKeep(const QStringList& arguments);
 // Runs the start-up up to the message loop: splash shown, application titled, main window and
 // template document created and shown, the kept argument stored, splash freed.
 void StartProgram(const QStringList& arguments);
+
+// Gives the memory the program has freed back to the system; run every two seconds.
+void TrimWorkingSet();
