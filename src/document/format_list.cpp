@@ -258,7 +258,7 @@ bool RemoveCurrentFormat(TIconDocument& doc)
     if (count < 2 || c < 1 || c > count)
         return false;
     // A dialog's preview goes with the format it lay on.
-    doc.DialogPreviewGone();
+    doc.HideDialogPreview();
     const int w = Side(doc.FormatTable.Width(c)), h = Side(doc.FormatTable.Height(c));
     if (const int j = TFormatTable::StandardIndexOf(w, h, doc.FormatTable.Kind(c)))
         doc.FormatTable.SetStandardFormat(j, doc.FormatTable.StandardWidth(j), doc.FormatTable.StandardHeight(j),

@@ -332,6 +332,7 @@ void TIconDocument::DropOldestState(int f)
 void TIconDocument::AfterRecord(int)
 {
     ShowHistoryControls();
+    TellDialogOfChange();
 }
 
 void TIconDocument::ShowHistoryControls() const
@@ -350,7 +351,6 @@ bool TIconDocument::IsActiveDocument() const
 
 void TIconDocument::RecordStep()
 {
-    SettleDialogPreview(true);
     DropRedoTail();
     const int f = CurrentFormat();
     if (QDir(HistoryFolder()).exists()) {
@@ -374,7 +374,6 @@ void TIconDocument::RecordStep()
 
 void TIconDocument::RecordStepWithoutBaseCheck()
 {
-    SettleDialogPreview(true);
     DropRedoTail();
     const int f = CurrentFormat();
     if (QDir(HistoryFolder()).exists()) {
@@ -454,7 +453,6 @@ void TIconDocument::AbandonStepGroup()
 void TIconDocument::UndoStep()
 {
     TakeBackDialogPreview();
-    SettleDialogPreview(true);
     const int f = CurrentFormat();
     const int count = FormatTable.UndoStateCount(f);
     int& undone = UndoneCount[size_t(f)];
@@ -465,6 +463,7 @@ void TIconDocument::UndoStep()
     }
     // Loading may have given the format another number: the controls follow the current one.
     ShowHistoryControls();
+    TellDialogOfChange();
 }
 
 bool TIconDocument::RedoStep()
@@ -478,10 +477,10 @@ bool TIconDocument::RedoStep()
         return false;
     }
     TakeBackDialogPreview();
-    SettleDialogPreview(false);
     --undone;
     LoadUndoState(StateFilePath(f, FormatTable.UndoStateCount(f) - undone));
     ShowHistoryControls();
+    TellDialogOfChange();
     return true;
 }
 
@@ -495,59 +494,81 @@ void TIconDocument::WatchForDialog(int f, std::function<void()> changed, std::fu
 
 void TIconDocument::StopWatchingForDialog()
 {
-    DialogPreviewGone();
+    HideDialogPreview();
     dialogWatch_.Format = 0;
     dialogWatch_.Changed = nullptr;
     dialogWatch_.TakeBack = nullptr;
 }
 
+void TIconDocument::ShowDialogPreview(GpBitmap* preview)
+{
+    TDialogWatch& w = dialogWatch_;
+    const QImage* source = GdipImageData(CurrentImage());
+    // Without a dialog watching, the preview lies over the current format.
+    if (!w.Changed && !w.TakeBack)
+        w.Format = CurrentFormat();
+    if (!preview || !source || w.Format != CurrentFormat()) {
+        GdipDisposeImage(preview);
+        HideDialogPreview();
+        return;
+    }
+    GdipDisposeImage(w.Preview);
+    w.Preview = preview;
+    w.Source = source->copy();
+    DialogPreviewChanged();
+}
+
+void TIconDocument::HideDialogPreview()
+{
+    TDialogWatch& w = dialogWatch_;
+    if (!w.Preview)
+        return;
+    GdipDisposeImage(std::exchange(w.Preview, nullptr));
+    w.Source = QImage();
+    DialogPreviewChanged();
+}
+
+GpBitmap* TIconDocument::DialogPreview() const
+{
+    const TDialogWatch& w = dialogWatch_;
+    if (!w.Preview || w.Format != CurrentFormat())
+        return nullptr;
+    // The preview of a picture the format no longer holds shows nothing of it.
+    const QImage* now = GdipImageData(CurrentImage());
+    return now && *now == w.Source ? w.Preview : nullptr;
+}
+
+GpBitmap* TIconDocument::TakeDialogPreview()
+{
+    GpBitmap* shown = DialogPreview();
+    if (!shown)
+        return nullptr;
+    TDialogWatch& w = dialogWatch_;
+    w.Preview = nullptr;
+    w.Source = QImage();
+    DialogPreviewChanged();
+    return shown;
+}
+
 void TIconDocument::TakeBackDialogPreview()
 {
     TDialogWatch& w = dialogWatch_;
-    if (w.Busy || !w.TakeBack || !w.Preview || CurrentFormat() != w.Format)
+    if (w.Busy || !w.Preview || CurrentFormat() != w.Format)
         return;
     w.Busy = true;
+    HideDialogPreview();
     // The dialog may stop watching from here: its function is kept alive for the call.
-    const std::function<void()> takeBack = w.TakeBack;
-    takeBack();
-    DialogPreviewGone();
+    if (const std::function<void()> takeBack = w.TakeBack)
+        takeBack();
     w.Busy = false;
 }
 
-void TIconDocument::DialogPreviewShown()
-{
-    const int f = dialogWatch_.Format;
-    if (f < 1 || f > TFormatTable::MaxFormats || !FormatImages[size_t(f)])
-        return;
-    DialogPreviewGone();
-    GpBitmap* copy = nullptr;
-    GdipCloneImage(FormatImages[size_t(f)], &copy);
-    dialogWatch_.Preview = copy;
-}
-
-void TIconDocument::DialogPreviewGone()
-{
-    GdipDisposeImage(dialogWatch_.Preview);
-    dialogWatch_.Preview = nullptr;
-}
-
-void TIconDocument::SettleDialogPreview(bool keep)
+void TIconDocument::TellDialogOfChange()
 {
     TDialogWatch& w = dialogWatch_;
-    const int f = CurrentFormat();
-    if (w.Busy || !w.Changed || f != w.Format)
+    if (w.Busy || !w.Changed || CurrentFormat() != w.Format)
         return;
     w.Busy = true;
-    if (GpBitmap* preview = std::exchange(w.Preview, nullptr)) {
-        // The picture the user went on from is recorded first, in place of the one changed.
-        GpBitmap*& slot = FormatImages[size_t(f)];
-        if (keep && slot) {
-            GpBitmap* now = std::exchange(slot, preview);
-            RecordStep();
-            slot = now;
-        }
-        GdipDisposeImage(preview);
-    }
     // The dialog may stop watching from here: its function is kept alive for the call.
     const std::function<void()> changed = w.Changed;
     changed();

@@ -186,23 +186,32 @@ public:
     // What Undo and Redo run to bring a state back; the window also redraws.
     virtual void LoadUndoState(const QString& path);
 
-    // ---- a dialog working on a format from a copy of it ----
-    // A modeless dialog (a filter, an effect) works on format f from a copy and may show its
-    // preview there, a picture that is no step of the history yet. Before the user edits f (a
-    // stroke, a command), undoes or redoes, the preview is taken back (takeBack puts the dialog's
-    // copy back, as its Cancel does), so that the edit lands on the user's own picture and no
-    // step holds the dialog's effect; after it changed is called: the dialog's copy is out of
-    // date, and it shows its effect again over the picture as it now is. A preview still shown at
-    // a step no edit announced becomes a step of its own (before a Redo, which would lose the
-    // undone steps, it is only left as it is). One dialog at a time watches a document.
+    // ---- a dialog's preview, shown over a format and never held by it ----
+    // A modeless dialog (a filter, an effect) works on format f from a copy and shows its result
+    // over f: the canvas, the tile, the preview box and the format list draw the preview in the
+    // format's place, while the format keeps its own picture, which saves, exports, hand-overs
+    // and the undo history alone see. A preview belongs to the picture it was computed from:
+    // once the format holds another, the preview shows no more. Before the user edits f (a
+    // stroke, a command), undoes or redoes, the preview goes from sight and takeBack tells the
+    // dialog; once the format's history changed, changed is called, and the dialog computes its
+    // result again from the picture as it now is. One dialog at a time watches a document.
     void WatchForDialog(int f, std::function<void()> changed, std::function<void()> takeBack = {});
-    // Said before the user changes the current format: a dialog's preview shown there goes.
-    void TakeBackDialogPreview();
     void StopWatchingForDialog();
-    // The picture of the watched format now is the dialog's preview, or is none any more (taken
-    // back, or made a step by the dialog itself).
-    void DialogPreviewShown();
-    void DialogPreviewGone();
+    // Shows preview (the format's size and kind, owned from here) over the watched format,
+    // which is the current one, as the result computed from its picture as it now is.
+    void ShowDialogPreview(GpBitmap* preview);
+    // The preview goes from sight; the dialog is not told.
+    void HideDialogPreview();
+    // The preview shown over the current format, or null.
+    GpBitmap* DialogPreview() const;
+    // Said before the user changes the current format: a preview shown there goes from sight,
+    // and the dialog is told.
+    void TakeBackDialogPreview();
+    // The preview shown over the current format taken from sight and handed to the caller (null
+    // when none is shown); the dialog is not told.
+    GpBitmap* TakeDialogPreview();
+    // Redraws what shows the current format after its preview came or went.
+    virtual void DialogPreviewChanged() {}
 
     // ---- histories and colour tables follow their pictures ----
     // After the formats were put in a new order: newOrder[k] is the old number of the format now
@@ -246,12 +255,14 @@ private:
         std::function<void()> Changed;
         std::function<void()> TakeBack;
         GpBitmap* Preview = nullptr;
+        // The format's picture the preview was computed from.
+        QImage Source;
         bool Busy = false;
     } dialogWatch_;
 
-    // Before the user changes the history of the current format (a step, Undo; keep false for
-    // Redo): the watching dialog's preview is settled and the dialog told.
-    void SettleDialogPreview(bool keep);
+    // After the user changed the history of the current format (a step, Undo, Redo): the
+    // watching dialog is told.
+    void TellDialogOfChange();
 
     int StateFileNumber(int f, int n) const;
     void SaveState(int f, int fileNumber);

@@ -448,7 +448,18 @@ void Tnewiconview::FillCheckerboard(TImage32* target, int width, int height)
 
 void Tnewiconview::DrawFormatOver(TImage32* target)
 {
-    DrawScaledOver(target, CurrentImage());
+    // A dialog's preview is drawn in the format's place, never written into it.
+    GpBitmap* preview = DialogPreview();
+    DrawScaledOver(target, preview ? preview : CurrentImage());
+}
+
+void Tnewiconview::DialogPreviewChanged()
+{
+    if (!iconview || !iconviewbg)
+        return;
+    DrawCanvasesWithFloatingPixels();
+    UpdateThumbnails();
+    RepaintFormatList();
 }
 
 void Tnewiconview::RepaintFormatList()
@@ -879,15 +890,7 @@ void Tnewiconview::DrawCanvasesWithFloatingPixels()
     GpImage* floating = s->FloatingImage;
     // On a format without an alpha channel what floats shows as it will land: composited into
     // the format and reduced to what the kind holds, not blended translucently over it.
-    GpImage* landed = nullptr;
-    if (floating && HasFloatingPixels() && KindWithoutAlpha(CurrentKind) && Zoom >= 1) {
-        if (GpBitmap* copy = CloneImage(CurrentImage())) {
-            const TRect cells = SelectionCells(sel, Zoom);
-            CompositeInto(copy, floating, cells.Left, cells.Top);
-            landed = KindReducedCopy(*this, copy);
-            GdipDisposeImage(copy);
-        }
-    }
+    GpImage* landed = KindWithoutAlpha(CurrentKind) && !DialogPreview() ? LandedCopy() : nullptr;
     {
         TCanvasUpdate update(iconviewbg);
         FillCheckerboard(iconviewbg);
@@ -930,6 +933,34 @@ QImage Tnewiconview::ThumbnailBack(int w, int h) const
     return back;
 }
 
+GpBitmap* Tnewiconview::LandedCopy()
+{
+    GpImage* floating = FloatingSelection ? PastedImage : State()->FloatingImage;
+    if (!floating || !HasFloatingPixels() || Zoom < 1 || !CurrentImage())
+        return nullptr;
+    FitSelectionToZoom();
+    const TRect sel = SelectionRect();
+    // Where a drop lands them: at the rectangle, or where they were last shown when it was
+    // emptied meanwhile.
+    const TRect cells = IsRectEmpty(sel) ? FloatingCells : SelectionCells(sel, Zoom);
+    GpBitmap* copy = CloneImage(CurrentImage());
+    CompositeInto(copy, floating, cells.Left, cells.Top);
+    if (!KindWithoutAlpha(CurrentKind))
+        return copy;
+    GpBitmap* reduced = KindReducedCopy(*this, copy);
+    GdipDisposeImage(copy);
+    return reduced;
+}
+
+GpBitmap* Tnewiconview::PictureInSight()
+{
+    if (GpBitmap* preview = DialogPreview())
+        return CloneImage(preview);
+    if (GpBitmap* landed = LandedCopy())
+        return landed;
+    return CloneImage(CurrentImage());
+}
+
 void Tnewiconview::UpdateThumbnails(const QString&)
 {
     TEditorState* s = State();
@@ -937,6 +968,7 @@ void Tnewiconview::UpdateThumbnails(const QString&)
     const int n = IsTemplate() ? 0 : DocumentNumber();
     const int w = CurrentWidth, h = CurrentHeight;
     const bool smooth = CurrentKind == QLatin1String("XP") && s->CurrentTool != 6;
+    GpBitmap* picture = PictureInSight();
 
     // The strip has tiles for documents 1 to 24 only.
     if (s->HasDocumentTile(n)) {
@@ -945,7 +977,7 @@ void Tnewiconview::UpdateThumbnails(const QString&)
         const TRect bounds = Bounds(bg.Left + (bg.Width() - tw) / 2, bg.Top + (bg.Height() - th) / 2, tw, th);
         GpBitmap* tile = BitmapFromImage(ThumbnailBack(tw, th));
         const bool scaled = w > 38 || h > 38;
-        DrawThumbnail(tile, CurrentImage(), smooth, scaled ? tw : w, scaled ? th : h);
+        DrawThumbnail(tile, picture, smooth, scaled ? tw : w, scaled ? th : h);
         s->SetDocumentTile(n, bounds, *GdipImageData(tile));
         GdipDisposeImage(tile);
     }
@@ -958,10 +990,11 @@ void Tnewiconview::UpdateThumbnails(const QString&)
         const TRect bounds = Bounds((frame.Width() - size.cx) / 2, (frame.Height() - size.cy) / 2, size.cx, size.cy);
         GpBitmap* preview = BitmapFromImage(ThumbnailBack(size.cx, size.cy));
         const bool scaled = w > 80 || h > 80;
-        DrawThumbnail(preview, CurrentImage(), smooth, scaled ? size.cx : w, scaled ? size.cy : h);
+        DrawThumbnail(preview, picture, smooth, scaled ? size.cx : w, scaled ? size.cy : h);
         s->SetPreview(bounds, *GdipImageData(preview));
         GdipDisposeImage(preview);
     }
+    GdipDisposeImage(picture);
 
     iconviewbg->SetTop(600);
     iconviewbg->Hide();

@@ -71,6 +71,13 @@ public:
     // nothing else touched (the opacity bar and its base stay as they are).
     void DrawCanvasesWithFloatingPixels();
     void UpdateThumbnails(const QString& marker = QStringLiteral("dorvelt"));
+    // The current format as the tile, the preview box and the format list show it (a new bitmap):
+    // a dialog's preview when one is shown over it, else the picture a save would write, what
+    // floats landed in it.
+    GpBitmap* PictureInSight();
+    // The current format with what floats landed in it, as a drop leaves it (a new bitmap);
+    // null when nothing floats.
+    GpBitmap* LandedCopy();
     // The tile's and the preview's picture before the format is drawn over it: the document's
     // transparency pattern, w x h.
     QImage ThumbnailBack(int w, int h) const;
@@ -185,6 +192,9 @@ public:
     // history is as it was.
     void CancelDialogStep();
     bool InDialogStep() const { return dialogStart_ != nullptr; }
+    // The preview a filter or effect shows over the current format becomes its picture, as one
+    // undo step; false (nothing changed) when none is shown.
+    bool ApplyDialogPreview();
     // ---- export, snapshot and hand-offs (newiconview_export.cpp) ----
     // Raised by each hand-off to Photoshop; numbers the hand-off files.
     int PhotoshopSendCount = 0;
@@ -248,6 +258,7 @@ public:
 
 protected:
     QString DocumentName() const override { return objectName(); }
+    void DialogPreviewChanged() override;
     // The drawn title follows the window's caption, whoever sets it.
     void TextChanged() override;
     // A size the window takes without a command (maximised, restored, its edge dragged) refits

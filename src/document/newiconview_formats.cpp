@@ -119,7 +119,10 @@ void Tnewiconview::MyListBox1DrawItem(TWinControl*, int Index, TRect Rect, TOwne
     }
 
     const int w = FormatTable.Width(f).trimmed().toInt(), h = FormatTable.Height(f).trimmed().toInt();
-    if (GpBitmap* picture = FormatImages[size_t(f)]) {
+    // The current format's entry shows it as the canvas does: with a dialog's preview over it,
+    // or with what floats landed in it.
+    GpBitmap* inSight = f == CurrentFormat() ? PictureInSight() : nullptr;
+    if (GpBitmap* picture = inSight ? inSight : FormatImages[size_t(f)]) {
         GpGraphics* g = nullptr;
         GdipCreateFromHDC(canvas->Handle(), &g);
         GdipSetInterpolationMode(g, InterpolationModeHighQualityBicubic);
@@ -132,6 +135,7 @@ void Tnewiconview::MyListBox1DrawItem(TWinControl*, int Index, TRect Rect, TOwne
             GdipDrawImageRectI(g, picture, (lw - w) / 2 + l - 1, (kEntryHeight - h) / 2 + t - 8, w, h);
         GdipDeleteGraphics(g);
     }
+    GdipDisposeImage(inSight);
     canvas->Brush()->SetColor(textBack);
     // The list turns a selected entry's text white for the dark backgrounds of the clicked and
     // the remembered entry; on the plain white background (a new project's selected entry before

@@ -67,11 +67,6 @@ bool SamePixels(GpImage* a, GpImage* b)
     return pa && pb && *pa == *pb;
 }
 
-bool IsFileEffect(int code)
-{
-    return (code >= 403 && code <= 408) || (code >= 30 && code <= 45);
-}
-
 } // namespace
 
 void Tnewiconview::RebuildWithThumbnails()
@@ -435,26 +430,33 @@ void Tnewiconview::Button2Click(TObject*)
 
 void Tnewiconview::Button3Click(TObject*)
 {
-    ReplaceFormatFrom(EffectsDialog().PreviewBitmap);
+    // The result is shown over the format, at its size and as its kind holds it, and is no part
+    // of it until the dialog's OK.
+    GpBitmap* preview = StretchedCopy(EffectsDialog().PreviewBitmap, CurrentWidth, CurrentHeight);
+    if (!preview)
+        return;
+    if (GpBitmap* reduced = KindReducedCopy(*this, preview)) {
+        GdipDisposeImage(preview);
+        preview = reduced;
+    }
+    ShowDialogPreview(preview);
 }
 
 void Tnewiconview::Button4Click(TObject*)
 {
-    TEffectsDialogFields& d = EffectsDialog();
-    if (!IsFileEffect(d.EffectCode)) {
-        ReplaceFormatFrom(d.OriginalImage);
-        return;
-    }
-    // These effects leave the picture from before them in a file of the scratch folder.
-    GpImage* saved = nullptr;
-    const QString path = ScratchPath(QStringLiteral("gif88gif.png"));
-    GdipLoadImageFromFile(path, &saved);
-    if (!saved) {
-        Tell(QStringLiteral("The picture from before the effect cannot be read: ") + path);
-        return;
-    }
-    ReplaceFormatFrom(saved);
-    GdipDisposeImage(saved);
+    HideDialogPreview();
+}
+
+bool Tnewiconview::ApplyDialogPreview()
+{
+    GpBitmap* result = TakeDialogPreview();
+    if (!result)
+        return false;
+    BeginCommandStep();
+    SetFormatImage(CurrentFormat(), result);
+    RebuildWithThumbnails();
+    EndCommandStep();
+    return true;
 }
 
 void Tnewiconview::Button5Click(TObject*)

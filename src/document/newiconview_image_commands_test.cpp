@@ -506,9 +506,16 @@ TEST_F(DocumentImageCommands, RotationAndResizeCheckTheirTextsBeforeTouchingTheP
     EXPECT_EQ(Pixels(doc).pixel(8, 8), 0u);
 }
 
-TEST_F(DocumentImageCommands, EffectAndBalanceHandOversReplaceThePictureAtTheFormatsSize)
+// An effect's result is shown over the format at the format's size and never written into it,
+// until it is applied as one step; the colour balance replaces the picture.
+TEST_F(DocumentImageCommands, EffectResultsAreShownOverTheFormatAndBalanceReplacesIt)
 {
     Tnewiconview* doc = NewProject(1, 16, 16);
+    // The colour the canvas shows at the last cell.
+    const auto canvas = [doc] {
+        const int z = doc->Zoom;
+        return *doc->iconview->Bitmap()->PixelAddress(15 * z + z / 2, 15 * z + z / 2) | 0xFF000000u;
+    };
     Click(doc, "Button2");
     ASSERT_NE(effects.OriginalImage, nullptr);
     EXPECT_EQ(GdipImageData(effects.OriginalImage)->pixel(3, 3), kBlue);
@@ -517,34 +524,28 @@ TEST_F(DocumentImageCommands, EffectAndBalanceHandOversReplaceThePictureAtTheFor
     red.fill(kRed);
     effects.PreviewBitmap = GdipImageFromQImage(red);
     Click(doc, "Button3");
-    EXPECT_EQ(Pixels(doc).size(), QSize(16, 16));
-    EXPECT_EQ(Pixels(doc).pixel(15, 15), kRed);
-
-    // Most effects revert to the dialog's copy.
-    effects.EffectCode = 12;
+    EXPECT_EQ(Pixels(doc).pixel(15, 15), kBlue) << "the preview went into the format";
+    ASSERT_TRUE(doc->DialogPreview());
+    EXPECT_EQ(GdipImageData(doc->DialogPreview())->size(), QSize(16, 16));
+    EXPECT_EQ(GdipImageData(doc->DialogPreview())->pixel(15, 15), kRed);
+    EXPECT_EQ(canvas(), kRed) << "the canvas does not show the preview";
     Click(doc, "Button4");
-    EXPECT_EQ(Pixels(doc).pixel(15, 15), kBlue);
+    EXPECT_FALSE(doc->DialogPreview());
+    EXPECT_EQ(canvas(), kBlue);
 
-    // The file effects revert from the scratch file, drawn into the format's own size.
+    // Applied, it is one step.
+    const int steps = doc->FormatTable.UndoStateCount(doc->CurrentFormat());
+    EXPECT_FALSE(doc->ApplyDialogPreview());
+    Click(doc, "Button3");
+    EXPECT_TRUE(doc->ApplyDialogPreview());
+    EXPECT_FALSE(doc->DialogPreview());
+    EXPECT_EQ(Pixels(doc).pixel(15, 15), kRed);
+    Click(doc, "BitBtn23");
+    EXPECT_EQ(Pixels(doc).pixel(15, 15), kBlue);
+    EXPECT_EQ(doc->FormatTable.UndoStateCount(doc->CurrentFormat()), std::max(steps, 1) + 1);
+    Pixels(doc).fill(kRed);
     QImage green(32, 32, QImage::Format_ARGB32);
     green.fill(kGreen);
-    const QString file = ScratchPath("gif88gif.png");
-    ASSERT_TRUE(green.save(file));
-    for (int code : {30, 45, 403, 408}) {
-        Pixels(doc).fill(kRed);
-        effects.EffectCode = code;
-        Click(doc, "Button4");
-        EXPECT_EQ(Pixels(doc).size(), QSize(16, 16)) << code;
-        EXPECT_EQ(Pixels(doc).pixel(15, 15), kGreen) << code;
-    }
-    // Without the file the format stays as it was, and the user hears why.
-    QFile::remove(file);
-    Pixels(doc).fill(kRed);
-    auto answer = Answer(mrOk);
-    Click(doc, "Button4");
-    EXPECT_EQ(asked.size(), 1);
-    EXPECT_EQ(Pixels(doc).size(), QSize(16, 16));
-    EXPECT_EQ(Pixels(doc).pixel(15, 15), kRed);
 
     // Colour balance: the work copy keeps alpha; result and revert replace the picture.
     Pixels(doc).setPixel(0, 0, 0x40112233u);

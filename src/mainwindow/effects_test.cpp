@@ -24,6 +24,14 @@ namespace {
 class Effects : public StartedProgram {
 protected:
     int Steps() const { return doc->FormatTable.UndoStateCount(doc->CurrentFormat()); }
+    // The current format as the document shows it: with a preview over it while one is shown.
+    static QImage Shown(Tnewiconview* d)
+    {
+        GpBitmap* picture = d->PictureInSight();
+        const QImage shown = GdipImageData(picture)->copy();
+        GdipDisposeImage(picture);
+        return shown;
+    }
 
     // A press and release of the first slider.
     static void Release()
@@ -227,10 +235,11 @@ TEST_F(Effects, OkUndoCancelAndTheCloseBox)
     iconmain->LaunchEffect(47); // Posterize
     set_color->Slider(1)->SetPosition(0);
     Release();
-    const QImage posterized = Picture(doc);
+    const QImage posterized = Shown(doc);
     EXPECT_NE(posterized, source);
+    EXPECT_EQ(Picture(doc), source) << "the preview is in the picture";
     set_color->Close();
-    EXPECT_EQ(Picture(doc), source);
+    EXPECT_EQ(Shown(doc), source);
 
     // OK without a result since the set-up changes nothing and records nothing.
     iconmain->LaunchEffect(47);
@@ -243,7 +252,8 @@ TEST_F(Effects, OkUndoCancelAndTheCloseBox)
     set_color->Slider(1)->SetPosition(0);
     Release();
     Release();
-    EXPECT_EQ(Picture(doc), posterized);
+    EXPECT_EQ(Shown(doc), posterized);
+    EXPECT_EQ(Picture(doc), source);
     set_color->suiButton1Click(nullptr);
     EXPECT_FALSE(set_color->Visible());
     EXPECT_EQ(Picture(doc), posterized);
@@ -256,8 +266,9 @@ TEST_F(Effects, OkUndoCancelAndTheCloseBox)
     const QImage before = Picture(doc);
     iconmain->LaunchEffect(31);
     Release();
-    EXPECT_NE(Picture(doc), before);
+    EXPECT_NE(Shown(doc), before);
     set_color->suiButton2Click(nullptr);
+    EXPECT_EQ(Shown(doc), before);
     EXPECT_EQ(Picture(doc), before);
     // After Undo, closing by the close box has nothing to restore and OK nothing to apply.
     set_color->suiButton1Click(nullptr);
@@ -279,11 +290,12 @@ TEST_F(Effects, ResultsGoToThePictureInSight)
     QCoreApplication::processEvents();
     const QImage untouched = Picture(other);
     Release();
-    EXPECT_EQ(Picture(doc), source) << "the result went to the document out of sight";
-    EXPECT_NE(Picture(other), untouched);
+    EXPECT_EQ(Shown(doc), source) << "the result went to the document out of sight";
+    EXPECT_NE(Shown(other), untouched);
+    EXPECT_EQ(Picture(other), untouched);
     set_color->suiButton3Click(nullptr);
     EXPECT_EQ(Picture(doc), source);
-    EXPECT_EQ(Picture(other), untouched);
+    EXPECT_EQ(Shown(other), untouched);
 
     // With the document it was opened for closed, it goes on with the one then in front.
     doc->suiForm1Click(doc);
@@ -301,8 +313,9 @@ TEST_F(Effects, ResultsGoToThePictureInSight)
     requests.clear();
     Release();
     EXPECT_TRUE(requests.isEmpty()) << requests.join('\n').toStdString();
-    EXPECT_NE(Picture(other), untouched);
+    EXPECT_NE(Shown(other), untouched);
     set_color->suiButton3Click(nullptr);
+    EXPECT_EQ(Shown(other), untouched);
     EXPECT_EQ(Picture(other), untouched);
 }
 
@@ -340,7 +353,7 @@ TEST_F(Effects, DiffuseScattersPixels)
     iconmain->LaunchEffect(344);
     set_color->Slider(1)->SetPosition(4);
     Release();
-    const QImage result = Picture(doc);
+    const QImage result = Shown(doc);
     int dark = 0, moved = 0;
     for (int y = 0; y < result.height(); ++y)
         for (int x = 0; x < result.width(); ++x) {
@@ -367,7 +380,7 @@ TEST_F(Effects, SprayAndDiffuseScatterOnlyVisibleColour)
         iconmain->LaunchEffect(c.Code);
         set_color->Slider(1)->SetPosition(c.Depth);
         Release();
-        const QImage result = Picture(doc);
+        const QImage result = Shown(doc);
         int opaque = 0;
         for (int y = 0; y < result.height(); ++y)
             for (int x = 0; x < result.width(); ++x)
@@ -396,15 +409,16 @@ TEST_F(Effects, ValueBoxesMoveTheSlidersAndPreview)
     EXPECT_EQ(Text("l1"), "Depth:: 100");
     box->SetText("7");
     EXPECT_EQ(set_color->Slider(1)->Position(), 7);
-    const QImage previewed = Picture(doc);
+    const QImage previewed = Shown(doc);
     EXPECT_NE(previewed, source);
     EXPECT_TRUE(set_color->HasResult());
     requests.clear();
     box->SetText("x7");
     EXPECT_EQ(set_color->Slider(1)->Position(), 7);
     EXPECT_EQ(requests.size(), 1);
-    EXPECT_EQ(Picture(doc), previewed);
+    EXPECT_EQ(Shown(doc), previewed);
     set_color->suiButton3Click(nullptr);
+    EXPECT_EQ(Shown(doc), source);
     EXPECT_EQ(Picture(doc), source);
 }
 
@@ -521,7 +535,7 @@ TEST_F(Effects, RandomEffectsMoveColourAndAlphaAlike)
     for (int code : {403, 404, 33, 41, 44}) {
         iconmain->LaunchEffect(code);
         Release();
-        const QImage result = Picture(doc);
+        const QImage result = Shown(doc);
         int visible = 0;
         for (int y = 0; y < result.height(); ++y)
             for (int x = 0; x < result.width(); ++x)
@@ -541,8 +555,7 @@ TEST_F(Effects, ResultsOnPaletteFormatsKeepToTheirTable)
     doc->FormatTable.SetFormat(doc->CurrentFormat(), doc->CurrentWidth, doc->CurrentHeight, "16");
     doc->CurrentKind = "16";
     const TPaletteEntries& table = FixedPaletteForBits(4);
-    auto onTable = [&] {
-        const QImage result = Picture(doc);
+    auto onTable = [&](const QImage& result) {
         for (int y = 0; y < result.height(); ++y)
             for (int x = 0; x < result.width(); ++x) {
                 const QRgb c = result.pixel(x, y);
@@ -556,9 +569,10 @@ TEST_F(Effects, ResultsOnPaletteFormatsKeepToTheirTable)
     iconmain->LaunchEffect(1);
     set_color->Slider(1)->SetPosition(90);
     Release();
-    EXPECT_TRUE(onTable());
+    EXPECT_TRUE(onTable(Shown(doc))) << "the preview shows what the format cannot hold";
+    const QImage previewed = Shown(doc);
     set_color->suiButton1Click(nullptr);
-    EXPECT_TRUE(onTable());
+    EXPECT_EQ(Picture(doc), previewed) << "OK applied another picture than the preview showed";
 
     TDialogAnswererScope person([&](TDialogRequest& r) {
         if (auto* d = qobject_cast<TuserRGBForm*>(r.Dialog)) {
@@ -571,7 +585,7 @@ TEST_F(Effects, ResultsOnPaletteFormatsKeepToTheirTable)
         return true;
     });
     iconmain->ColorBalance1Click(nullptr);
-    EXPECT_TRUE(onTable());
+    EXPECT_TRUE(onTable(Picture(doc)));
 }
 
 TEST_F(Effects, FloatingPixelsAreDroppedBeforeTheEffectTakesThePicture)

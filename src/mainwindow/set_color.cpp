@@ -13,7 +13,6 @@
 #include "mainwindow/dialog_skin.h"
 #include "mainwindow/document_windows.h"
 #include "mainwindow/iconmain.h"
-#include "mainwindow/palette_results.h"
 #include "platform/gdip.h"
 #include "platform/help_viewer.h"
 #include "platform/program_paths.h"
@@ -29,11 +28,6 @@
 Tset_color* set_color = nullptr;
 
 namespace {
-
-void Tell(const QString& text)
-{
-    MessageDlg(text, mtWarning, MsgDlgButtons({mbOK}));
-}
 
 TRGBABuffer PixelsOf(GpImage* image)
 {
@@ -93,37 +87,36 @@ bool Tset_color::TakeSourceFrom(TForm* document)
     if (!document)
         return false;
     // A preview left showing by the effect before was never applied: it goes, as at Cancel.
-    if (hasResult_)
-        RestoreDocument();
+    RestoreDocument();
+    showAgain_ = false;
     StopWatchingTarget();
+    TargetDocument = nullptr;
     sourceStale_ = false;
+    if (!TakeSourceOf(document))
+        return false;
+    TargetDocument = document;
+    if (auto* doc = qobject_cast<Tnewiconview*>(document))
+        AimAt(doc);
+    return true;
+}
+
+bool Tset_color::TakeSourceOf(TForm* document)
+{
     GdipDisposeImage(OriginalImage);
     OriginalImage = nullptr;
     // Pasted pixels still floating are part of the picture the user means.
     if (auto* doc = qobject_cast<Tnewiconview*>(document))
         doc->CommitFloatingPixels();
     ClickComponentByName(document, QStringLiteral("Button2"));
-    if (!OriginalImage)
-        return false;
-    TargetDocument = document;
-    targetFormat_ = targetWidth_ = targetHeight_ = 0;
-    targetKind_.clear();
-    if (auto* doc = qobject_cast<Tnewiconview*>(document))
-        AimAt(doc);
-    return true;
+    return OriginalImage != nullptr;
 }
 
 void Tset_color::AimAt(Tnewiconview* doc)
 {
     TargetDocument = doc;
     targetFormat_ = doc->CurrentFormat();
-    targetWidth_ = doc->CurrentWidth;
-    targetHeight_ = doc->CurrentHeight;
-    targetKind_ = doc->CurrentKind;
-    // Undo in the document can still reach the picture from before the effect.
-    doc->EnsureBaseState();
-    // What the user does in the document while the dialog stands open is theirs: Cancel never
-    // takes it back, and the next result is computed from it.
+    // What the user does in the document while the dialog stands open is theirs: the preview
+    // goes from sight while they do it, and the next result is computed from what they did.
     doc->WatchForDialog(targetFormat_, [this] { SourceChanged(); }, [this] { TakeBackForEdit(); });
 }
 
@@ -133,20 +126,21 @@ void Tset_color::FollowFront(TFrontChange change)
         return;
     Tnewiconview* front = TFrontWatch::Instance().Document();
     Tnewiconview* target = Target();
-    if (front && front == target && front->CurrentFormat() == targetFormat_)
+    // A format removed gives the next one its number: the picture in sight is another all the
+    // same.
+    if (front && front == target && front->CurrentFormat() == targetFormat_ && change != TFrontChange::FormatRemoved)
         return;
-    // A preview was in sight, or was taken back when the format it lay on left the front.
+    // A preview was in sight, or went from sight when the format it lay on left the front.
     const bool previewed = hasResult_ || std::exchange(showAgain_, false);
-    // The picture that left sight gets its own picture back: a document minimised or behind
-    // another keeps its format; one closed, or a format removed, took the preview with it.
-    const bool pictureGone = change == TFrontChange::DocumentClosed || (change == TFrontChange::FormatRemoved && front == target);
-    if (hasResult_ && !pictureGone)
+    // The picture that left sight shows its own picture again; a closed document took the
+    // preview with it.
+    if (change != TFrontChange::DocumentClosed)
         RestoreDocument();
     hasResult_ = false;
     StopWatchingTarget();
     TargetDocument = nullptr;
     if (!front) {
-        // Nothing in sight to work on: closed as Cancel (there is nothing left to take back).
+        // Nothing in sight to work on: closed as Cancel (nothing is shown to take back).
         Close();
         return;
     }
@@ -159,38 +153,35 @@ void Tset_color::FollowFront(TFrontChange change)
 
 void Tset_color::TakeBackForEdit()
 {
-    if (!hasResult_)
-        return;
-    RunOnTarget(QStringLiteral("Button4"));
-    hasResult_ = false;
-    showAgain_ = true;
+    // The document took the preview from sight for the user's edit: it shows again over the
+    // picture the edit leaves.
+    if (std::exchange(hasResult_, false))
+        showAgain_ = true;
 }
 
 void Tset_color::SourceChanged()
 {
     if (ownStep_)
         return;
-    hasResult_ = false;
     sourceStale_ = true;
-    // The effect taken back for the user's edit shows again over the picture the edit left, once
-    // the edit is done: OK applies it, Cancel takes it back and leaves the edit.
-    if (std::exchange(showAgain_, false))
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (isVisible() && TargetDocument && !hasResult_)
-                    RunCurrentEffect();
-            },
-            Qt::QueuedConnection);
+    if (!hasResult_ && !showAgain_)
+        return;
+    // The effect shows again over the picture the edit left, once the edit is done: OK applies
+    // it, Cancel takes it from sight and leaves the edit.
+    hasResult_ = false;
+    showAgain_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isVisible() && TargetDocument && showAgain_)
+                RunCurrentEffect();
+        },
+        Qt::QueuedConnection);
 }
 
 bool Tset_color::TakeSourceAgain()
 {
-    GdipDisposeImage(OriginalImage);
-    OriginalImage = nullptr;
-    if (!RunOnTarget(QStringLiteral("Button2")) || !OriginalImage)
-        return false;
-    if (IsGeometricEffect(EffectCode) && !KeepSourceForRestore())
+    if (!TargetDocument || !TakeSourceOf(TargetDocument))
         return false;
     source_ = PixelsOf(OriginalImage);
     if (source_.Empty())
@@ -207,20 +198,7 @@ bool Tset_color::SetupFilterEffect(int code)
 
 bool Tset_color::SetupDistortEffect(int code)
 {
-    return KeepSourceForRestore() && Setup(code);
-}
-
-bool Tset_color::KeepSourceForRestore()
-{
-    // The document restores a geometric effect's source from this file.
-    const QString path = ScratchPath(QStringLiteral("gif88gif.png"));
-    CLSID png;
-    if (!OriginalImage || FindEncoderByMimeType(QStringLiteral("image/png"), &png) < 0 ||
-        GdipSaveImageToFile(OriginalImage, path, &png, nullptr) != Ok) {
-        Tell(QStringLiteral("The picture from before the effect cannot be kept in ") + path);
-        return false;
-    }
-    return true;
+    return Setup(code);
 }
 
 bool Tset_color::Setup(int code)
@@ -374,91 +352,23 @@ void Tset_color::RunCurrentEffect()
     PushPreviewToDocument();
 }
 
-bool Tset_color::OnSourceFormat(const std::function<void(TForm& document)>& work)
-{
-    if (!TargetDocument) {
-        Tell(QStringLiteral("The document the effect was opened for is closed."));
-        return false;
-    }
-    auto* doc = qobject_cast<Tnewiconview*>(TargetDocument.data());
-    if (!doc || doc->CurrentFormat() == targetFormat_) {
-        work(*TargetDocument);
-        // The target may stand behind the document in front, whose state the main window shows.
-        if (iconmain)
-            ShowActiveDocumentState(*iconmain);
-        return true;
-    }
-    // The user went on to another format: the preview, its restore and its undo step still
-    // belong to the one the effect was opened for, found by its place, size and kind.
-    const TFormatTable& t = doc->FormatTable;
-    if (targetFormat_ < 1 || targetFormat_ > doc->FormatCount() || t.Width(targetFormat_) != QString::number(targetWidth_) ||
-        t.Height(targetFormat_) != QString::number(targetHeight_) || t.Kind(targetFormat_) != targetKind_) {
-        Tell(QStringLiteral("The image format the effect was opened for is no longer in the document."));
-        return false;
-    }
-    const int shown = doc->CurrentFormat();
-    const int shownWidth = doc->CurrentWidth, shownHeight = doc->CurrentHeight;
-    const QString shownKind = doc->CurrentKind;
-    doc->FormatTable.SetCurrentFormat(targetFormat_);
-    doc->CurrentWidth = targetWidth_;
-    doc->CurrentHeight = targetHeight_;
-    doc->CurrentKind = targetKind_;
-    work(*doc);
-    doc->FormatTable.SetCurrentFormat(shown);
-    doc->CurrentWidth = shownWidth;
-    doc->CurrentHeight = shownHeight;
-    doc->CurrentKind = shownKind;
-    // The format in front is drawn again, and the main window shows its undo state, not the
-    // state of the format just worked on.
-    doc->RebuildView();
-    doc->UpdateThumbnails();
-    doc->RepaintFormatList();
-    if (iconmain)
-        ShowActiveDocumentState(*iconmain);
-    return true;
-}
-
-bool Tset_color::RunOnTarget(const QString& control)
-{
-    return OnSourceFormat([&control](TForm& document) { ClickComponentByName(&document, control); });
-}
-
 bool Tset_color::PushPreviewToDocument()
 {
-    if (!PreviewBitmap)
+    if (!PreviewBitmap || !TargetDocument)
         return false;
-    const bool pushed = OnSourceFormat([](TForm& document) {
-        ClickComponentByName(&document, QStringLiteral("Button3"));
-        FitResultToFormatPalette(&document);
-        if (auto* doc = qobject_cast<Tnewiconview*>(&document))
-            doc->DialogPreviewShown();
-    });
-    if (pushed)
-        hasResult_ = true;
-    return pushed;
+    // Shown over the picture in sight, never written into it: only OK makes it the picture's.
+    ClickComponentByName(TargetDocument, QStringLiteral("Button3"));
+    auto* doc = Target();
+    hasResult_ = !doc || doc->DialogPreview();
+    showAgain_ = false;
+    return hasResult_;
 }
 
 void Tset_color::RestoreDocument()
 {
-    // Only a result the dialog put there is taken back; what the user did since is theirs.
-    if (hasResult_)
-        RunOnTarget(QStringLiteral("Button4"));
-    if (Tnewiconview* doc = Target())
-        doc->DialogPreviewGone();
+    if (hasResult_ && TargetDocument)
+        ClickComponentByName(TargetDocument, QStringLiteral("Button4"));
     hasResult_ = false;
-}
-
-void Tset_color::RecordUndoStep()
-{
-    OnSourceFormat([this](TForm& document) {
-        if (auto* doc = qobject_cast<Tnewiconview*>(&document)) {
-            doc->DialogPreviewGone();
-            ownStep_ = true;
-            doc->DropRedoTail();
-            doc->RecordStep();
-            ownStep_ = false;
-        }
-    });
 }
 
 void Tset_color::suiButton1Click(TObject*)
@@ -471,11 +381,22 @@ void Tset_color::suiButton1Click(TObject*)
         if (!isVisible())
             return;
     }
-    if (hasResult_ && PushPreviewToDocument()) {
-        RecordUndoStep();
-        // The result is the document's own now: a later close must not take it back.
-        hasResult_ = false;
+    // The result applied is the one computed from the picture in sight now: one the user's edit
+    // took from sight, or one of a picture that changed since, is computed again first.
+    Tnewiconview* doc = Target();
+    if (doc && (hasResult_ || showAgain_) && !doc->DialogPreview()) {
+        sourceStale_ = true;
+        RunCurrentEffect();
     }
+    if (hasResult_ && doc && doc->DialogPreview()) {
+        ownStep_ = true;
+        doc->ApplyDialogPreview();
+        ownStep_ = false;
+        if (iconmain)
+            ShowActiveDocumentState(*iconmain);
+    }
+    hasResult_ = false;
+    showAgain_ = false;
     closingByOk_ = true;
     Close();
     closingByOk_ = false;
@@ -488,6 +409,7 @@ void Tset_color::suiButton2Click(TObject*)
             if (TsuiTrackBar* slider = Slider(k))
                 slider->SetPosition(spec->UndoPositions[size_t(k - 1)]);
     RestoreDocument();
+    showAgain_ = false;
 }
 
 void Tset_color::suiButton3Click(TObject*)
@@ -499,9 +421,10 @@ void Tset_color::suiButton3Click(TObject*)
 void Tset_color::FormClose(TObject*, TCloseAction& Action)
 {
     Action = caHide;
-    // Closed any other way, the document goes back to its source image.
-    if (!closingByOk_ && hasResult_)
+    // Closed any other way than by OK, the preview goes from sight and nothing is applied.
+    if (!closingByOk_)
         RestoreDocument();
+    showAgain_ = false;
     StopWatchingTarget();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 // The filters and effects dialog: a small window that stays on top, with one to three sliders and
-// OK, Undo and Cancel. It takes the current format of the document it was launched for, computes
-// the effect of the effect table in memory on the image control (alpha carried exactly), and
-// writes each result into that document, whose canvas is the preview. Applying a result records
-// one undo step in the document. Made on the first launch and kept; closing only hides it.
+// OK, Undo and Cancel. It takes the picture in sight (the current format of the document in
+// front), computes the effect of the effect table in memory on the image control (alpha carried
+// exactly), and has the document show each result over that picture as a preview, which no save,
+// export or undo step ever sees. OK makes the result, computed from the picture in sight at that
+// moment, the picture's own as one undo step. Made on the first launch and kept; closing only
+// hides it.
 
 #include "document/command_dialog_fields.h"
 #include "framework/forms.h"
@@ -13,7 +15,6 @@
 
 #include <QPointer>
 #include <array>
-#include <functional>
 
 class ImagingControl;
 class Tnewiconview;
@@ -37,16 +38,16 @@ public:
     // The height of the effect's row in the table; the window is taller by what its title bar
     // needs beyond the 22 pixels the table allows for.
     int DesignHeight = 0;
-    // The document the dialog was launched for: previews, results and restores go there only.
+    // The document in sight the dialog works on: previews and results go there only.
     QPointer<TForm> TargetDocument;
 
     // Asks document for its current format ("Button2") and makes it the target. False, with
     // nothing changed, when the document hands over no picture.
     bool TakeSourceFrom(TForm* document);
     // The dialog works on the picture in sight: when its picture leaves sight (another format or
-    // document in front, its document minimised or closed) the preview there is taken back, and
-    // the dialog goes on with the picture now in front, previewing there when it showed a preview,
-    // or closes as Cancel with none in sight.
+    // document in front, its format removed, its document minimised or closed) the preview there
+    // goes, and the dialog goes on with the picture now in front, previewing there when it showed
+    // a preview, or closes as Cancel with none in sight.
     void FollowFront(TFrontChange change);
     // Set-ups for a code of the table; false (with the reason told) when the source image cannot
     // be worked on.
@@ -56,11 +57,11 @@ public:
     void SetSliderRange(int slider, int minimum, int maximum, const QString& name, int position);
     // Computes the current effect at the current slider positions and pushes the result.
     void RunCurrentEffect();
-    // False when the result did not reach the document.
+    // Has the document show the result over its picture; false when it shows none.
     bool PushPreviewToDocument();
     // The positions of the three sliders (0 for hidden ones).
     TSliderPositions Positions() const;
-    // Whether the document shows a result computed since the last set-up or restore.
+    // Whether the document shows a result computed since the last set-up or Undo.
     bool HasResult() const { return hasResult_; }
 
     Q_INVOKABLE void FormCreate(TObject* Sender);
@@ -92,22 +93,17 @@ private:
     void ValueTyped(int k);
     void ShowLayout(const TEffectSpec& spec);
     void FitHeight(int height);
-    // Restores the target's format from the source image ("Button4").
+    // The preview goes from the target's sight ("Button4").
     void RestoreDocument();
-    // Runs work on the target document with the format the effect was opened for as its
-    // current one, whichever format the user has brought to the front meanwhile; false (with
-    // the reason told) when the target or that format is gone.
-    bool OnSourceFormat(const std::function<void(TForm& document)>& work);
-    // Runs a hidden command of the target document on the format the effect was opened for.
-    bool RunOnTarget(const QString& control);
-    void RecordUndoStep();
     // The document the dialog works on, when it is a document window.
     Tnewiconview* Target() const;
-    // Keeps the picture a geometric effect is taken back to in the scratch folder.
-    bool KeepSourceForRestore();
-    // The user changed the target's picture: the source is taken again before the next result.
+    // Asks document for its current format ("Button2") into OriginalImage, what floats there
+    // landed first; false when it hands over no picture.
+    bool TakeSourceOf(TForm* document);
+    // The user changed the target's picture: the source is taken again before the next result,
+    // which shows again when one was shown.
     void SourceChanged();
-    // The user is about to edit the target's format: the result shown there is taken back first.
+    // The document took the preview from sight for the user's edit.
     void TakeBackForEdit();
     bool TakeSourceAgain();
     void StopWatchingTarget();
@@ -122,13 +118,10 @@ private:
     // Set while the dialog writes a slider's value into its box: that is no number typed.
     bool writingBox_ = false;
     bool closingByOk_ = false;
-    // A result was taken back for the user's edit: it is shown again once the edit is done.
+    // A result went from sight for the user's edit: it is shown again once the edit is done.
     bool showAgain_ = false;
-    // The format of the target the source came from, its size and kind.
+    // The format of the target the dialog works on.
     int targetFormat_ = 0;
-    int targetWidth_ = 0;
-    int targetHeight_ = 0;
-    QString targetKind_;
 };
 
 extern Tset_color* set_color;

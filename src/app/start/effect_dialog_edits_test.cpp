@@ -118,16 +118,19 @@ TEST_F(EffectDialogEdits, CancelTakesTheEffectBackAndKeepsTheEditMadeMeanwhile)
                 ASSERT_TRUE(ClickComponentByName(iconmain, effect));
                 ASSERT_TRUE(set_color && set_color->isVisible());
                 ClickSlider(1);
-                ASSERT_NE(Picture(doc), original);
+                ASSERT_NE(Shown(doc), original);
+                ASSERT_EQ(Picture(doc), original) << "the preview went into the picture";
                 end.Before();
                 ClickTitleBar(doc);
                 edit.Edit();
                 LetEventsRun();
-                EXPECT_NE(Picture(doc), edited) << "the effect was not shown again over the edit";
+                EXPECT_NE(Shown(doc), edited) << "the effect was not shown again over the edit";
+                EXPECT_EQ(Picture(doc), edited) << "the edit did not land on the user's own picture";
                 end.End();
                 LetEventsRun();
                 EXPECT_FALSE(set_color->isVisible());
                 EXPECT_EQ(Picture(doc), edited) << "the effect stayed, or the edit went";
+                EXPECT_EQ(Shown(doc), edited) << "the effect is still shown";
                 EXPECT_EQ(Steps(), steps + 1) << "a step of the dialog is in the history";
                 ASSERT_TRUE(ClickComponentByName(iconmain, "Undo1"));
                 EXPECT_EQ(Picture(doc), original);
@@ -145,7 +148,7 @@ TEST_F(EffectDialogEdits, AResultAfterAnEditStartsFromTheEditedPicture)
     ASSERT_TRUE(ClickComponentByName(iconmain, "ShiftRight1"));
     const QImage shifted = Picture(doc);
     ClickSlider(1);
-    const QImage preview = Picture(doc);
+    const QImage preview = Shown(doc);
     ASSERT_NE(preview, shifted);
     // The shift survives the effect: the yellow bar starts one pixel to the right.
     EXPECT_NE(preview.pixel(0, 3), preview.pixel(1, 3));
@@ -175,8 +178,9 @@ TEST_F(EffectDialogEdits, ATypedNumberPreviewsAndOkAppliesIt)
             EXPECT_EQ(set_color->FindComponent(QStringLiteral("l%1").arg(c.Box))->property("Caption").toString(),
                       QLatin1String(c.Label));
         }
-        const QImage previewed = Picture(doc);
+        const QImage previewed = Shown(doc);
         EXPECT_NE(previewed, before) << "the typed number did not preview";
+        EXPECT_EQ(Picture(doc), before) << "the preview went into the picture";
         EXPECT_EQ(Steps(), steps);
         ASSERT_TRUE(ClickComponentByName(set_color, "suiButton1")); // OK
         EXPECT_EQ(Picture(doc), previewed);

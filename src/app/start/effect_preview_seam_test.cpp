@@ -64,11 +64,13 @@ TEST_F(EffectPreviewSeam, APreviewFollowsTheFormatInSight)
         return true;
     });
     MosaicPreview();
-    ASSERT_NE(FormatPicture(icon, a), fromFile);
+    ASSERT_NE(Shown(icon), fromFile);
+    ASSERT_EQ(FormatPicture(icon, a), fromFile) << "the preview went into the format";
     ClickFormat(icon, b);
     LetEventsRun();
     EXPECT_EQ(FormatPicture(icon, a), fromFile) << "the preview stayed on the format out of sight";
-    EXPECT_NE(FormatPicture(icon, b), otherFromFile) << "the format in front shows no preview";
+    EXPECT_NE(Shown(icon), otherFromFile) << "the format in front shows no preview";
+    EXPECT_EQ(FormatPicture(icon, b), otherFromFile) << "the preview went into the format";
     ASSERT_TRUE(ClickComponentByName(set_color, "suiButton3")); // Cancel
     EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
     EXPECT_EQ(FormatPicture(icon, a), fromFile);
@@ -80,7 +82,7 @@ TEST_F(EffectPreviewSeam, APreviewFollowsTheFormatInSight)
     MosaicPreview();
     ClickFormat(icon, b);
     LetEventsRun();
-    const QImage result = FormatPicture(icon, b);
+    const QImage result = Shown(icon);
     ASSERT_TRUE(ClickComponentByName(set_color, "suiButton1")); // OK
     EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
     EXPECT_EQ(FormatPicture(icon, a), fromFile) << "OK applied the effect to the format out of sight";

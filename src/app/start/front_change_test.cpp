@@ -250,7 +250,8 @@ TEST_P(FrontChange, TheFilterDialogActsOnThePictureInSight)
     const QImage before[3] = {QImage(), FormatPicture(doc, 1), FormatPicture(doc, 2)};
     const QImage secondBefore = Picture(second);
     ColorizePreview();
-    ASSERT_NE(FormatPicture(doc, 1), before[1]) << "no preview";
+    ASSERT_NE(Shown(doc), before[1]) << "no preview";
+    ASSERT_EQ(FormatPicture(doc, 1), before[1]) << "the preview went into the format";
 
     const QPointer<Tnewiconview> first = doc;
     Tnewiconview* front = GetParam().Change(doc, second);
@@ -272,7 +273,8 @@ TEST_P(FrontChange, TheFilterDialogActsOnThePictureInSight)
     };
     expectOutOfSightUntouched("after the change");
     ASSERT_TRUE(set_color->isVisible()) << "the dialog closed with a picture in sight";
-    EXPECT_NE(Picture(front), frontBefore) << "the picture in front shows no preview";
+    EXPECT_NE(Shown(front), frontBefore) << "the picture in front shows no preview";
+    EXPECT_EQ(Picture(front), frontBefore) << "the preview went into the picture in front";
 
     ASSERT_TRUE(ClickComponentByName(set_color, "suiButton1"));
     EXPECT_FALSE(set_color->isVisible());
@@ -407,11 +409,12 @@ TEST_F(NothingInSight, TheFilterDialogClosesWhenNoPictureIsInSight)
     Fill(doc, qRgba(10, 120, 10, 255));
     const QImage picture = Picture(doc);
     ColorizePreview();
-    ASSERT_NE(Picture(doc), picture) << "no preview";
+    ASSERT_NE(Shown(doc), picture) << "no preview";
     doc->SetWindowState(wsMinimized);
     LetEventsRun();
     EXPECT_FALSE(set_color->isVisible()) << "the dialog stayed with no picture in sight";
-    EXPECT_EQ(Picture(doc), picture) << "the minimised document kept the preview";
+    EXPECT_EQ(Shown(doc), picture) << "the minimised document kept the preview";
+    EXPECT_EQ(Picture(doc), picture);
     doc->SetWindowState(wsNormal);
     LetEventsRun();
     ASSERT_EQ(iconmain->ActiveDocumentName, doc->objectName());

@@ -150,6 +150,15 @@ protected:
         document->RepaintFormatList();
     }
     static QImage Picture(Tnewiconview* document) { return GdipImageData(document->CurrentImage())->copy(); }
+    // The current format as the document shows it (its canvas, tile, preview box and list entry):
+    // with a filter's preview over it while one is shown.
+    static QImage Shown(Tnewiconview* document)
+    {
+        GpBitmap* picture = document->PictureInSight();
+        const QImage shown = GdipImageData(picture)->copy();
+        GdipDisposeImage(picture);
+        return shown;
+    }
     // File > Save As with file chosen in its dialog; the first image of the icon file written,
     // top row first (a null picture when the file holds none).
     static QImage SavedAs(const QString& file)
@@ -164,21 +173,35 @@ protected:
             });
             EXPECT_TRUE(ClickComponentByName(iconmain, "Saveas1"));
         }
+        const std::vector<TSavedImage> images = SavedImages(file);
+        return images.empty() ? QImage() : images.front().Picture;
+    }
+    // An image of an icon file: its pixel format (1 for 1 bit, 2 for 4, 3 for 8, 7 for 32 bits)
+    // and its picture, top row first.
+    struct TSavedImage {
+        int Depth = 0;
+        QImage Picture;
+    };
+    // Every image of the icon file in the order it holds them; none when it cannot be read.
+    static std::vector<TSavedImage> SavedImages(const QString& file)
+    {
+        std::vector<TSavedImage> images;
         TIconXP icon;
         try {
             icon.LoadFromFile(file);
         } catch (...) {
-            return QImage();
+            return images;
         }
-        if (icon.Formats()->Count() < 1)
-            return QImage();
-        const TIconXPFormat* saved = icon.Formats()->GetItem(0);
-        QImage picture(saved->Width(), saved->Height(), QImage::Format_ARGB32);
-        // The file's rows run from the bottom up.
-        for (int y = 0; y < saved->Height(); ++y)
-            for (int x = 0; x < saved->Width(); ++x)
-                picture.setPixel(x, y, saved->Pixels()[size_t((saved->Height() - 1 - y) * saved->Width() + x)]);
-        return picture;
+        for (int i = 0; i < icon.Formats()->Count(); ++i) {
+            const TIconXPFormat* saved = icon.Formats()->GetItem(i);
+            QImage picture(saved->Width(), saved->Height(), QImage::Format_ARGB32);
+            // The file's rows run from the bottom up.
+            for (int y = 0; y < saved->Height(); ++y)
+                for (int x = 0; x < saved->Width(); ++x)
+                    picture.setPixel(x, y, saved->Pixels()[size_t((saved->Height() - 1 - y) * saved->Width() + x)]);
+            images.push_back({saved->PixelFormat(), picture});
+        }
+        return images;
     }
     // The pattern pictures as the program ships them, copied beside the program.
     static void InstallPatterns(const QString& programFolder)

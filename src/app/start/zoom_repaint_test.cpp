@@ -178,7 +178,8 @@ TEST_F(ZoomRepaint, ACancelledFilterLeavesTheCanvasShowingTheFormatInFront)
     dialog->Slider(1)->SetPosition(90);
     dialog->v1MouseDown(nullptr, mbLeft, {}, 1, 1);
     dialog->v1MouseUp(nullptr, mbLeft, {}, 1, 1);
-    ASSERT_NE(*GdipImageData(icon->CurrentImage()), big) << "no preview";
+    ASSERT_NE(Shown(icon), big) << "no preview";
+    ASSERT_EQ(*GdipImageData(icon->CurrentImage()), big) << "the preview went into the format";
     select(2);
     ASSERT_EQ(icon->CurrentWidth, 32);
     if (dialog->isVisible()) {
