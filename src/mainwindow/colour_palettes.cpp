@@ -114,8 +114,10 @@ void Ticonmain::ShowPattern(const QString& kind)
     // The swatch shows the pattern, or with none readable nothing but the transparency pattern;
     // the readout shows the pattern's colour when it has one colour, else no colour at all.
     const QImage pattern = PatternAsDrawn(PatternFile, kind);
-    PaintSwatch(qobject_cast<TImage32*>(FindComponent(QStringLiteral("up"))),
-                pattern.isNull() ? Picture(QStringLiteral("upok")) : pattern, 0);
+    // Either button draws it there.
+    for (const char* swatch : {"up", "down"})
+        PaintSwatch(qobject_cast<TImage32*>(FindComponent(QLatin1String(swatch))),
+                    pattern.isNull() ? Picture(QStringLiteral("upok")) : pattern, 0);
     SwatchShowsPattern = true;
     bool oneColour = !pattern.isNull();
     const QRgb first = oneColour ? pattern.pixel(0, 0) : 0;
@@ -144,6 +146,7 @@ void Ticonmain::ShowReadout(const uint32_t* argb)
     }
     SetEditText(QStringLiteral("coloredit"), argb ? HtmlColorText(v[1], v[2], v[3]) : QString());
     ShowingDrawingColour = false;
+    ReadoutOnBars = ReadoutOnBars || argb;
     ColorPanelLive = live;
 }
 

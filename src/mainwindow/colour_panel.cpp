@@ -203,6 +203,26 @@ uint32_t Argb(int a, int r, int g, int b)
     return (uint32_t(a & 0xFF) << 24) | (uint32_t(r & 0xFF) << 16) | (uint32_t(g & 0xFF) << 8) | uint32_t(b & 0xFF);
 }
 
+// Moves the four bars to argb without their change handlers storing anything.
+void ShowOnBars(Ticonmain& main, uint32_t argb)
+{
+    const bool live = main.ColorPanelLive;
+    main.ColorPanelLive = false;
+    const int v[4] = {qAlpha(argb), qRed(argb), qGreen(argb), qBlue(argb)};
+    for (int i = 0; i < 4; ++i)
+        main.SetTrackBarPosition(QStringLiteral("colorbar") + QLatin1String(kChannels[i]), v[i]);
+    main.ColorPanelLive = live;
+}
+
+// The colour stored for the swatch target ("up" or "down").
+uint32_t StoredColour(const Ticonmain& main, const QString& target)
+{
+    int v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = StrToIntDef(main.EditText(target + QLatin1String(kChannels[i])), 0);
+    return Argb(v[0], v[1], v[2], v[3]);
+}
+
 } // namespace
 
 // The colour table of the active document's current format, when that format is the one the
@@ -229,23 +249,29 @@ static void StoreColorInConfiguration(const Ticonmain& main, const QString& targ
     }
 }
 
-void Ticonmain::ColorBarChanged(bool opacity)
+void Ticonmain::ColorBarChanged(bool opacity, bool fromDocument)
 {
     const QString target = SwatchTarget == QLatin1String("up") ? QStringLiteral("up") : QStringLiteral("down");
     const Tnewiconview* front = TFrontWatch::Instance().Document();
+    if (ColorPanelLive && fromDocument && ReadoutOnBars) {
+        // The bars show how the format before drew the colour; the format now shown takes the
+        // colour chosen, not that one.
+        ShowOnBars(*this, StoredColour(*this, target));
+        ReadoutOnBars = false;
+    }
     if (ColorPanelLive) {
+        const uint32_t bars = Argb(BarPosition(this, QStringLiteral("colorbara")), BarPosition(this, QStringLiteral("colorbarr")),
+                                   BarPosition(this, QStringLiteral("colorbarg")), BarPosition(this, QStringLiteral("colorbarb")));
+        // A 256-colour format brought in front shows and draws the colour chosen as its table
+        // holds it; the colour stays chosen as it is for the other formats.
+        if (front && front->CurrentKind == QLatin1String("256") && bars == StoredColour(*this, target)) {
+            ShowDrawingColourOfFront();
+            return;
+        }
         // A format with a colour table holds only the colours of its table: the colour set is the
         // one a stroke leaves there, whichever bar moved.
         if (front && IsPaletteKind(front->CurrentKind)) {
-            const uint32_t drawn = ColourAsDrawnInFront(
-                Argb(BarPosition(this, QStringLiteral("colorbara")), BarPosition(this, QStringLiteral("colorbarr")),
-                     BarPosition(this, QStringLiteral("colorbarg")), BarPosition(this, QStringLiteral("colorbarb"))));
-            ColorPanelLive = false;
-            SetTrackBarPosition(QStringLiteral("colorbara"), qAlpha(drawn));
-            SetTrackBarPosition(QStringLiteral("colorbarr"), qRed(drawn));
-            SetTrackBarPosition(QStringLiteral("colorbarg"), qGreen(drawn));
-            SetTrackBarPosition(QStringLiteral("colorbarb"), qBlue(drawn));
-            ColorPanelLive = true;
+            ShowOnBars(*this, ColourAsDrawnInFront(bars));
         } else if (opacity && IsPaletteKind(NewImageKind)) {
             const QRgb reduced = ReduceToFormatPalette(
                 NewImageKind, qRgb(BarPosition(this, QStringLiteral("colorbarr")), BarPosition(this, QStringLiteral("colorbarg")),
@@ -266,6 +292,7 @@ void Ticonmain::ColorBarChanged(bool opacity)
         SetEditText(target + QStringLiteral("code"), code);
         for (int i = 0; i < 4; ++i)
             SetEditText(target + QLatin1String(kChannels[i]), QString::number(v[i]));
+        ReadoutOnBars = false;
         PaintSwatch(qobject_cast<TImage32*>(FindComponent(target)), Picture(QStringLiteral("upok")),
                     Argb(v[0], v[1], v[2], v[3]));
         // Every live change, not only the opacity's, so that the last colour survives a restart.
@@ -286,10 +313,10 @@ void Ticonmain::ColorBarChanged(bool opacity)
                          QString::number(BarPosition(this, QStringLiteral("colorbar") + QLatin1String(kChannels[i]))));
 }
 
-void Ticonmain::colorbaraChange(TObject*) { ColorBarChanged(true); }
-void Ticonmain::colorbarrChange(TObject*) { ColorBarChanged(false); }
-void Ticonmain::colorbargChange(TObject*) { ColorBarChanged(false); }
-void Ticonmain::colorbarbChange(TObject*) { ColorBarChanged(false); }
+void Ticonmain::colorbaraChange(TObject* Sender) { ColorBarChanged(true, Sender == this); }
+void Ticonmain::colorbarrChange(TObject* Sender) { ColorBarChanged(false, Sender == this); }
+void Ticonmain::colorbargChange(TObject*) { ColorBarChanged(false, false); }
+void Ticonmain::colorbarbChange(TObject*) { ColorBarChanged(false, false); }
 
 void Ticonmain::ColorEditChanged(const char* channel)
 {
@@ -337,6 +364,7 @@ void Ticonmain::SelectSwatch(const QString& target)
         timer->SetEnabled(true);
     }
     SwatchTarget = target;
+    ReadoutOnBars = false;
     SetEditText(QStringLiteral("coloredit"), EditText(target + QStringLiteral("code")));
     for (const char* c : kChannels) {
         const QString text = EditText(target + QLatin1String(c));
@@ -389,11 +417,7 @@ void Ticonmain::downDblClick(TObject* Sender) { upDblClick(Sender); }
 
 void Ticonmain::PaintSwatchFromStore(const QString& target)
 {
-    int v[4];
-    for (int i = 0; i < 4; ++i)
-        v[i] = StrToIntDef(EditText(target + QLatin1String(kChannels[i])), 0);
-    PaintSwatch(qobject_cast<TImage32*>(FindComponent(target)), Picture(QStringLiteral("upok")),
-                Argb(v[0], v[1], v[2], v[3]));
+    PaintSwatch(qobject_cast<TImage32*>(FindComponent(target)), Picture(QStringLiteral("upok")), StoredColour(*this, target));
 }
 
 void Ticonmain::Image43Click(TObject*)
@@ -408,6 +432,9 @@ void Ticonmain::Image43Click(TObject*)
     PaintSwatchFromStore(QStringLiteral("down"));
     StoreColorInConfiguration(*this, QStringLiteral("up"));
     StoreColorInConfiguration(*this, QStringLiteral("down"));
+    // A format that draws a pattern, or the colours as its table holds them, goes on showing that.
+    if (SwatchShowsPattern)
+        ShowDrawingColourOfFront();
 }
 
 void Ticonmain::Image42Click(TObject*)
@@ -427,6 +454,9 @@ void Ticonmain::Image42Click(TObject*)
     PaintSwatchFromStore(QStringLiteral("down"));
     StoreColorInConfiguration(*this, QStringLiteral("up"));
     StoreColorInConfiguration(*this, QStringLiteral("down"));
+    // A format that draws a pattern, or the colours as its table holds them, goes on showing that.
+    if (SwatchShowsPattern)
+        ShowDrawingColourOfFront();
 }
 
 void Ticonmain::coloreditClick(TObject*)

@@ -57,6 +57,9 @@ public:
     bool SwatchShowsPattern = false;
     // Set while the panel shows a colour it does not store: the boxes' change handlers leave it.
     bool ShowingDrawingColour = false;
+    // The bars show the colour as the format in front draws it (its pattern's, or its table's),
+    // not the colour stored, until they are set from the store or a colour is chosen.
+    bool ReadoutOnBars = false;
 
     // ---- routines ----
     // The Windows version code and name of the running system: on Linux always "Unknowon" (0),
@@ -438,15 +441,16 @@ protected:
 
 private:
     // Steps of the colour panel shared by its handlers (colour_panel.cpp).
-    void ColorBarChanged(bool opacity);
+    // fromDocument: the document's call when it shows a format or a picked colour, no bar moved.
+    void ColorBarChanged(bool opacity, bool fromDocument);
     void ColorEditChanged(const char* channel);
     void SelectSwatch(const QString& target);
     void PaintSwatchFromStore(const QString& target);
     // Puts the colour under a palette pick into the panel's edits (colour_palettes.cpp).
     void PickPaletteColor(const QString& palette, int x, int y);
     void PickPattern(const QString& palette, const QString& folder, int x, int y);
-    // The primary swatch shows PatternFile as a format of the kind draws it; the readout shows
-    // the pattern's colour when it has one, else nothing.
+    // Both swatches show PatternFile as a format of the kind draws it, with either button; the
+    // readout shows the pattern's colour when it has one, else nothing.
     void ShowPattern(const QString& kind);
     // The panel's readout (bars, boxes, colour text and labels) shows argb, or nothing when it is
     // null, without storing it.

@@ -1,6 +1,8 @@
-// What the main window and the document show is what a save writes: a moved selection shows in
-// the preview box and the format list as the file receives it. Every picture is read back from
-// the file.
+// What the main window and the document show is what a stroke draws and a save writes: the
+// secondary swatch of a 16-colour or two-colour format shows the pattern the right button draws
+// there; a moved selection shows in the preview box and the format list as the file receives it;
+// a 256-colour format shows and draws the chosen colour as its table holds it, and the colour
+// stays chosen for the other formats. Every picture is read back from the file.
 
 #include "app/start/testing_window_seams.h"
 
@@ -65,6 +67,66 @@ protected:
 
 } // namespace
 
+// A 16-colour and a two-colour format, with the pattern the project starts with or one picked:
+// the secondary swatch shows the pattern the primary one shows, and every pixel of a pencil
+// stroke, a line and a bucket fill made with the right button is that pattern's, in the file too.
+TEST_F(ShownAsDrawn, TheRightSwatchShowsWhatTheRightButtonDraws)
+{
+    // A secondary colour of its own, chosen on the 32-bit project.
+    ClickTitleBar(doc);
+    LetEventsRun();
+    ASSERT_TRUE(ClickComponentByName(iconmain, "down"));
+    iconmain->Timer1Timer(nullptr); // the swatch's pause over
+    TypeHtmlColour("00C0C0");
+    ASSERT_TRUE(ClickComponentByName(iconmain, "up"));
+    iconmain->Timer1Timer(nullptr);
+    ASSERT_EQ(Edits("down"), "0,192,192");
+    const struct {
+        const char* Name;
+        const char* Kind;
+        bool Pick;
+    } cases[] = {{"16 colours", "iconcolor16", false}, {"two colours", "iconcolor1", false}, {"16 colours, a pattern picked", "iconcolor16", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Tnewiconview* front = NewProject("iconsize32", c.Kind);
+        ASSERT_TRUE(front);
+        LetEventsRun();
+        if (c.Pick) {
+            // Pattern 11 (black and blue): the third cell of the second row.
+            iconmain->color16MouseDown(nullptr, mbLeft, {}, 2 * 12 + 6, 12 + 6);
+            iconmain->color16MouseUp(nullptr, mbLeft, {}, 2 * 12 + 6, 12 + 6);
+        }
+        // Black on the left, white on the right: colours of both tables.
+        QImage* pixels = GdipImageData(front->CurrentImage());
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                pixels->setPixel(x, y, x < 16 ? qRgba(0, 0, 0, 255) : qRgba(255, 255, 255, 255));
+        front->RebuildView();
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                ASSERT_EQ(Swatch("down", x, y), Swatch("up", x, y)) << "the swatches differ at " << x << "," << y;
+
+        ASSERT_TRUE(ClickComponentByName(iconmain, "tool_11")); // Paint Bucket
+        RightStroke(front, 20, 24, 24);
+        ASSERT_TRUE(ClickComponentByName(iconmain, "tool_1")); // Pencil
+        RightStroke(front, 10, 2, 12);
+        ASSERT_TRUE(ClickComponentByName(iconmain, "tool_2")); // Line
+        RightStroke(front, 16, 3, 13);
+        const QImage drawn = Picture(front);
+        // The pencil's and the line's rows, and the right half the bucket filled.
+        std::vector<QPoint> cells = Row(10, 2, 12);
+        for (const QPoint& c : Row(16, 3, 13))
+            cells.push_back(c);
+        for (int y = 0; y < 32; ++y)
+            for (const QPoint& c : Row(y, 16, 31))
+                cells.push_back(c);
+        EXPECT_EQ(CellsUnlike(drawn, cells, [](int x, int y) { return Swatch("down", x % 8, y % 8); }), "")
+            << "pixels not as the secondary swatch shows";
+        EXPECT_EQ(SavedAs(dir.filePath(QString::number(&c - cases) + ".ico")), drawn);
+        CloseAnsweringNo(front);
+    }
+}
+
 // Select All and a drag move the whole picture: the preview box and the format's entry in the
 // list show it moved, as the file Save writes holds it, not the empty picture it was lifted from.
 TEST_F(ShownAsDrawn, AMovedSelectionShowsAsSaveWritesIt)
@@ -107,4 +169,45 @@ TEST_F(ShownAsDrawn, AMovedSelectionShowsAsSaveWritesIt)
             }
         }
     EXPECT_EQ(wrong, 0) << "shown other than saved at:" << where;
+}
+
+// 802700 typed on the 32-bit format of a project that has a 256-colour one: that format shows
+// and draws the colour its table holds nearest; back on the 32-bit format the colour is 802700
+// again, in the panel and in a stroke, and in the file.
+TEST_F(ShownAsDrawn, ABroughtIn256ColourFormatLeavesTheChosenColourChosen)
+{
+    AddFormat(doc, "icon8", "size32");
+    const int palette = doc->CurrentFormat();
+    ASSERT_EQ(doc->CurrentKind, "256");
+    for (int f = 1; f <= doc->FormatCount(); ++f)
+        if (doc->FormatTable.Kind(f) == "XP")
+            ClickFormat(doc, f);
+    LetEventsRun();
+    ASSERT_EQ(doc->CurrentKind, "XP");
+    const int xp = doc->CurrentFormat();
+    TypeHtmlColour("802700");
+    ASSERT_EQ(Edits("up"), "128,39,0");
+    ASSERT_TRUE(ClickComponentByName(iconmain, "tool_1")); // Pencil
+
+    ClickFormat(doc, palette);
+    LetEventsRun();
+    StrokeAlongRow(doc, 5, 5, 5);
+    const QRgb onTable = Picture(doc).pixel(5, 5);
+    EXPECT_EQ(onTable, Swatch("up", 3, 3)) << "the 256-colour format draws another colour than its swatch shows";
+    EXPECT_NE(onTable & 0xFFFFFFu, 0x802700u) << "a colour the table does not hold";
+
+    ClickFormat(doc, xp);
+    LetEventsRun();
+    EXPECT_EQ(Edits("up"), "128,39,0") << "the colour chosen changed";
+    EXPECT_EQ(iconmain->EditText("coloredit"), "802700");
+    EXPECT_EQ(Swatch("up", 3, 3), qRgb(128, 39, 0));
+    StrokeAlongRow(doc, 5, 5, 5);
+    EXPECT_EQ(Picture(doc).pixel(5, 5), qRgba(128, 39, 0, 255));
+
+    const QString file = dir.filePath("colours.ico");
+    SavedAs(file);
+    const auto images = SavedImages(file);
+    ASSERT_EQ(images.size(), 2u);
+    for (const TSavedImage& image : images)
+        EXPECT_EQ(image.Picture.pixel(5, 5), image.Depth == 7 ? qRgba(128, 39, 0, 255) : onTable) << "depth " << image.Depth;
 }

@@ -104,20 +104,11 @@ TEST_F(StrokeColour, EveryPixelOfAStrokeIsWhatTheSwatchShows)
         ASSERT_TRUE(ClickComponentByName(iconmain, "tool_1"));
         StrokeAlongRow(front, 22, 20, 20);
         const QImage drawn = Picture(front);
-        int wrong = 0;
-        std::string where;
-        const auto check = [&](int x, int y) {
-            if ((drawn.pixel(x, y) | 0xFF000000u) != SwatchAt(x, y) || qAlpha(drawn.pixel(x, y)) != 255) {
-                ++wrong;
-                where += " " + std::to_string(x) + "," + std::to_string(y);
-            }
-        };
-        for (int x = 2; x <= 12; ++x)
-            check(x, 10);
-        for (int x = 3; x <= 13; ++x)
-            check(x, 16);
-        check(20, 22);
-        EXPECT_EQ(wrong, 0) << "pixels not as the swatch shows:" << where;
+        std::vector<QPoint> cells = Row(10, 2, 12);
+        for (const QPoint& c : Row(16, 3, 13))
+            cells.push_back(c);
+        cells.emplace_back(20, 22);
+        EXPECT_EQ(CellsUnlike(drawn, cells, SwatchAt), "") << "pixels not as the swatch shows";
 
         // Saved, the file holds the same pixels.
         EXPECT_EQ(SavedAs(dir.filePath(QString::number(&c - cases) + ".ico")), drawn)

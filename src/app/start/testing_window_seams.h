@@ -245,6 +245,25 @@ protected:
         const QImage image = iconmain->Picture(QLatin1String(picture));
         return image.isNull() ? 0 : image.pixel(image.width() / 2, image.height() / 2);
     }
+    // The cells of drawn whose pixel is not the one expected gives there, as " x,y" each; empty
+    // when every cell agrees.
+    static std::string CellsUnlike(const QImage& drawn, const std::vector<QPoint>& cells,
+                                   const std::function<QRgb(int x, int y)>& expected)
+    {
+        std::string where;
+        for (const QPoint& c : cells)
+            if (drawn.pixel(c) != expected(c.x(), c.y()))
+                where += " " + std::to_string(c.x()) + "," + std::to_string(c.y());
+        return where;
+    }
+    // The cells of row from x0 to x1.
+    static std::vector<QPoint> Row(int y, int x0, int x1)
+    {
+        std::vector<QPoint> cells;
+        for (int x = x0; x <= x1; ++x)
+            cells.emplace_back(x, y);
+        return cells;
+    }
     // What the document's canvas shows, as a person sees it.
     static QImage Canvas(Tnewiconview* document) { return document->iconview->grab().toImage(); }
     // A drag of the left button along row of the document's canvas, from cell to cell, through
