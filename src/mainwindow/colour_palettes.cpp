@@ -86,10 +86,13 @@ void Ticonmain::PickPattern(const QString& palette, const QString& folder, int x
     ShowPattern(doc ? doc->CurrentKind : NewImageKind);
 }
 
-// The pattern as a stroke on a format of the kind draws it (its colours reduced to the kind's),
-// or a null picture when its file cannot be read.
+// The pattern as a stroke on a format of the kind draws it (its colours reduced to the format's
+// table: the front format's own when it is of the kind, else the kind's), or a null picture when
+// its file cannot be read.
 static QImage PatternAsDrawn(const QString& path, const QString& kind)
 {
+    const Tnewiconview* front = TFrontWatch::Instance().Document();
+    const TPaletteEntries* table = front && front->CurrentKind == kind ? &front->ActiveFormatPalette() : nullptr;
     QImage pattern;
     try {
         const QString file = ProgramPath(path);
@@ -105,7 +108,7 @@ static QImage PatternAsDrawn(const QString& path, const QString& kind)
         return QImage();
     for (int y = 0; y < pattern.height(); ++y)
         for (int x = 0; x < pattern.width(); ++x)
-            pattern.setPixel(x, y, ReduceToFormatPalette(kind, pattern.pixel(x, y)) | 0xFF000000u);
+            pattern.setPixel(x, y, ReduceToFormatPalette(kind, pattern.pixel(x, y), table) | 0xFF000000u);
     return pattern;
 }
 

@@ -58,6 +58,29 @@ protected:
         mouse(QEvent::MouseButtonRelease, to, Qt::RightButton, Qt::NoButton);
         LetEventsRun();
     }
+    // A one-image icon file of 32 x 32 pixels at 4 bits whose table holds blue, yellow and black
+    // only (the rest black): its left half blue, its right half yellow.
+    static QByteArray BlueAndYellowIcon()
+    {
+        QByteArray file;
+        const auto put16 = [&file](int v) { file.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+        const auto put32 = [&](int v) { put16(v & 0xFFFF), put16((v >> 16) & 0xFFFF); };
+        const int image = 40 + 16 * 4 + 32 * 16 + 32 * 4;
+        put16(0), put16(1), put16(1);
+        file.append(char(32)).append(char(32)).append(char(16)).append(char(0));
+        put16(1), put16(4), put32(image), put32(22);
+        put32(40), put32(32), put32(64), put16(1), put16(4);
+        for (int i = 0; i < 6; ++i)
+            put32(0);
+        const QRgb table[16] = {qRgb(0, 0, 255), qRgb(255, 255, 0)};
+        for (QRgb c : table)
+            file.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c))).append(char(0));
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; x += 2)
+                file.append(char(x < 16 ? 0x00 : 0x11));
+        file.append(QByteArray(32 * 4, '\0'));
+        return file;
+    }
     static std::string Edits(const char* target)
     {
         const QString t = QLatin1String(target);
@@ -81,14 +104,30 @@ TEST_F(ShownAsDrawn, TheRightSwatchShowsWhatTheRightButtonDraws)
     ASSERT_TRUE(ClickComponentByName(iconmain, "up"));
     iconmain->Timer1Timer(nullptr);
     ASSERT_EQ(Edits("down"), "0,192,192");
+    const QString ownTable = dir.filePath("blue-and-yellow.ico");
+    {
+        QFile out(ownTable);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(BlueAndYellowIcon());
+    }
     const struct {
         const char* Name;
-        const char* Kind;
+        // Makes the project and brings it in front.
+        std::function<Tnewiconview*()> Project;
         bool Pick;
-    } cases[] = {{"16 colours", "iconcolor16", false}, {"two colours", "iconcolor1", false}, {"16 colours, a pattern picked", "iconcolor16", true}};
+        // Black on the left, white on the right, as both tables hold them; the file's own picture
+        // is blue and yellow.
+        bool Paint;
+    } cases[] = {
+        {"16 colours", [] { return NewProject("iconsize32", "iconcolor16"); }, false, true},
+        {"two colours", [] { return NewProject("iconsize32", "iconcolor1"); }, false, true},
+        {"16 colours, a pattern picked", [] { return NewProject("iconsize32", "iconcolor16"); }, true, true},
+        // The table lacks the white of the pattern: a stroke draws yellow for it.
+        {"16 colours of a table of its own", [&] { return qobject_cast<Tnewiconview*>(OpenFile(ownTable)); }, false, false},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        Tnewiconview* front = NewProject("iconsize32", c.Kind);
+        Tnewiconview* front = c.Project();
         ASSERT_TRUE(front);
         LetEventsRun();
         if (c.Pick) {
@@ -96,11 +135,12 @@ TEST_F(ShownAsDrawn, TheRightSwatchShowsWhatTheRightButtonDraws)
             iconmain->color16MouseDown(nullptr, mbLeft, {}, 2 * 12 + 6, 12 + 6);
             iconmain->color16MouseUp(nullptr, mbLeft, {}, 2 * 12 + 6, 12 + 6);
         }
-        // Black on the left, white on the right: colours of both tables.
-        QImage* pixels = GdipImageData(front->CurrentImage());
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x)
-                pixels->setPixel(x, y, x < 16 ? qRgba(0, 0, 0, 255) : qRgba(255, 255, 255, 255));
+        if (c.Paint) {
+            QImage* pixels = GdipImageData(front->CurrentImage());
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x)
+                    pixels->setPixel(x, y, x < 16 ? qRgba(0, 0, 0, 255) : qRgba(255, 255, 255, 255));
+        }
         front->RebuildView();
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
