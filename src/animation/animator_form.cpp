@@ -36,6 +36,7 @@
 #include "imaging/gif/gif_composer.h"
 #include "imaging/gif/gif_image.h"
 #include "imaging/gif/graphic_utils.h"
+#include "imaging/icons/icon_file_fault.h"
 #include "imaging/toolkit/imaging_control.h"
 #include "platform/atomic_file.h"
 #include "platform/gdip.h"
@@ -45,7 +46,9 @@
 #include "skin/title_bar.h"
 #include "framework/page_control.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
+#include <QFile>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QFileInfo>
@@ -922,6 +925,31 @@ void TAnimatorForm::InsertPictureFile(const QString& fileName)
     }
 }
 
+namespace {
+
+// What keeps an icon, cursor, BMP or PNG file from being read whole, by its bytes; empty for those
+// that read and for other pictures, which their readers refuse in their own words.
+QString InsertedFileFault(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = file.read(qint64(64) << 20);
+    const QString extension = QFileInfo(path).suffix().toLower();
+    const bool iconHeader = bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && (bytes[2] == 1 || bytes[2] == 2) &&
+                            bytes[3] == 0;
+    if (iconHeader || extension == QLatin1String("ico") || extension == QLatin1String("cur"))
+        return IconFileFault(bytes, IconFileKindOf(path));
+    if (bytes.startsWith("BM") || extension == QLatin1String("bmp"))
+        return BitmapFileFault(bytes);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return PngChunkFault(buffer);
+}
+
+} // namespace
+
 void TAnimatorForm::InsertBtnClick(TObject*)
 {
     auto* open = FindPart<TOpenDialog>(this, QStringLiteral("OpenDialog"));
@@ -934,6 +962,10 @@ void TAnimatorForm::InsertBtnClick(TObject*)
     Application->ProcessMessages();
     TBusyCursor busy;
     const QString chosen = open->FileName();
+    // An icon, a cursor, a bitmap or a PNG that cannot be read whole is said in the words File >
+    // Open says it in, and gives no frame: the desktop's decoders would read some of it silently.
+    if (const QString fault = InsertedFileFault(chosen); !fault.isEmpty())
+        throw Exception(QStringLiteral("Unable to open %1: %2.").arg(chosen, fault));
     GpImage* picture = nullptr;
     if (GdipLoadImageFromFile(chosen, &picture) != Ok || !picture) {
         // Pictures the desktop's decoders do not know still load through the picture registry.

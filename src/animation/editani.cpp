@@ -23,6 +23,7 @@
 #include "framework/sysutils.h"
 #include "imaging/icons/file_icon.h"
 #include "imaging/icons/hot_spot.h"
+#include "imaging/icons/icon_file_fault.h"
 #include "imaging/icons/icon_xp.h"
 #include "imaging/icons/icon_xp_format.h"
 #include "imaging/icons/image_size.h"
@@ -726,17 +727,21 @@ void Teditani::InsertFile(const QString& fileName)
         } catch (const EFOpenError&) {
             throw;
         } catch (const Exception& e) {
-            RefuseInsert(fileName, e.Message());
+            const QString fault = IconFileFault(FrameBytes(fileName), TIconFileKind::Icon);
+            RefuseInsert(fileName, fault.isEmpty() ? e.Message() : fault);
             return;
         }
         TFileIcon& icon = *opened;
         if (!icon.Valid()) {
-            ::MessageBox(QStringLiteral("这不是标准的ico"), QString(), MB_OK);
+            // The standard words, and which file and why in the user's own.
+            ::MessageBox(QStringLiteral("这不是标准的ico\n\nUnable to insert %1: %2.")
+                             .arg(fileName, IconFileFault(FrameBytes(fileName), TIconFileKind::Icon)),
+                         QString(), MB_OK);
             return;
         }
         // A file none of whose images can be read gives no frame, blank or otherwise.
         if (icon.Count() > 0 && DecodableIconImages(FrameBytes(fileName)) == 0) {
-            RefuseInsert(fileName, QStringLiteral("no image in it can be read"));
+            RefuseInsert(fileName, IconFileFault(FrameBytes(fileName), TIconFileKind::Icon));
             return;
         }
         int taken = 0;
@@ -786,14 +791,10 @@ void Teditani::InsertFile(const QString& fileName)
         // Read as File > Open reads a cursor: a header whose reserved word is not 0, or a
         // directory that ends before its count, is no cursor's, and what it holds where a cursor
         // keeps its hot spot cannot be trusted.
-        if (!DirectoryReads(path)) {
+        if (!DirectoryReads(path) || DecodableIconImages(bytes) == 0) {
             QFile::remove(path);
-            ::MessageBox(QString::fromLatin1(IconXPText::InvalidIcon), QStringLiteral("Brelnova Studio"), MB_OK | MB_ICONWARNING);
-            return;
-        }
-        if (DecodableIconImages(bytes) == 0) {
-            QFile::remove(path);
-            RefuseInsert(fileName, QStringLiteral("no image in it can be read"));
+            const QString fault = IconFileFault(bytes, TIconFileKind::Cursor);
+            RefuseInsert(fileName, fault.isEmpty() ? QString::fromLatin1(IconXPText::InvalidIcon) : fault);
             return;
         }
         AddAniFrame(path, QStringLiteral("open"), CursorHotSpot(bytes));

@@ -19,6 +19,7 @@
 #include "imaging/bitmap/bitmap32.h"
 #include "imaging/bitmap/image32.h"
 #include "imaging/icons/file_icon.h"
+#include "imaging/icons/icon_file_fault.h"
 #include "imaging/icons/icon_library.h"
 #include "imaging/icons/icon_xp_format.h"
 #include "imaging/icons/multi_icon.h"
@@ -249,8 +250,10 @@ QImage Tloadimagedorv::LoadThroughOutsideControl(const QString& localFile)
     ImagingHost->OnESelectionEnd = [this](TObject*) { ImagingHost->SetMousePointer(2); };
     // Said of the file the user named, not of a scratch copy.
     const QString named = UserFile.isEmpty() ? PictureFile : UserFile;
-    ImagingHost->OnEUnrecognizedFormat = [named](TObject*) {
-        ShowMessage(QStringLiteral("Unable to load image (unsupported format): %1").arg(named));
+    ImagingHost->OnEUnrecognizedFormat = [this, named](TObject*) {
+        const QString why = ImagingHost ? ImagingHost->LoadRefusal() : QString();
+        ShowMessage(why.isEmpty() ? QStringLiteral("Unable to load image (unsupported format): %1").arg(named)
+                                  : QStringLiteral("Unable to load image (unsupported format): %1: %2.").arg(named, why));
     };
     try {
         ImagingHost->LoadFile(localFile);
@@ -859,23 +862,25 @@ void Tloadimagedorv::ddddClick(TObject*)
         MessageBeep(0);
         MessageDlg(QStringLiteral("Unable to add %1: %2.").arg(file, why), mtWarning, MsgDlgButtons({mbOK}));
     };
+    QFile opened(LocalPath(file));
+    const QByteArray bytes = opened.open(QIODevice::ReadOnly) ? opened.read(qint64(64) << 20) : QByteArray();
+    const QString fault = IconFileFault(bytes, IconFileKindOf(file));
     std::unique_ptr<TFileIcon> icon;
     try {
         icon = std::make_unique<TFileIcon>(LocalPath(file));
     } catch (const Exception& e) {
-        QString why = e.Message();
+        QString why = fault.isEmpty() ? e.Message() : fault;
         while (why.endsWith(QLatin1Char('.')))
             why.chop(1);
         refuse(why);
         return;
     }
     if (!icon->Valid() || icon->Count() == 0) {
-        refuse(QStringLiteral("it is no icon file"));
+        refuse(fault.isEmpty() ? QStringLiteral("it is no icon file") : fault);
         return;
     }
-    QFile bytes(LocalPath(file));
-    if (!bytes.open(QIODevice::ReadOnly) || DecodableIconImages(bytes.read(qint64(64) << 20)) < icon->Count()) {
-        refuse(QStringLiteral("an image in it cannot be read"));
+    if (DecodableIconImages(bytes) < icon->Count()) {
+        refuse(fault.isEmpty() ? QStringLiteral("an image in it cannot be read") : fault);
         return;
     }
     Library->Icons()->AddObject(QFileInfo(dialog->FileName()).fileName(), icon.release());

@@ -279,7 +279,9 @@ TEST_F(ImportPicture, UnreadablePictureIsRefusedWithAMessage)
     ClickComponent(w->FindComponent("suiButton1"));
     EXPECT_EQ(w->ImportedDocument, nullptr);
     ASSERT_FALSE(Messages.isEmpty());
-    for (const QString& m : Messages)
+    // Opening says why; Import Now names the file again.
+    EXPECT_EQ(Messages[0], "Unable to load image (unsupported format): " + other + ": it holds no picture this program can read.");
+    for (const QString& m : Messages.mid(1))
         EXPECT_EQ(m, "Unable to load image (unsupported format): " + other);
     EXPECT_EQ(qobject_cast<TsuiStatusBar*>(w->FindComponent("suiStatusBar1"))->SimpleText(), "No image loaded");
 }

@@ -8,6 +8,7 @@
 #include "framework/streams.h"
 #include "imaging/icons/file_icon.h"
 #include "imaging/icons/hot_spot.h"
+#include "imaging/icons/icon_file_fault.h"
 #include "imaging/icons/icon_format.h"
 #include "imaging/icons/icon_xp.h"
 #include "imaging/icons/icon_xp_format.h"
@@ -110,10 +111,13 @@ QString ImageKindOfPixelFormat(int pixelFormat, const QString& currentKind)
     }
 }
 
-// A file that opens no project: its name and why.
-static QString IconRefusalOf(const QString& file, const char* why)
+// A file that opens no project: its name and why, as the file's bytes tell it where they can.
+static QString IconRefusalOf(const QString& file, const QString& path, TIconFileKind kind, const char* otherwise)
 {
-    return QStringLiteral("Unable to open %1: %2").arg(file, QString::fromLatin1(why));
+    QFile bytes(path);
+    const QString fault = bytes.open(QIODevice::ReadOnly) ? IconFileFault(bytes.read(qint64(64) << 20), kind) : QString();
+    return fault.isEmpty() ? QStringLiteral("Unable to open %1: %2").arg(file, QString::fromLatin1(otherwise))
+                           : QStringLiteral("Unable to open %1: %2.").arg(file, fault);
 }
 
 QString KeptImagesStatus(const Tnewiconview& doc)
@@ -128,6 +132,10 @@ Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIco
     const int n = FreeDocumentNumber(host);
     // What the messages call the icon: the user's file, never a scratch copy of the program's.
     const QString shown = !origin.ShownName.isEmpty() ? origin.ShownName : origin.UserFile.isEmpty() ? path : origin.UserFile;
+    const TIconFileKind fileKind = origin.Cursor ? TIconFileKind::Cursor : IconFileKindOf(shown);
+    // A cursor is read from a copy with an icon's header: what is wrong is told of its own bytes.
+    const QString faultSource =
+        !origin.UserFile.isEmpty() && IconFileKindOf(origin.UserFile) == TIconFileKind::Cursor ? origin.UserFile : path;
     if (QFileInfo(path).isDir()) {
         host.ShowMessage(QStringLiteral("Unable to open %1: it is a folder, not a file.").arg(shown), TMessageIcon::Warning);
         return nullptr;
@@ -146,7 +154,7 @@ Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIco
     } catch (const EFOpenError&) {
         throw;
     } catch (const Exception&) {
-        host.ShowMessage(IconRefusalOf(shown, IconXPText::InvalidIcon), TMessageIcon::Warning);
+        host.ShowMessage(IconRefusalOf(shown, faultSource, fileKind, IconXPText::InvalidIcon), TMessageIcon::Warning);
         return nullptr;
     }
     TFileIcon& file = *opened;
@@ -215,7 +223,8 @@ Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIco
         images.push_back(std::move(source));
     }
     if (images.empty()) {
-        host.ShowMessage(IconRefusalOf(shown, kept.empty() ? IconXPText::InvalidIcon : kOnlyLarge),
+        host.ShowMessage(kept.empty() ? IconRefusalOf(shown, faultSource, fileKind, IconXPText::InvalidIcon)
+                                      : QStringLiteral("Unable to open %1: %2").arg(shown, QString::fromLatin1(kOnlyLarge)),
                          TMessageIcon::Warning);
         return nullptr;
     }

@@ -253,18 +253,21 @@ TEST_F(FileRoadsTest, OnlyImagesThatDecodeBecomeFormats)
     const size_t open = host.Documents.size();
     const QString cut2 = Write("cut2.ico", whole.left(6 + 2 * 16 + 30));
     EXPECT_EQ(OpenIconAsProject(host, cut2), nullptr);
-    EXPECT_EQ(host.Messages, QStringList{"Unable to open " + cut2 + ": Invalid icon format!"});
+    EXPECT_EQ(host.Messages.join('\n').toStdString(),
+              ("Unable to open " + cut2 + ": it is cut short: it ends at byte 68, and image 1 runs to byte 366.").toStdString());
     EXPECT_EQ(host.Documents.size(), open);
 }
 
 // A file refused, or one that is gone, opens nothing and is not remembered in the history.
 TEST_F(FileRoadsTest, BrokenFilesOpenNothingAndStayOutOfTheHistory)
 {
-    for (const char* name : {"icons/gdk-pixbuf/bug778204.ico", "icons/pillow/no_cursors.cur"}) {
+    const std::pair<const char*, const char*> files[] = {{"icons/gdk-pixbuf/bug778204.ico", "it lists 79 images but holds none"},
+                                                         {"icons/pillow/no_cursors.cur", "it lists no image"}};
+    for (const auto& [name, why] : files) {
         host.Messages.clear();
         const QString path = Write("broken.ico", ReadTestData(name));
         EXPECT_EQ(OpenIconAsProject(host, path), nullptr) << name;
-        EXPECT_EQ(host.Messages, QStringList{"Unable to open " + path + ": Invalid icon format!"}) << name;
+        EXPECT_EQ(host.Messages.join('\n').toStdString(), QStringLiteral("Unable to open %1: %2.").arg(path, why).toStdString());
         EXPECT_TRUE(host.History.isEmpty()) << name;
     }
     EXPECT_EQ(host.Editor.DocumentCounter, 1);

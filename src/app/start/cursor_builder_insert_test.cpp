@@ -53,13 +53,16 @@ TEST_F(CursorBuilderInsert, ACursorThatFileOpenRefusesIsRefusedAndTheBuilderStay
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(shortDirectory);
     }
-    for (const QString& cursor : {TestDataPath("icons/findings/cur-reserved-nonzero.cur"), counted}) {
+    const std::pair<QString, const char*> refused[] = {
+        {TestDataPath("icons/findings/cur-reserved-nonzero.cur"), "it is no cursor file: its header is not an icon's or a cursor's"},
+        {counted, "it lists 65535 images but holds 1"}};
+    for (const auto& [cursor, why] : refused) {
         SCOPED_TRACE(cursor.toStdString());
         const QByteArray bytes = ReadFileBytes(cursor);
         said.clear();
         openFile = cursor;
         ASSERT_TRUE(ClickComponentByName(editani, "InsertBtn"));
-        EXPECT_EQ(said, QStringList{QString::fromLatin1(IconXPText::InvalidIcon)});
+        EXPECT_EQ(said.join('\n').toStdString(), QStringLiteral("Unable to insert %1: %2.").arg(cursor, QLatin1String(why)).toStdString());
         EXPECT_EQ(editani->FrameFiles, files);
         EXPECT_EQ(editani->CurrentFrame, 1);
         EXPECT_EQ(editani->FileCounter, counter);

@@ -139,8 +139,8 @@ TEST_F(DamagedFiles, APictureThatCannotBeReadIsRefusedByItsOwnName)
     }
 }
 
-// An icon refused with "Invalid icon format!" is not added to the open history, which the recent
-// files of the next start are made from.
+// An icon refused (its directory lists 79 images in 8 bytes) is not added to the open history,
+// which the recent files of the next start are made from.
 TEST_F(DamagedFiles, AnIconRefusedIsNotRememberedAmongTheFilesOpened)
 {
     const QString good = Copy("icons/pillow/hopper.ico", "good.ico");
@@ -151,7 +151,7 @@ TEST_F(DamagedFiles, AnIconRefusedIsNotRememberedAmongTheFilesOpened)
     ASSERT_EQ(count, "1");
     Told.clear();
     EXPECT_EQ(Open(bad), nullptr);
-    EXPECT_EQ(Told, QStringList{"Unable to open " + bad + ": Invalid icon format!"});
+    EXPECT_EQ(Told.join('\n').toStdString(), ("Unable to open " + bad + ": it lists 79 images but holds none.").toStdString());
     EXPECT_EQ(TIniFile(ini).ReadString("useropenfile", "filenum", "no"), count);
     EXPECT_EQ(TIniFile(ini).ReadString("useropenfile", "filename2", "no"), "no");
 }

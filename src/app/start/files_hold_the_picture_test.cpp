@@ -281,7 +281,7 @@ TEST_F(FilesHoldThePicture, EveryFailureNamesTheFileAndWhy)
          QStringLiteral("Unable to open %1: The file holds no frame.").arg(empty)},
         {"File > Open, a damaged icon",
          [&] { OpenDocument(badIcon); },
-         QStringLiteral("Unable to open %1: Invalid icon format!").arg(badIcon)},
+         QStringLiteral("Unable to open %1: it lists 79 images but holds none.").arg(badIcon)},
         {"cursor builder, Save onto a full disk",
          [&] {
              saveFile = full;

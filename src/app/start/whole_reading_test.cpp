@@ -219,7 +219,9 @@ TEST_F(WholeReading, CursorWithReservedWordIsRefusedAsTheIconRoadRefuses)
         ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
         said << boxes[0];
     }
-    EXPECT_EQ(said[0], QStringLiteral("Unable to open %1: %2").arg(asIcon, QString::fromLatin1(IconXPText::InvalidIcon)));
-    EXPECT_EQ(said[1], QStringLiteral("Unable to open %1: %2").arg(asCursor, QString::fromLatin1(IconXPText::InvalidIcon)));
+    EXPECT_EQ(said[0].toStdString(),
+              QStringLiteral("Unable to open %1: it is no icon file: its header is not an icon's or a cursor's.").arg(asIcon).toStdString());
+    EXPECT_EQ(said[1].toStdString(),
+              QStringLiteral("Unable to open %1: it is no cursor file: its header is not an icon's or a cursor's.").arg(asCursor).toStdString());
     EXPECT_EQ(ReadFileBytes(asCursor), ReadTestData("icons/findings/cur-reserved-nonzero.cur"));
 }

@@ -67,7 +67,8 @@ void ImagingControl::LoadFile(const QString& path)
 
     TRGBABuffer picture;
     const QString extension = QLatin1Char('.') + QFileInfo(path).suffix();
-    switch (ReadPictureData(data, extension, picture)) {
+    loadRefusal_.clear();
+    switch (ReadPictureData(data, extension, picture, &loadRefusal_)) {
     case TPictureReadResult::Ok:
         picture_ = std::move(picture);
         PictureChanged();

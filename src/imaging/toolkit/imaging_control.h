@@ -58,6 +58,9 @@ public:
     // Readies the view: clears a selection and shows the picture from the top-left corner.
     void PrepareView();
     void LoadFile(const QString& path);
+    // Why the last LoadFile found no picture it can read, in the words the user is told after
+    // "Unable to open <file>: "; empty after a picture was read.
+    const QString& LoadRefusal() const { return loadRefusal_; }
     // Takes a picture held in memory, losslessly, as LoadFile takes one from a file. A buffer
     // whose size does not match its pixels leaves the control without a picture.
     void LoadPicture(const TRGBABuffer& picture);
@@ -144,6 +147,7 @@ private:
     int Inset() const;
 
     TRGBABuffer picture_;
+    QString loadRefusal_;
     QImage view_;
     int borderStyle_ = 0;
     int mousePointer_ = 0;
