@@ -358,6 +358,12 @@ void SetStartupUpdateCheckRunner(TStartupUpdateCheckRunner runner)
 
 void Ticonmain::Close1Click(TObject*)
 {
+    // Close closes the window in front: another window of the work area (the import window, a
+    // viewer) in front of the projects is closed itself, not the project hidden behind it.
+    if (TForm* front = ActiveMDIChild(); front && !qobject_cast<Tnewiconview*>(front) && front->isVisible()) {
+        front->Close();
+        return;
+    }
     // With no project open the active document is the template, which every later project is
     // made after: it is no document of the user's to close.
     if (TForm* document = ActiveProjectWindow(*this))

@@ -4,6 +4,7 @@
 #include "framework/beep.h"
 #include "framework/commands.h"
 #include "framework/controls.h"
+#include "framework/dialogs.h"
 #include "framework/forms.h"
 #include "framework/menus.h"
 #include "mainwindow/command_routing.h"
@@ -135,6 +136,66 @@ bool ConditionHolds(Ticonmain& main, TKeyboardDispatch::TCondition condition)
     return overlay && overlay->Visible();
 }
 
+// Shortcuts of the main window whose commands do not act on the project's picture: they run
+// whatever window of the work area is in front.
+bool ActsWithoutTheProject(const QString& component)
+{
+    static const char* const kIndependent[] = {"New1",   "ToolButton1",          "Open1",
+                                               "ToolButton2", "Exit1",           "Help1",
+                                               "AnimationGIFBuilder1", "AnimationCursorBuilder1",
+                                               "CustomizeWindowsIcons1", "ToolButton23"};
+    for (const char* name : kIndependent)
+        if (component.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// A shortcut of the main window (a menu item's, or a Ctrl combination or function key of the
+// map) typed while another window of the work area is in front of the projects, which uses none
+// of them: Close closes that window, a command that does not act on the project runs, and one
+// that does says why it does not, as the project it would change is not the one in front. False
+// for a key that is no such shortcut: the window in front keeps it.
+bool RunShortcutOverWindow(Ticonmain& main, TMainMenu* menu, WORD key, TShiftState shift)
+{
+    const TShiftState held = shift & (TShiftState(ssShift) | ssCtrl | ssAlt);
+    QPointer<QObject> command;
+    QString words;
+    if (TMenuItem* item = menu ? menu->Items()->FindByShortCut(ShortCut(key, held)) : nullptr) {
+        command = item;
+        words = StripHotkey(item->Caption());
+    } else if (held == TShiftState(ssCtrl) || (held == TShiftState() && key >= VK_F1 && key <= VK_F12)) {
+        for (const TKeyboardDispatch::TKeyRow& row : TKeyboardDispatch::KeyMap())
+            if (row.Key == key && row.CtrlAlone == (held == TShiftState(ssCtrl)))
+                command = main.FindComponent(QLatin1String(row.Component));
+        if (auto* control = qobject_cast<TControl*>(command.data()))
+            words = control->Hint().section(QLatin1Char('|'), 0, 0).trimmed();
+    }
+    if (!command)
+        return false;
+    while (words.endsWith(QLatin1Char('.')))
+        words.chop(1);
+    TForm* front = main.ActiveMDIChild();
+    if (command->objectName().compare(QLatin1String("Close1"), Qt::CaseInsensitive) == 0) {
+        if (front)
+            front->Close();
+        return true;
+    }
+    if (ActsWithoutTheProject(command->objectName())) {
+        auto* item = qobject_cast<TMenuItem*>(command.data());
+        if (!item || item->Enabled())
+            ClickComponent(command);
+        else
+            MessageBeep(0);
+        return true;
+    }
+    if (!SayWhenNoDocumentInSight(main))
+        MessageBox(QStringLiteral("\"%1\" acts on the icon project, and \"%2\" is in front of it: bring the project "
+                                  "forward first.")
+                       .arg(words.trimmed(), front ? front->Caption() : QString()),
+                   QStringLiteral("Brelnova Studio"), MB_ICONINFORMATION);
+    return true;
+}
+
 } // namespace
 
 void TKeyboardDispatch::Install()
@@ -175,9 +236,14 @@ bool TKeyboardDispatch::HandleKey(QWidget* target, QKeyEvent* e)
                               (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo) ||
                                (shift == TShiftState(ssCtrl) && (key == 'Z' || key == 'Y')));
     const bool field = !functionKey && !documentUndo && TKeyboardDispatch::IsTextField(target);
+    const bool fieldKey = field && FieldTakesKey(target, e);
+    // With another window of the work area in front, the main window's shortcuts still do their
+    // work, or say why not; that window keeps every other key.
+    if (inFrame && !mainInFront && !fieldKey && !delivering && RunShortcutOverWindow(*main, menu, key, shift))
+        return true;
     // A window the work area shows in front of the documents keeps every key, as a text field
     // keeps the keys it edits with: no menu shortcut reaches the document hidden behind it.
-    if ((field && FieldTakesKey(target, e)) || (inFrame && !mainInFront)) {
+    if (fieldKey || (inFrame && !mainInFront)) {
         QPointer<TMenuItem> item = menu ? MenuItemForKey(*menu, key, shift) : nullptr;
         if (!item)
             return false;

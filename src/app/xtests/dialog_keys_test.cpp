@@ -165,8 +165,9 @@ bool ShowsSnapshot(const XDisplay& x, const XWindowInfo& main, const QRect& work
 }
 
 // Edit > Icon Snapshot covers the document without being modal. The arrows, a tool letter and the
-// menu's shortcuts typed then (Clear All, Save As) reach neither the hidden document nor the tools;
-// Escape closes the snapshot, and the keys reach the main window and the document again.
+// menu's shortcuts typed then (Clear All, Save As) reach neither the hidden document nor the tools:
+// the shortcuts say why; Escape closes the snapshot, and the keys reach the main window and the
+// document again.
 TEST_F(DialogKeys, TheSnapshotInFrontKeepsTheKeysFromTheDocumentBehindIt)
 {
     const QString a = session.Path(QStringLiteral("files/a.ico"));
@@ -195,8 +196,21 @@ TEST_F(DialogKeys, TheSnapshotInFrontKeepsTheKeysFromTheDocumentBehindIt)
     ASSERT_TRUE(menu.Id);
     Click(menu, snapshot.Item);
     ASSERT_TRUE(WaitFor([&] { return ShowsSnapshot(x, main, workArea); })) << "the snapshot did not show";
-    for (const char* key : {"Right", "i", "ctrl+k", "F2"})
+    for (const char* key : {"Right", "i"})
         x.Key(key);
+    // The menu's shortcuts for the document say why they do not act on it.
+    for (const char* key : {"ctrl+k", "F2"}) {
+        SCOPED_TRACE(key);
+        const std::set<unsigned long> before = ShownNow();
+        x.Key(key);
+        const XWindowInfo said = NewInFront(before);
+        ASSERT_TRUE(said.Id) << key << " said nothing; shown: " << ShownTitles();
+        EXPECT_EQ(said.Title, "Brelnova Studio");
+        x.Key("Escape");
+        ASSERT_TRUE(Gone(said, "Escape"));
+        ASSERT_TRUE(BackInFront(main));
+    }
+    ASSERT_TRUE(ShowsSnapshot(x, main, workArea)) << "Escape at the message closed the snapshot";
     // Escape reaches the snapshot, not a Save As opened over it.
     x.Key("Escape");
     EXPECT_TRUE(WaitFor([&] { return !ShowsSnapshot(x, main, workArea); })) << "Escape left the snapshot open";
