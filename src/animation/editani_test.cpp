@@ -132,12 +132,14 @@ TEST_F(AniBuilderTest, InsertTakesOnlyThirtyTwoPixelImagesOrAsks)
     EXPECT_EQ(b->CurrentFrame, before);
     EXPECT_EQ(b->Thumbnails[size_t(before - 1)].pixel(16, 16), 0xFF654321u);
 
-    // A file without an icon header adds nothing and says so.
+    // A file without an icon header adds nothing and says so, with the file and what is wrong.
     Answer(mrOk);
     asked.clear();
-    b->InsertFile(WriteTestFile(dir_.filePath("bad.ico"), QByteArray("\0\0\7\0\1\0", 6)));
+    const QString bad = WriteTestFile(dir_.filePath("bad.ico"), QByteArray("\0\0\7\0\1\0", 6));
+    b->InsertFile(bad);
     EXPECT_EQ(b->FrameCount(), 3);
-    EXPECT_EQ(asked, QStringList{"这不是标准的ico"});
+    EXPECT_EQ(asked, QStringList{"这不是标准的ico\n\nUnable to insert " + bad +
+                                 ": it is no icon file: its header is not an icon's or a cursor's."});
 }
 
 TEST_F(AniBuilderTest, FrameListOperations)

@@ -360,7 +360,10 @@ void Ticonmain::Close1Click(TObject*)
 {
     // Close closes the window in front: another window of the work area (the import window, a
     // viewer) in front of the projects is closed itself, not the project hidden behind it.
-    if (TForm* front = ActiveMDIChild(); front && !qobject_cast<Tnewiconview*>(front) && front->isVisible()) {
+    TForm* front = ActiveMDIChild();
+    const QWidget* frame = front ? front->MdiFrame() : nullptr;
+    if (front && !qobject_cast<Tnewiconview*>(front) && front->isVisible() && frame && frame->isVisible() &&
+        !frame->isMinimized()) {
         front->Close();
         return;
     }

@@ -155,7 +155,7 @@ bool ActsWithoutTheProject(const QString& component)
 // of them: Close closes that window, a command that does not act on the project runs, and one
 // that does says why it does not, as the project it would change is not the one in front. False
 // for a key that is no such shortcut: the window in front keeps it.
-bool RunShortcutOverWindow(Ticonmain& main, TMainMenu* menu, WORD key, TShiftState shift)
+bool RunShortcutOverWindow(Ticonmain& main, TForm* front, TMainMenu* menu, WORD key, TShiftState shift)
 {
     const TShiftState held = shift & (TShiftState(ssShift) | ssCtrl | ssAlt);
     QPointer<QObject> command;
@@ -174,7 +174,6 @@ bool RunShortcutOverWindow(Ticonmain& main, TMainMenu* menu, WORD key, TShiftSta
         return false;
     while (words.endsWith(QLatin1Char('.')))
         words.chop(1);
-    TForm* front = main.ActiveMDIChild();
     if (command->objectName().compare(QLatin1String("Close1"), Qt::CaseInsensitive) == 0) {
         if (front)
             front->Close();
@@ -239,8 +238,12 @@ bool TKeyboardDispatch::HandleKey(QWidget* target, QKeyEvent* e)
     const bool fieldKey = field && FieldTakesKey(target, e);
     // With another window of the work area in front, the main window's shortcuts still do their
     // work, or say why not; that window keeps every other key.
-    if (inFrame && !mainInFront && !fieldKey && !delivering && RunShortcutOverWindow(*main, menu, key, shift))
-        return true;
+    if (inFrame && !mainInFront && !fieldKey && !delivering) {
+        // The window the key was typed in, or the one in front of the work area.
+        TForm* front = form != main && !qobject_cast<Tnewiconview*>(form) ? form : main->ActiveMDIChild();
+        if (RunShortcutOverWindow(*main, front, menu, key, shift))
+            return true;
+    }
     // A window the work area shows in front of the documents keeps every key, as a text field
     // keeps the keys it edits with: no menu shortcut reaches the document hidden behind it.
     if (fieldKey || (inFrame && !mainInFront)) {

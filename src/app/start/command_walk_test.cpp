@@ -407,6 +407,12 @@ TEST_F(CommandWalk, EveryMenuItemAndToolButtonDoesItsWork)
         }
         if (row->Before)
             ClickComponentByName(iconmain, QLatin1String(row->Before));
+        // Close closes the window in front of the work area: the windows the walk opened there
+        // (the disk search) go first, so that it reaches the project.
+        if (name == QLatin1String("Close1"))
+            for (TForm* f : Screen->FormList())
+                if (f != iconmain && !qobject_cast<Tnewiconview*>(f) && f->MdiFrame() && f->isVisible())
+                    f->Close();
         answers.clear();
         opened.clear();
         GivePicture();

@@ -1,6 +1,7 @@
 // A closed import window gives back what it held, as a user meets it: ten windows opened one
-// over the other on a small bitmap and all closed leave the program's resident memory where one
-// window opened and closed left it, once the program's periodic trim has run.
+// over the other on a small bitmap and all closed with File > Close (which closes the window in
+// front, not the project behind it) leave the program's resident memory where one window opened
+// and closed left it, once the program's periodic trim has run.
 
 #include "app/start/testing_window_seams.h"
 
@@ -25,7 +26,8 @@ protected:
             return 0;
         return statm.readAll().split(' ').value(1).toLong() * 4;
     }
-    // Opens the file n times, each window over the last, then closes them all and lets them go.
+    // Opens the file n times, each window over the last, then closes them all with File > Close,
+    // which closes the window in front (the project behind them stays), and lets them go.
     void OpenAndCloseAll(const QString& file, int n)
     {
         std::vector<QPointer<Tloadimagedorv>> windows;
@@ -33,8 +35,12 @@ protected:
             windows.push_back(qobject_cast<Tloadimagedorv*>(OpenFile(file)));
             ASSERT_TRUE(windows.back());
         }
-        for (const auto& window : windows)
-            ASSERT_TRUE(ClickComponentByName(window, "suiButton2"));
+        const QString project = iconmain->ActiveDocumentName;
+        for (int i = 0; i < n; ++i) {
+            ASSERT_TRUE(ClickComponentByName(iconmain, "Close1"));
+            LetEventsRun();
+        }
+        EXPECT_TRUE(FindForm(project)) << "File > Close closed the project behind the windows";
         for (int i = 0; i < 3; ++i) {
             LetEventsRun();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
