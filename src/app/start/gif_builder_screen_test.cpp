@@ -47,14 +47,13 @@ protected:
 
 TEST_F(GifBuilderScreen, SaveKeepsTheScreenTheFileWasReadWith)
 {
-    // Frames past the screen: test_extents.gif's second frame lies at 50,50 on a 100x100 screen,
-    // the other pillow file's at 65535,65535; the suite's 2x2 screens hold frames that overlap
-    // and lie outside them.
+    // Frames past the screen: test_extents.gif's second frame lies at 50,50 on a 100x100 screen;
+    // the suite's 2x2 screens hold frames that overlap and lie outside them. (A frame reaching
+    // past 65535 is damaged, and saved inside the screen: see the builder's files.)
     const struct {
         const char* file;
         QSize screen;
     } cases[] = {{"gif/pillow/test_extents.gif", {100, 100}},
-                 {"gif/pillow/decompression_bomb_extents.gif", {100, 100}},
                  {"gif/suite/image-overlap-bg.gif", {2, 2}},
                  {"gif/suite/image-outside-bg.gif", {2, 2}}};
     for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include "app/start/testing_cursor_session.h"
 
 #include "animation/animator_form.h"
+#include "imaging/gif/gif_image.h"
 #include "import/loadimagedorv.h"
 #include "testsupport/testdata.h"
 

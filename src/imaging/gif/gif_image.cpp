@@ -679,6 +679,10 @@ bool TGIFFrame::ReadFrame(GifReader& in)
         z.WriteBuffer("\x02\x01\x2C\x00", 4);
         codeSize = 2;
     }
+    // A frame without width or height, or one reaching past the 65535 pixels a GIF's places
+    // have, is no image a GIF may hold: it is damaged, and said so.
+    if (width == 0 || height == 0 || left + width > 65535 || top + height > 65535)
+        corrupted_ = true;
     origin_ = {left, top};
     data_->Width = width;
     data_->Height = height;
@@ -1000,6 +1004,58 @@ void TGIFFrame::EncodeFrame()
             dib = SaveBitmapBytes(bitmap_.get());
     }
     EncodeFromDib(dib);
+}
+
+void TGIFFrame::MakeWholeFromShownPixels()
+{
+    TBitmap* shown = nullptr;
+    try {
+        shown = data_->Width > 0 && data_->Height > 0 ? GetBitmap() : nullptr;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception&) {
+        shown = nullptr;
+    }
+    const int transparent = TransparentIndex();
+    int index = transparent;
+    if (!shown || shown->Empty()) {
+        // Nothing shown: one pixel of a transparent entry (the frame's own, else the first) of
+        // the frame's colours.
+        index = transparent >= 0 ? transparent : 0;
+        TPaletteEntries palette(256, 0x808080);
+        TableToPalette(data_->ColorMap.Colors[0], std::clamp(data_->ColorMap.Count, 0, 256), palette.data());
+        auto bitmap = std::make_unique<TBitmap>();
+        bitmap->SetPixelFormat(pf8bit);
+        bitmap->SetPalette(palette);
+        bitmap->SetSize(1, 1);
+        *bitmap->ScanLine(0) = uint8_t(index);
+        bitmap_ = std::move(bitmap);
+        shown = bitmap_.get();
+        if (owner_)
+            owner_->Version = 2;
+    }
+    // The data of the pixels shown: their indices and their table (grey past the file's last
+    // entry, as they were shown), written as the frame's own table; the image's header and its
+    // screen stay as they were.
+    const QByteArray dib = SaveBitmapBytes(shown);
+    TGIFData* header = owner_ ? owner_->header_.get() : nullptr;
+    const TGIFColorTable keptTable = header ? header->ColorMap : TGIFColorTable();
+    const int keptBits = header ? header->BitsPerPixel : 0;
+    const uint16_t keptWidth = owner_ ? owner_->screenWidth_ : 0, keptHeight = owner_ ? owner_->screenHeight_ : 0;
+    data_ = std::make_shared<TGIFItem>();
+    EncodeFromDib(dib);
+    if (header) {
+        header->ColorMap = keptTable;
+        header->BitsPerPixel = keptBits;
+        owner_->screenWidth_ = keptWidth;
+        owner_->screenHeight_ = keptHeight;
+    }
+    localColors_ = true;
+    if (index >= 0 && index < data_->ColorMap.Count) {
+        transparentIndex_ = index;
+        transparentColor_ = data_->ColorMap.Color(index);
+    }
+    corrupted_ = false;
 }
 
 void TGIFFrame::ConvertToGrayscale(bool encode)
@@ -1809,10 +1865,44 @@ namespace {
 const bool kGifFormatRegistered = (RegisterGifFormat(), true);
 } // namespace
 
+void TGIFImage::PlaceDamagedFrames()
+{
+    // The screen the whole frames stand on: the file's, or the one they make.
+    int width = screenFromFile_ ? screenWidth_ : 0, height = screenFromFile_ ? screenHeight_ : 0;
+    std::vector<TGIFFrame*> damaged;
+    for (auto& frame : items_) {
+        if (frame->corrupted_) {
+            damaged.push_back(frame.get());
+        } else if (!screenFromFile_) {
+            width = std::max(width, frame->origin_.X + frame->GetWidth());
+            height = std::max(height, frame->origin_.Y + frame->GetHeight());
+        }
+    }
+    if (damaged.empty())
+        return;
+    for (TGIFFrame* frame : damaged) {
+        frame->MakeWholeFromShownPixels();
+        // Placed inside that screen, or one no larger than the frame itself: a frame lying past
+        // the screen would have readers make a screen of billions of pixels, or none.
+        const int w = frame->data_->Width, h = frame->data_->Height;
+        frame->origin_.X = std::clamp(frame->origin_.X, 0, std::max(width, w) - w);
+        frame->origin_.Y = std::clamp(frame->origin_.Y, 0, std::max(height, h) - h);
+    }
+    if (screenFromFile_) {
+        for (TGIFFrame* frame : damaged)
+            GrowScreen(frame->origin_.X + frame->data_->Width, frame->origin_.Y + frame->data_->Height);
+    } else {
+        RecomputeScreenSize();
+    }
+}
+
 void TGIFImage::WriteGif(TStream* target, bool sizePrefix)
 {
     if (items_.empty())
         RaiseGif(GifText::NoGifData);
+    // Frames read with data errors are written whole, from the pixels they show: their broken
+    // data would be refused by other readers, or read as something else.
+    PlaceDamagedFrames();
     EncodeFrames(false);
     if (header_->Comment.Count() > 0)
         Version = 2;

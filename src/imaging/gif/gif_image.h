@@ -160,6 +160,10 @@ public:
     // Replaces the colour table with its greys (for every sharer of the data) or reduces the
     // bitmap to greys, and with encode on makes the data from it.
     void ConvertToGrayscale(bool encode);
+    // A frame read with data errors: its data made again from the pixels it shows, at the size
+    // that was read, with its colours and transparent entry; a frame that shows no pixel (a side of
+    // 0, or data that decodes to nothing) becomes one transparent pixel. The frame is then whole.
+    void MakeWholeFromShownPixels();
 
 protected:
     void AssignTo(TPersistent* dest) override;
@@ -288,6 +292,9 @@ private:
     void DecodeFirstFrame();
     void ReadExtensionBlocks(GifReader& in, uint8_t& separator, std::vector<std::unique_ptr<TExtension>>& list);
     void GrowScreen(int right, int bottom);
+    // Makes every frame read with data errors whole from the pixels it shows and places it inside
+    // a screen that holds it.
+    void PlaceDamagedFrames();
     // After a frame got a new picture: the screen covers it.
     void FitScreenToFrame(TGIFFrame& frame);
 

@@ -1,5 +1,6 @@
-// Reads arbitrary bytes as a GIF and decodes every frame. A file that could be read must write,
-// and read back with the same frames decoding to the same pixels.
+// Reads arbitrary bytes as a GIF and decodes every frame. A file that could be read must write
+// whole, and read back with the same frames showing the same pixels (a frame that showed none
+// showing one transparent pixel).
 #include "framework/exceptions.h"
 #include "framework/streams.h"
 #include "imaging/gif/gif_image.h"
@@ -11,16 +12,34 @@
 
 namespace {
 
-// Each frame's BMP image, or an empty one where decoding fails.
-std::vector<QByteArray> DecodeFrames(TGIFImage& gif)
+// What a frame shows: its size and each pixel's colour, 0 where it is transparent; nothing for a
+// frame that shows no pixel or cannot be decoded.
+struct TShown {
+    int Width = 0, Height = 0;
+    std::vector<uint32_t> Pixels;
+    bool operator==(const TShown&) const = default;
+};
+
+std::vector<TShown> ShownFrames(TGIFImage& gif)
 {
-    std::vector<QByteArray> frames;
+    std::vector<TShown> frames;
     for (int i = 0; i < gif.GetCount(); ++i) {
+        TGIFFrame* frame = gif.GetFrame(i);
+        TShown shown;
+        std::vector<uint8_t> indices;
+        uint32_t colours[256];
         try {
-            frames.push_back(gif.GetFrame(i)->DecodeToDib());
+            if (frame->DecodeIndices(indices, colours) > 0) {
+                shown.Width = frame->ImageData()->Width;
+                shown.Height = frame->ImageData()->Height;
+                const int transparent = frame->TransparentIndex();
+                for (size_t k = 0; k < size_t(shown.Width) * size_t(shown.Height); ++k)
+                    shown.Pixels.push_back(indices[k] == transparent ? 0 : colours[indices[k]]);
+            }
         } catch (const Exception&) {
-            frames.emplace_back();
+            shown = TShown();
         }
+        frames.push_back(std::move(shown));
     }
     return frames;
 }
@@ -43,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const Exception&) {
         read = false;
     }
-    const std::vector<QByteArray> frames = DecodeFrames(gif);
+    const std::vector<TShown> frames = ShownFrames(gif);
     if (!read || gif.GetCount() == 0)
         return 0;
     TMemoryStream out;
@@ -63,7 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (back.GetCount() != gif.GetCount())
         Fail("the GIF read back has another number of frames");
-    if (DecodeFrames(back) != frames)
-        Fail("a frame of the GIF read back decodes to other pixels");
+    // Every frame shows what it showed; one that showed nothing is one transparent pixel.
+    const std::vector<TShown> again = ShownFrames(back);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const bool nothing = frames[i].Pixels.empty() && again[i].Width == 1 && again[i].Height == 1 &&
+                             again[i].Pixels == std::vector<uint32_t>{0};
+        if (again[i] != frames[i] && !nothing)
+            Fail("a frame of the GIF read back shows other pixels");
+    }
+    if (back.IsCorrupted())
+        Fail("the GIF written is damaged");
     return 0;
 }

@@ -404,7 +404,9 @@ TEST(GifImage, AFrameCostsWhatItsDataFillsWhereverItLies)
     }
 }
 
-TEST(GifImage, ZeroSizeFramesLoadEmptyAndSaveAgain)
+// A frame of no width or height loads empty and is damaged, as a GIF holds no such image; it is
+// saved as one transparent pixel, which every reader opens and which shows nothing as it did.
+TEST(GifImage, ZeroSizeFramesLoadEmptyAndSaveAsNothingShown)
 {
     for (const char* name : {"image-zero-width", "image-zero-height", "image-zero-size"}) {
         SCOPED_TRACE(name);
@@ -413,13 +415,18 @@ TEST(GifImage, ZeroSizeFramesLoadEmptyAndSaveAgain)
         ASSERT_EQ(gif.GetCount(), 1);
         EXPECT_EQ(gif.GetFrame(0)->GetWidth() * gif.GetFrame(0)->GetHeight(), 0);
         EXPECT_TRUE(gif.GetFrame(0)->GetBitmap()->Empty());
+        EXPECT_TRUE(gif.IsCorrupted());
         EXPECT_EQ(gif.GetScreenWidth(), 1);
         EXPECT_EQ(gif.GetScreenHeight(), 1);
         TGIFImage again;
         Read(again, Write(gif));
         ASSERT_EQ(again.GetCount(), 1);
-        EXPECT_EQ(again.GetFrame(0)->GetWidth() * again.GetFrame(0)->GetHeight(), 0);
         EXPECT_FALSE(again.IsCorrupted());
+        TGIFFrame* frame = again.GetFrame(0);
+        ASSERT_EQ(frame->GetWidth() * frame->GetHeight(), 1);
+        EXPECT_EQ(frame->GetBitmap()->PixelIndex(0, 0), frame->TransparentIndex());
+        EXPECT_EQ(again.GetScreenWidth(), 1);
+        EXPECT_EQ(again.GetScreenHeight(), 1);
     }
 }
 

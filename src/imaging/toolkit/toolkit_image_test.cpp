@@ -189,7 +189,7 @@ TEST_F(ToolkitImageTest, EveryGifTheProgramReadsLoadsWithItsPages)
     // Frames 65535 pixels long, and a screen of 65308 by 65386 whose one frame fills two rows, lie
     // beyond the control's side limit: refused before decoding.
     const QStringList tooLong = {QStringLiteral("max-width.gif"), QStringLiteral("max-height.gif"),
-                                 QStringLiteral("bug785973.gif")};
+                                 QStringLiteral("bug785973.gif"), QStringLiteral("decompression_bomb.gif")};
     // A stray byte after a frame ends the program's reader there, by its own rule; the image
     // library reads on to the frames after it.
     const QStringList readOn = {QStringLiteral("undefined-disposal.gif"), QStringLiteral("stream-breaks-after-two-frames.gif"),
