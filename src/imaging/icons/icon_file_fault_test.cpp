@@ -16,8 +16,8 @@ TEST(IconFileFault, SaysWhatIsWrongWithTheFileOrWhichImage)
     notAPicture.Data.fill('\x07', 4);
     Image oddDepth = sound;
     oddDepth.Data[14] = 7;
-    QByteArray png("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\x08\0\0\0\x08\0\x08\x06\0\0\0", 33);
-    png.append(QByteArray(40, '\0'));
+    QByteArray png("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\x08\0\0\0\x08\0\x08\x06\0\0\0", 29);
+    png.append(QByteArray(44, '\0')); // the header's checksum, then more of the file
     QByteArray unknownType = MakeIco({sound});
     unknownType[2] = 3;
     const struct {
