@@ -7,7 +7,6 @@
 #include "app/start/testing_window_seams.h"
 
 #include "document/testing_format_list.h"
-#include "mainwindow/entercolor.h"
 
 #include <QApplication>
 #include <QTest>
@@ -21,22 +20,6 @@ protected:
         WindowSeams::SetUp();
         InstallPatterns(dir.path());
     }
-    // The colour-value dialog answered with text, as a person types it into the HTML box.
-    static void TypeHtmlColour(const QString& text)
-    {
-        TDialogAnswererScope person([&](TDialogRequest& r) {
-            auto* dialog = qobject_cast<Tentercolor*>(r.Dialog);
-            if (!dialog)
-                return false;
-            dialog->FormShow(nullptr);
-            dialog->FindComponent("Edit1")->setProperty("Text", text);
-            dialog->suiButton1Click(nullptr);
-            r.Result = mrOk;
-            return true;
-        });
-        ASSERT_TRUE(ClickComponentByName(iconmain, "coloredit"));
-        LetEventsRun();
-    }
     // A pixel of the primary ("up") or secondary ("down") swatch, opaque.
     static QRgb Swatch(const char* which, int x, int y)
     {
@@ -46,16 +29,7 @@ protected:
     // is to.
     static void RightStroke(Tnewiconview* document, int row, int from, int to)
     {
-        const int z = document->Zoom;
-        const auto mouse = [&](QEvent::Type type, int cx, Qt::MouseButton button, Qt::MouseButtons held) {
-            const QPointF at(cx * z + z / 2, row * z + z / 2);
-            QMouseEvent e(type, at, document->iconview->mapToGlobal(at), button, held, Qt::NoModifier);
-            QApplication::sendEvent(document->iconview, &e);
-        };
-        mouse(QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton);
-        for (int cx = from + 1; cx <= to; ++cx)
-            mouse(QEvent::MouseMove, cx, Qt::NoButton, Qt::RightButton);
-        mouse(QEvent::MouseButtonRelease, to, Qt::RightButton, Qt::NoButton);
+        StrokeAlongRow(document, row, from, to, Qt::RightButton);
         LetEventsRun();
     }
     // A one-image icon file of 32 x 32 pixels at 4 bits whose table holds blue, yellow and black

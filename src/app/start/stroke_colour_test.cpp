@@ -5,7 +5,6 @@
 #include "app/start/testing_window_seams.h"
 
 #include "mainwindow/colour_panel.h"
-#include "mainwindow/entercolor.h"
 
 #include <functional>
 
@@ -17,22 +16,6 @@ protected:
     {
         WindowSeams::SetUp();
         InstallPatterns(dir.path());
-    }
-    // The colour-value dialog answered with text, as a person types it into the HTML box.
-    static void TypeHtmlColour(const QString& text)
-    {
-        TDialogAnswererScope person([&](TDialogRequest& r) {
-            auto* dialog = qobject_cast<Tentercolor*>(r.Dialog);
-            if (!dialog)
-                return false;
-            dialog->FormShow(nullptr);
-            dialog->FindComponent("Edit1")->setProperty("Text", text);
-            dialog->suiButton1Click(nullptr);
-            r.Result = mrOk;
-            return true;
-        });
-        ASSERT_TRUE(ClickComponentByName(iconmain, "coloredit"));
-        LetEventsRun();
     }
     // The primary swatch's pixel, opaque.
     static QRgb Swatch(int x, int y)

@@ -15,6 +15,7 @@
 #include "imaging/bitmap/image32.h"
 #include "imaging/icons/icon_xp.h"
 #include "imaging/icons/icon_xp_format.h"
+#include "mainwindow/entercolor.h"
 #include "platform/gdip.h"
 #include "settings/setwindow.h"
 #include "skin/controls/message_dialog.h"
@@ -266,9 +267,10 @@ protected:
     }
     // What the document's canvas shows, as a person sees it.
     static QImage Canvas(Tnewiconview* document) { return document->iconview->grab().toImage(); }
-    // A drag of the left button along row of the document's canvas, from cell to cell, through
-    // every cell between, with the tool chosen.
-    static void StrokeAlongRow(Tnewiconview* document, int row, int from, int to)
+    // A drag of the left (or the given) button along row of the document's canvas, from cell to
+    // cell, through every cell between, with the tool chosen; a click when from is to.
+    static void StrokeAlongRow(Tnewiconview* document, int row, int from, int to,
+                               Qt::MouseButton button = Qt::LeftButton)
     {
         const int z = document->Zoom;
         const auto mouse = [&](QEvent::Type type, int cx, Qt::MouseButton button, Qt::MouseButtons held) {
@@ -276,10 +278,26 @@ protected:
             QMouseEvent e(type, at, document->iconview->mapToGlobal(at), button, held, Qt::NoModifier);
             QApplication::sendEvent(document->iconview, &e);
         };
-        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonPress, from, button, button);
         for (int cx = from + 1; cx <= to; ++cx)
-            mouse(QEvent::MouseMove, cx, Qt::NoButton, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+            mouse(QEvent::MouseMove, cx, Qt::NoButton, button);
+        mouse(QEvent::MouseButtonRelease, to, button, Qt::NoButton);
+    }
+    // The colour-value dialog answered with text, as a person types it into the HTML box.
+    static void TypeHtmlColour(const QString& text)
+    {
+        TDialogAnswererScope person([&](TDialogRequest& r) {
+            auto* dialog = qobject_cast<Tentercolor*>(r.Dialog);
+            if (!dialog)
+                return false;
+            dialog->FormShow(nullptr);
+            dialog->FindComponent("Edit1")->setProperty("Text", text);
+            dialog->suiButton1Click(nullptr);
+            r.Result = mrOk;
+            return true;
+        });
+        ASSERT_TRUE(ClickComponentByName(iconmain, "coloredit"));
+        LetEventsRun();
     }
     // A press, a move and a release of the left button on the document's selection overlay, at
     // the middle of the cells given.
