@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
@@ -95,6 +96,35 @@ bool FieldTakesKey(QWidget* field, QKeyEvent* e)
     return probe.isAccepted();
 }
 
+// The window in front of the work area is the one the user sees there: a window that a key
+// closed a moment ago is hidden, yet stays the active child (and keeps the focus) until the work
+// area hears of it, so keys typed right after it belong to the one activated last of those still
+// shown.
+TForm* ShownFrontChild(Ticonmain* main)
+{
+    TForm* front = main->ActiveMDIChild();
+    QMdiArea* area = main->ClientArea();
+    if (!front || front->isVisible() || !area)
+        return front;
+    const QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        auto* form = qobject_cast<TForm*>((*it)->widget());
+        if (form && form->isVisible() && (*it)->isVisible() && !(*it)->isMinimized())
+            return form;
+    }
+    return nullptr;
+}
+
+// The window a key was typed in: the one holding its target, or the main window when that one
+// was closed before the key came (its focus not yet moved on), where the front decides.
+TForm* KeyForm(QWidget* target, Ticonmain* main)
+{
+    TForm* form = FormOfWidget(target);
+    if (form && form != main && !form->isVisible() && target->window() == main)
+        return main;
+    return form;
+}
+
 // The main window itself or one of the document windows in its client area, with a document (or
 // nothing) in front of the work area and no modal window open over them. A key typed into a
 // dialog, a builder or a question box belongs there, and so does one typed while the work area
@@ -105,10 +135,10 @@ bool InMainFrame(QWidget* target, Ticonmain* main)
 {
     if (target->window() != main || QApplication::activeModalWidget())
         return false;
-    TForm* form = FormOfWidget(target);
+    TForm* form = KeyForm(target, main);
     if (form != main && !qobject_cast<Tnewiconview*>(form))
         return false;
-    TForm* front = main->ActiveMDIChild();
+    TForm* front = ShownFrontChild(main);
     return !front || qobject_cast<Tnewiconview*>(front);
 }
 
@@ -215,7 +245,7 @@ bool TKeyboardDispatch::HandleKey(QWidget* target, QKeyEvent* e)
     Ticonmain* main = iconmain;
     if (!main || !target || delivering)
         return false;
-    TForm* form = FormOfWidget(target);
+    TForm* form = KeyForm(target, main);
     if (!form)
         return false; // an open menu or another toolkit window has the key
     const WORD key = QtKeyToVirtualKey(e->key());
@@ -240,7 +270,7 @@ bool TKeyboardDispatch::HandleKey(QWidget* target, QKeyEvent* e)
     // work, or say why not; that window keeps every other key.
     if (inFrame && !mainInFront && !fieldKey && !delivering) {
         // The window the key was typed in, or the one in front of the work area.
-        TForm* front = form != main && !qobject_cast<Tnewiconview*>(form) ? form : main->ActiveMDIChild();
+        TForm* front = form != main && !qobject_cast<Tnewiconview*>(form) ? form : ShownFrontChild(main);
         if (RunShortcutOverWindow(*main, front, menu, key, shift))
             return true;
     }
