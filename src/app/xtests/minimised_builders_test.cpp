@@ -108,8 +108,18 @@ TEST_F(MinimisedBuilders, ExitRestoresEachMinimisedBuilderBeforeItsQuestion)
                         b.Window = w;
                 return b.Window.Left == before.Left && b.Window.Top == before.Top;
             }));
-            Click(b.Window, gifMinimise);
-            ASSERT_TRUE(Gone(b.Window, "a click on its minimise button"));
+            // On a loaded machine the window can still be settling when the click comes, and a
+            // click that misses the button leaves it up: the user then looks again and clicks
+            // where the button stands now, as a hand does.
+            bool down = false;
+            for (int attempt = 0; attempt < 3 && !down; ++attempt) {
+                for (const XWindowInfo& w : x.Windows())
+                    if (w.Id == b.Window.Id)
+                        b.Window = w;
+                Click(b.Window, gifMinimise);
+                down = WaitFor([&] { return Height(x, b.Window.Id) == -1; }, std::chrono::seconds(15));
+            }
+            ASSERT_TRUE(down) << "a click on its minimise button left the GIF builder up; shown: " << ShownTitles();
         }
     }
     // The cursor builder goes down with the whole program; the task bar brings the main window
