@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <set>
 #include <thread>
 
@@ -118,6 +119,9 @@ TEST_F(MinimisedBuilders, ExitRestoresEachMinimisedBuilderBeforeItsQuestion)
                         b.Window = w;
                 Click(b.Window, gifMinimise);
                 down = WaitFor([&] { return Height(x, b.Window.Id) == -1; }, std::chrono::seconds(15));
+                if (!down)
+                    std::fprintf(stderr, "click %d on the GIF builder's minimise button at %d,%d left it up\n",
+                                 attempt + 1, b.Window.Left + gifMinimise.x(), b.Window.Top + gifMinimise.y());
             }
             ASSERT_TRUE(down) << "a click on its minimise button left the GIF builder up; shown: " << ShownTitles();
         }
