@@ -9,6 +9,7 @@
 #include "framework/menus.h"
 #include "mainwindow/command_routing.h"
 #include "mainwindow/iconmain.h"
+#include "mainwindow/work_area_windows.h"
 #include "skin/form_frame.h"
 
 #include <QAbstractSpinBox>
@@ -106,13 +107,8 @@ TForm* ShownFrontChild(Ticonmain* main)
     QMdiArea* area = main->ClientArea();
     if (!front || front->isVisible() || !area)
         return front;
-    const QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::ActivationHistoryOrder);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        auto* form = qobject_cast<TForm*>((*it)->widget());
-        if (form && form->isVisible() && (*it)->isVisible() && !(*it)->isMinimized())
-            return form;
-    }
-    return nullptr;
+    QMdiSubWindow* shown = LastShownWindow(area);
+    return shown ? qobject_cast<TForm*>(shown->widget()) : nullptr;
 }
 
 // The window a key was typed in: the one holding its target, or the main window when that one

@@ -37,17 +37,22 @@ private:
     {
         if (area->activeSubWindow() && area->activeSubWindow()->isVisible())
             return;
-        const QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::ActivationHistoryOrder);
-        for (auto it = order.crbegin(); it != order.crend(); ++it)
-            if ((*it)->isVisible() && !(*it)->isMinimized()) {
-                area->setActiveSubWindow(*it);
-                return;
-            }
+        if (QMdiSubWindow* shown = LastShownWindow(area))
+            area->setActiveSubWindow(shown);
     }
     QMdiSubWindow* frame_;
 };
 
 } // namespace
+
+QMdiSubWindow* LastShownWindow(const QMdiArea* area)
+{
+    const QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = order.crbegin(); it != order.crend(); ++it)
+        if ((*it)->isVisible() && !(*it)->isMinimized() && (*it)->widget() && (*it)->widget()->isVisible())
+            return *it;
+    return nullptr;
+}
 
 void ShowInWorkArea(TForm& window, const QRect& bounds)
 {

@@ -4,6 +4,7 @@
 // import window, the multi-frame viewer, the disk search and the icon snapshot.
 
 class QMdiArea;
+class QMdiSubWindow;
 class QRect;
 class TForm;
 
@@ -14,3 +15,7 @@ void ShowInWorkArea(TForm& window, const QRect& bounds);
 // A maximised document stays maximised while a window of the work area is shown over it or used:
 // only another document brought to the front takes the maximised state over from it.
 void KeepMaximisedDocuments(QMdiArea* area);
+
+// The window of the work area activated last of those the user sees there (shown, with its
+// content shown, and not minimised); nullptr when there is none.
+QMdiSubWindow* LastShownWindow(const QMdiArea* area);
