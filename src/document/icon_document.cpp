@@ -533,9 +533,24 @@ GpBitmap* TIconDocument::DialogPreview() const
     const TDialogWatch& w = dialogWatch_;
     if (!w.Preview || w.Format != CurrentFormat())
         return nullptr;
-    // The preview of a picture the format no longer holds shows nothing of it.
+    // The preview of a picture the format no longer holds shows nothing of it, and is computed
+    // again from the picture as it now is.
     const QImage* now = GdipImageData(CurrentImage());
-    return now && *now == w.Source ? w.Preview : nullptr;
+    if (now && *now == w.Source)
+        return w.Preview;
+    DialogPreviewFoundOutOfDate();
+    return nullptr;
+}
+
+void TIconDocument::RenewOutOfDateDialogPreview()
+{
+    TDialogWatch& w = dialogWatch_;
+    if (w.Busy || !w.Preview || w.Format != CurrentFormat())
+        return;
+    if (const QImage* now = GdipImageData(CurrentImage()); now && *now == w.Source)
+        return;
+    HideDialogPreview();
+    TellDialogOfChange();
 }
 
 GpBitmap* TIconDocument::TakeDialogPreview()

@@ -212,6 +212,12 @@ public:
     GpBitmap* TakeDialogPreview();
     // Redraws what shows the current format after its preview came or went.
     virtual void DialogPreviewChanged() {}
+    // Whatever wrote the current format's pixels since its preview was computed (a stroke, a
+    // command, another dialog's result, the master opacity, a new format given its number), the
+    // preview shows no more and the dialog is told, to compute it again from the picture as it
+    // now is. Run by the window once the work of the moment is done, whenever a preview was
+    // found out of date.
+    void RenewOutOfDateDialogPreview();
 
     // ---- histories and colour tables follow their pictures ----
     // After the formats were put in a new order: newOrder[k] is the old number of the format now
@@ -226,6 +232,9 @@ public:
 protected:
     // The document window's name: it names the history folder.
     virtual QString DocumentName() const = 0;
+    // Said when what shows the current format found its preview out of date: the window runs
+    // RenewOutOfDateDialogPreview once the work of the moment is done.
+    virtual void DialogPreviewFoundOutOfDate() const {}
 
 private:
     struct TOwnPalette {

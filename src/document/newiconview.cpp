@@ -462,6 +462,21 @@ void Tnewiconview::DialogPreviewChanged()
     RepaintFormatList();
 }
 
+void Tnewiconview::DialogPreviewFoundOutOfDate() const
+{
+    if (previewRenewalQueued_)
+        return;
+    previewRenewalQueued_ = true;
+    auto* self = const_cast<Tnewiconview*>(this);
+    QMetaObject::invokeMethod(
+        self,
+        [self] {
+            self->previewRenewalQueued_ = false;
+            self->RenewOutOfDateDialogPreview();
+        },
+        Qt::QueuedConnection);
+}
+
 void Tnewiconview::RepaintFormatList()
 {
     if (MyListBox1)

@@ -259,6 +259,7 @@ public:
 protected:
     QString DocumentName() const override { return objectName(); }
     void DialogPreviewChanged() override;
+    void DialogPreviewFoundOutOfDate() const override;
     // The drawn title follows the window's caption, whoever sets it.
     void TextChanged() override;
     // A size the window takes without a command (maximised, restored, its edge dragged) refits
@@ -266,6 +267,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // A preview found out of date is renewed once, when the work of the moment is done.
+    mutable bool previewRenewalQueued_ = false;
     void BindComponents();
     void FreeGridLayer();
     void SetCanvasSize(int width, int height);

@@ -234,6 +234,8 @@ void Tnewiconview::FinishFormatAdd()
     OfferFormatRemoval(CurrentFormat());
     if (TMyListBox* list = FormatList())
         list->Repaint();
+    // The Edit menu offers the standard format the project now lacks, and makes that one.
+    MyListBox1MouseMove(this, TShiftState(), 0, 0);
 }
 
 void Tnewiconview::BitBtn18Click(TObject*)
@@ -272,7 +274,6 @@ void Tnewiconview::Create3232WinXPImageFormat1Click(TObject*)
     AppendFormat(*this, false);
     SyncFormatListItems();
     FinishFormatAdd();
-    MyListBox1MouseMove(this, TShiftState(), 0, 0);
 }
 
 void Tnewiconview::BitBtn37Click(TObject*)
@@ -307,6 +308,7 @@ void Tnewiconview::deleteformatClick(TObject*)
     MyListBox1Click(this);
     list->Repaint();
     ScrollBox2->Repaint();
+    MyListBox1MouseMove(this, TShiftState(), 0, 0);
 }
 
 void Tnewiconview::RemoveImageFormat1Click(TObject*)

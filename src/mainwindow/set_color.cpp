@@ -128,8 +128,15 @@ void Tset_color::FollowFront(TFrontChange change)
     Tnewiconview* target = Target();
     // A format removed gives the next one its number: the picture in sight is another all the
     // same.
-    if (front && front == target && front->CurrentFormat() == targetFormat_ && change != TFrontChange::FormatRemoved)
+    if (front && front == target && front->CurrentFormat() == targetFormat_ && change != TFrontChange::FormatRemoved) {
+        // The number may hold another picture now (a new format put in its place): a preview
+        // taken from sight meanwhile shows again, computed from the picture in sight.
+        if (showAgain_) {
+            sourceStale_ = true;
+            RunCurrentEffect();
+        }
         return;
+    }
     // A preview was in sight, or went from sight when the format it lay on left the front.
     const bool previewed = hasResult_ || std::exchange(showAgain_, false);
     // The picture that left sight shows its own picture again; a closed document took the
