@@ -333,6 +333,13 @@ void CanvasMouseDown(Tnewiconview& doc, TMouseButton button, TShiftState, int x,
     doc.StrokeColorG = s->EditText(QStringLiteral("upg")).trimmed();
     doc.StrokeColorB = s->EditText(QStringLiteral("upb")).trimmed();
 
+    // A format without alpha draws the colours chosen opaque (the transparent colour erases);
+    // the colours stay chosen as they are.
+    doc.StrokeSecondaryA = s->EditText(QStringLiteral("downa"));
+    if (KindWithoutAlpha(doc.CurrentKind))
+        for (const char* alpha : {"upa", "downa"})
+            if (s->EditText(QLatin1String(alpha)).trimmed() != QLatin1String("0"))
+                s->SetEditText(QLatin1String(alpha), QStringLiteral("255"));
     // An erasing stroke draws its mask in opaque white and erases from the format as it is now.
     if (s->EditText(QStringLiteral("upa")) == QLatin1String("0")) {
         for (const char* e : {"upa", "upr", "upg", "upb"})
@@ -433,6 +440,7 @@ void CanvasMouseUp(Tnewiconview& doc, TMouseButton button, TShiftState shift, in
     s->SetEditText(QStringLiteral("upr"), doc.StrokeColorR);
     s->SetEditText(QStringLiteral("upg"), doc.StrokeColorG);
     s->SetEditText(QStringLiteral("upb"), doc.StrokeColorB);
+    s->SetEditText(QStringLiteral("downa"), doc.StrokeSecondaryA);
     doc.MouseIsDown = false;
 
     const int tool = s->CurrentTool;

@@ -143,10 +143,8 @@ void SwitchColorPanel(const QString& kind, bool asListClick)
     if (!s)
         return;
     const bool xp = kind == QLatin1String("XP");
-    if (asListClick && !xp) {
-        s->SetEditText(QStringLiteral("colora"), QStringLiteral("255"));
-        s->SetEditText(QStringLiteral("downa"), QStringLiteral("255"));
-    }
+    // The colours chosen and their opacity stay as they are: a format without alpha draws them
+    // opaque, and a palette format shows and draws the nearest colours of its table.
     for (const char* name : {"colorbara", "colora", "ca"})
         s->SetControlVisible(QLatin1String(name), xp);
     s->SetControlVisible(QStringLiteral("colorxp"), xp || kind == QLatin1String("16.8M"));

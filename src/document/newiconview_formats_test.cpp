@@ -142,6 +142,7 @@ TEST_F(FormatWindow, ListClickSwitchesTheColourPanelByKind)
     for (const Case& c : cases) {
         state.Log.clear();
         state.Edits["colora"] = "77";
+        state.Edits["downa"] = "66";
         list->SetItemIndex(c.entry);
         ASSERT_TRUE(ClickComponentByName(doc, "BitBtn46"));
         EXPECT_EQ(doc->CurrentFormat(), c.entry + 1);
@@ -153,7 +154,9 @@ TEST_F(FormatWindow, ListClickSwitchesTheColourPanelByKind)
         EXPECT_EQ(state.Visible.value("colorxp"), c.colorxp) << c.kind;
         for (const char* well : {"color256", "color16", "color1"})
             EXPECT_EQ(state.Visible.value(well), c.well && QString(well) == c.well) << c.kind << well;
-        EXPECT_EQ(state.Edits.value("colora"), c.xp ? "77" : "255") << c.kind;
+        // The opacity chosen stays chosen whatever kind is looked at.
+        EXPECT_EQ(state.Edits.value("colora"), "77") << c.kind;
+        EXPECT_EQ(state.Edits.value("downa"), "66") << c.kind;
         EXPECT_EQ(state.Log.contains("colorbaraChange"), c.handler && QString(c.handler) == "colorbaraChange");
         EXPECT_EQ(state.Log.contains("colorbarrChange"), c.handler && QString(c.handler) == "colorbarrChange");
         EXPECT_TRUE(state.Enabled.value("ToolButton11"));

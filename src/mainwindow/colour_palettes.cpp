@@ -193,6 +193,8 @@ void Ticonmain::ShowDrawingColourOfFront()
     PaintSwatchFromStore(QStringLiteral("up"));
     PaintSwatchFromStore(QStringLiteral("down"));
     SelectSwatch(SwatchTarget);
+    // The readout the pattern left blank shows the colour again, though no bar moved.
+    colorbarrChange(nullptr);
 }
 
 void Ticonmain::colorxpMouseDown(TObject*, TMouseButton, TShiftState, int, int)

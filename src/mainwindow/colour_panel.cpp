@@ -57,9 +57,10 @@ uint32_t ColourAsDrawnInFront(uint32_t argb)
     Tnewiconview* doc = TFrontWatch::Instance().Document();
     if (!doc || !IsPaletteKind(doc->CurrentKind))
         return argb;
-    // The very reduction a stroke's release makes, on one pixel of the colour.
+    // The very reduction a stroke's release makes, on one pixel of the colour, which a stroke
+    // there draws opaque unless it is the transparent colour.
     QImage pixel(1, 1, QImage::Format_ARGB32);
-    pixel.setPixel(0, 0, argb);
+    pixel.setPixel(0, 0, qAlpha(argb) == 0 ? argb : argb | 0xFF000000u);
     GpImage* image = GdipImageFromQImage(pixel);
     GpImage* reduced = KindReducedCopy(*doc, image);
     const QImage* drawn = GdipImageData(reduced);

@@ -1,0 +1,134 @@
+// A colour chosen stays chosen, its opacity with it, whatever format is looked at: a 256-colour,
+// 16-colour or two-colour format shows and draws what its table makes of the colour, and back on
+// the 32-bit format a stroke draws the colour chosen, as the saved file shows.
+
+#include "app/start/testing_four_formats.h"
+
+namespace {
+
+class ChosenColour : public FourFormatsProgram {
+protected:
+    void SetUp() override
+    {
+        FourFormatsProgram::SetUp();
+        InstallPatterns(dir.path());
+    }
+    static std::string Stored(const char* swatch)
+    {
+        QStringList v;
+        for (const char* c : {"a", "r", "g", "b"})
+            v << iconmain->EditText(QLatin1String(swatch) + QLatin1String(c));
+        return v.join(',').toStdString();
+    }
+    // A click on a format, with the pause the panel takes after it run out.
+    static void View(Tnewiconview* project, const char* kind)
+    {
+        ClickFormat(project, FormatOf(project, kind));
+        LetEventsRun();
+        iconmain->Timer1Timer(nullptr);
+    }
+    // The pencil along the top row of the 32-bit format, from cell 2 to 9.
+    static void Stroke(Tnewiconview* project)
+    {
+        ASSERT_TRUE(ClickComponentByName(iconmain, "tool_1"));
+        StrokeAlongRow(project, 0, 2, 9);
+    }
+};
+
+} // namespace
+
+TEST_F(ChosenColour, AColourAndItsOpacityStayChosenOnEveryKindOfFormat)
+{
+    const QString file = dir.filePath("four.ico");
+    Tnewiconview* project = FourFormats(file);
+    ASSERT_TRUE(project);
+    // A stroke on transparency leaves the colour as it is chosen.
+    Fill(project, 0);
+    for (const int alpha : {1, 128, 254})
+        for (const char* kind : {"256", "16", "Mono"}) {
+            SCOPED_TRACE(std::to_string(alpha) + " on " + kind);
+            View(project, "XP");
+            TypeHtmlColour("FF0000");
+            iconmain->Timer1Timer(nullptr);
+            iconmain->SetEditText("colora", QString::number(alpha));
+            const std::string chosen = std::to_string(alpha) + ",255,0,0";
+            ASSERT_EQ(Stored("up"), chosen);
+            const std::string secondary = Stored("down");
+            const QImage own = Picture(project);
+            Stroke(project);
+            const QImage drawnBefore = Picture(project);
+            ASSERT_EQ(drawnBefore.pixel(2, 0), qRgba(255, 0, 0, alpha)) << "the stroke drew another colour";
+            ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton5")); // Undo
+            ASSERT_EQ(Picture(project), own);
+
+            View(project, kind);
+            EXPECT_EQ(Stored("up"), chosen) << "looking at the format changed the colour chosen";
+            EXPECT_EQ(Stored("down"), secondary) << "looking at the format changed the secondary colour";
+            View(project, "XP");
+            EXPECT_EQ(Stored("up"), chosen);
+            EXPECT_EQ(Stored("down"), secondary);
+            EXPECT_EQ(iconmain->EditText("colora"), QString::number(alpha)) << "the panel shows another opacity";
+            EXPECT_EQ(iconmain->EditText("coloredit"), "FF0000") << "the panel shows another colour";
+            EXPECT_EQ(iconmain->FindComponent("alabel")->property("Caption").toString(), QStringLiteral("A:%1").arg(alpha));
+
+            Stroke(project);
+            EXPECT_EQ(Picture(project), drawnBefore) << "the stroke drew another colour than the one chosen";
+            CtrlS();
+            EXPECT_EQ(Images(file).at("XP"), drawnBefore) << "the file holds another stroke than the one drawn";
+            ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton5")); // Undo
+        }
+}
+
+// On a 256-colour format the panel shows the colour its table makes of the colour chosen, and a
+// stroke of either button there draws that colour opaque, whatever the opacity chosen, which stays
+// chosen.
+TEST_F(ChosenColour, APaletteFormatShowsAndDrawsItsNearestColour)
+{
+    const QString file = dir.filePath("four.ico");
+    Tnewiconview* project = FourFormats(file);
+    ASSERT_TRUE(project);
+    View(project, "XP");
+    TypeHtmlColour("FF0000");
+    iconmain->Timer1Timer(nullptr);
+    iconmain->SetEditText("colora", "128");
+    // The secondary colour 0000FF at 100.
+    iconmain->downClick(nullptr);
+    TypeHtmlColour("0000FF");
+    iconmain->Timer1Timer(nullptr);
+    iconmain->SetEditText("colora", "100");
+    ASSERT_EQ(Stored("down"), "100,0,0,255");
+    iconmain->upClick(nullptr);
+    iconmain->Timer1Timer(nullptr);
+    View(project, "256");
+    EXPECT_EQ(iconmain->EditText("coloredit"), "FF0000");
+    EXPECT_EQ(iconmain->EditText("colora"), "255");
+    Fill(project, 0);
+    Stroke(project);
+    StrokeAlongRow(project, 1, 2, 9, Qt::RightButton);
+    const auto expected = [](int, int y) { return y == 0 ? qRgb(255, 0, 0) : qRgb(0, 0, 255); };
+    std::vector<QPoint> cells = Row(0, 2, 9);
+    for (const QPoint& c : Row(1, 2, 9))
+        cells.push_back(c);
+    EXPECT_EQ(CellsUnlike(Picture(project), cells, expected), "");
+    CtrlS();
+    EXPECT_EQ(CellsUnlike(Images(file).at("256"), cells, expected), "");
+    EXPECT_EQ(Stored("up"), "128,255,0,0");
+    EXPECT_EQ(Stored("down"), "100,0,0,255");
+}
+
+// A 32-bit document brought in front from a 16-colour one: the readout shows the colour chosen
+// at once, where the 16-colour format's pattern had left it blank.
+TEST_F(ChosenColour, TheReadoutShowsTheColourOnA32BitDocumentReachedFromA16ColourOne)
+{
+    TypeHtmlColour("20A040");
+    iconmain->Timer1Timer(nullptr);
+    Tnewiconview* sixteen = NewProject("iconsize32", "iconcolor16");
+    ASSERT_TRUE(sixteen);
+    LetEventsRun();
+    ASSERT_EQ(iconmain->FindComponent("rlabel")->property("Caption").toString(), "R:") << "the pattern shows a colour";
+    ClickTitleBar(doc);
+    LetEventsRun();
+    ASSERT_EQ(doc->CurrentKind, "XP");
+    for (const auto& [label, text] : {std::pair{"alabel", "A:255"}, {"rlabel", "R:32"}, {"glabel", "G:160"}, {"blabel", "B:64"}})
+        EXPECT_EQ(iconmain->FindComponent(label)->property("Caption").toString(), text) << label;
+}
