@@ -94,6 +94,17 @@ void Ticonmain::ColorBalance1Click(TObject*)
     d.ShowModal();
 }
 
+namespace {
+
+// The commands on the picture in front that share the Effects and Filters menus with the effects:
+// greyed as the effects are while the menu shows no document in sight, and enabled again when it
+// closes, so that their keys say why they do nothing rather than nothing at all.
+const char* const kPictureCommandItems[] = {"ShiftLeft1",     "ShiftRight1",     "ShiftUp1",        "ShiftDown1",
+                                            "Rotate90Right1", "Rotate90Left1",   "ArbitraryRotation1",
+                                            "FlipHorizontal1", "FlipVertical1",  "ReplaceColors1",  "ExchangeColors1"};
+
+} // namespace
+
 void Ticonmain::UpdateEffectItems()
 {
     const bool enabled = ActiveProjectWindow(*this) != nullptr;
@@ -102,11 +113,20 @@ void Ticonmain::UpdateEffectItems()
             item->SetEnabled(enabled);
     if (auto* item = qobject_cast<TMenuItem*>(FindComponent(QStringLiteral("ColorBalance1"))))
         item->SetEnabled(enabled);
+    for (const char* name : kPictureCommandItems)
+        if (auto* item = qobject_cast<TMenuItem*>(FindComponent(QLatin1String(name))))
+            item->SetEnabled(enabled);
 }
 
 void Ticonmain::ConnectEffectMenus()
 {
     for (const char* name : {"Effects1", "Filters1"})
-        if (auto* item = qobject_cast<TMenuItem*>(FindComponent(QLatin1String(name))))
+        if (auto* item = qobject_cast<TMenuItem*>(FindComponent(QLatin1String(name)))) {
             connect(item->SubMenu(), &QMenu::aboutToShow, this, [this] { UpdateEffectItems(); });
+            connect(item->SubMenu(), &QMenu::aboutToHide, this, [this] {
+                for (const char* command : kPictureCommandItems)
+                    if (auto* commandItem = qobject_cast<TMenuItem*>(FindComponent(QLatin1String(command))))
+                        commandItem->SetEnabled(true);
+            });
+        }
 }
