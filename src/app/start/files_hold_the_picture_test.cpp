@@ -394,3 +394,28 @@ TEST_P(StartedWithAFileOfAnotherType, SaysItDoesNotOpenIt)
 
 INSTANTIATE_TEST_SUITE_P(Types, StartedWithAFileOfAnotherType, ::testing::Values(".pnm", ".ppm", ".xpm", ".xbm", ".qtif"),
                          [](const auto& info) { return std::string(info.param + 1); });
+
+namespace {
+
+// The program started with a file of a type it opens, which cannot be read.
+class StartedWithAFileItCannotRead : public StartedWithAFileOfAnotherType {};
+
+} // namespace
+
+// It says which file it leaves, and opens its first project as it would without one, whatever the
+// kind of the file: an icon refused leaves it as a cursor, an animated cursor or a library does.
+TEST_P(StartedWithAFileItCannotRead, SaysSoAndOpensItsFirstProject)
+{
+    LetEventsRun();
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    EXPECT_TRUE(told[0].contains(file)) << told[0].toStdString();
+    EXPECT_EQ(iconmain->ActiveDocumentName, doc->objectName());
+    EXPECT_EQ(doc->Caption(), QStringLiteral("Project 1"));
+    int documents = 0;
+    for (TForm* form : Screen->FormList())
+        documents += qobject_cast<Tnewiconview*>(form) && form != FindForm(QStringLiteral("newiconview"));
+    EXPECT_EQ(documents, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, StartedWithAFileItCannotRead, ::testing::Values(".ico", ".cur", ".ani", ".icl"),
+                         [](const auto& info) { return std::string(info.param + 1); });
