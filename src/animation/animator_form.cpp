@@ -38,6 +38,7 @@
 #include "imaging/gif/graphic_utils.h"
 #include "imaging/icons/icon_file_fault.h"
 #include "imaging/toolkit/imaging_control.h"
+#include "imaging/toolkit/imaging_files.h"
 #include "platform/atomic_file.h"
 #include "platform/gdip.h"
 #include "platform/help_viewer.h"
@@ -934,7 +935,7 @@ QString InsertedFileFault(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    const QByteArray bytes = file.read(qint64(64) << 20);
+    const QByteArray bytes = ReadUpToLimit(file, qint64(64) << 20);
     const QString extension = QFileInfo(path).suffix().toLower();
     const bool iconHeader = bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && (bytes[2] == 1 || bytes[2] == 2) &&
                             bytes[3] == 0;
@@ -1028,7 +1029,13 @@ void TAnimatorForm::PasteBtnClick(TObject*)
         return;
     }
     TPicture picture;
-    picture.Assign(Clipboard());
+    try {
+        picture.Assign(Clipboard());
+    } catch (const Exception& e) {
+        // A bitmap that cannot be read is said in the words a file's is.
+        const QString fault = Clipboard()->HasFormat(CF_GIFIMAGE) ? QString() : PackedBitmapFault(Clipboard()->GetAsHandle(CF_DIB));
+        throw Exception(QStringLiteral("Unable to paste the picture on the clipboard: %1.").arg(fault.isEmpty() ? e.Message() : fault));
+    }
     if (picture.Graphic() && !picture.Graphic()->Empty())
         AddPictureFrame(picture.Graphic());
     SetStatus(QStringLiteral("Ready"));

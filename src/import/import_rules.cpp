@@ -2,11 +2,13 @@
 
 #include "framework/bitmap.h"
 #include "framework/exceptions.h"
+#include "framework/magick_bridge.h"
 #include "framework/picture.h"
 #include "framework/qimage_bridge.h"
 #include "imaging/gif/gif_image.h"
 #include "imaging/icons/icon_format.h"
 #include "imaging/icons/multi_icon.h"
+#include "imaging/toolkit/imaging_files.h"
 #include "imaging/toolkit/toolkit_image.h"
 
 #include <QFile>
@@ -147,6 +149,16 @@ QImage ReadPicture(const QString& path, QString* fault)
                 if (fault)
                     *fault = found;
                 return QImage();
+            }
+            // A bitmap is read by the program's own reader, which weighs its header against its
+            // bytes and the limits of a picture before it takes memory for the pixels.
+            file.seek(0);
+            if (file.peek(2) == "BM") {
+                const QByteArray bytes = ReadUpToLimit(file, ImagingLimits().MaxFileBytes);
+                TRGBABuffer picture;
+                if (ReadPictureData(bytes, QStringLiteral(".bmp"), picture, fault) != TPictureReadResult::Ok)
+                    return QImage();
+                return RGBAToQImage(picture);
             }
         }
     }
