@@ -163,7 +163,9 @@ public:
     // A frame read with data errors: its data made again from the pixels it shows, at the size
     // that was read, with its colours and transparent entry; a frame that shows no pixel (a side of
     // 0, or data that decodes to nothing) becomes one transparent pixel. The frame is then whole.
-    void MakeWholeFromShownPixels();
+    // Given a screen (a width and height above 0), only the part of the frame on it is kept, and
+    // the frame moves to where that part begins: a frame wholly off the screen shows no pixel.
+    void MakeWholeFromShownPixels(int screenWidth = 0, int screenHeight = 0);
 
 protected:
     void AssignTo(TPersistent* dest) override;
