@@ -805,6 +805,12 @@ void TAnimatorForm::OpenBtnClick(TObject*)
             failed = true;
             error = QStringLiteral("The file holds no frame.");
         }
+        // Said in the user's words where the file's bytes tell what is wrong with them.
+        if (!error.isEmpty()) {
+            error = GifFileFault(path, error);
+            if (!error.endsWith(QLatin1Char('.')))
+                error += QLatin1Char('.');
+        }
         if (failed) {
             image_->Clear();
             FileName.clear();
@@ -928,8 +934,8 @@ void TAnimatorForm::InsertPictureFile(const QString& fileName)
 
 namespace {
 
-// What keeps an icon, cursor, BMP or PNG file from being read whole, by its bytes; empty for those
-// that read and for other pictures, which their readers refuse in their own words.
+// What keeps an icon, cursor, BMP, GIF or PNG file from being read whole, by its bytes; empty for
+// those that read and for other pictures, which their readers refuse in their own words.
 QString InsertedFileFault(const QString& path)
 {
     QFile file(path);
@@ -943,6 +949,8 @@ QString InsertedFileFault(const QString& path)
         return IconFileFault(bytes, IconFileKindOf(path));
     if (bytes.startsWith("BM") || extension == QLatin1String("bmp"))
         return BitmapFileFault(bytes);
+    if (bytes.toUpper().startsWith("GIF") || extension == QLatin1String("gif"))
+        return GifFileFault(bytes);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

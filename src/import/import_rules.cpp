@@ -176,8 +176,10 @@ int SplitGifFrames(const QString& path, const QString& prefix, QString* message)
     try {
         gif.LoadFromFile(path);
     } catch (const Exception& e) {
-        if (message)
-            *message = e.Message();
+        if (message) {
+            // Said in the user's words where the file's bytes tell what is wrong with them.
+            *message = GifFileFault(path, e.Message());
+        }
         return 0;
     }
     const int count = gif.GetCount();
@@ -225,7 +227,7 @@ int SplitGifFrames(const QString& path, const QString& prefix, QString* message)
     }
     if (message) {
         if (written == 0)
-            *message = count == 0 ? QStringLiteral("The file holds no frame.")
+            *message = count == 0 ? GifFileFault(path, QStringLiteral("The file holds no frame."))
                                   : QStringLiteral("The file holds no frame with a picture.");
         else {
             // Said as the GIF builder says it.

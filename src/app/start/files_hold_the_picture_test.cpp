@@ -272,13 +272,13 @@ TEST_F(FilesHoldThePicture, EveryFailureNamesTheFileAndWhy)
     } cases[] = {
         {"GIF builder, a file of another version",
          [&] { Choose(AnimatorForm, "OpenBtn", notGif); },
-         QStringLiteral("Unable to open %1: Unknown GIF version.").arg(notGif)},
+         QStringLiteral("Unable to open %1: it is no GIF picture of a version this program reads (87a or 89a).").arg(notGif)},
         {"GIF builder, data that cannot be decoded",
          [&] { Choose(AnimatorForm, "OpenBtn", corrupt); },
-         QStringLiteral("Unable to open %1: GIF encoded data is corrupt.").arg(corrupt)},
+         QStringLiteral("Unable to open %1: it is damaged: no frame of it can be read.").arg(corrupt)},
         {"GIF builder, a GIF without a frame",
          [&] { Choose(AnimatorForm, "OpenBtn", empty); },
-         QStringLiteral("Unable to open %1: The file holds no frame.").arg(empty)},
+         QStringLiteral("Unable to open %1: it holds no frame.").arg(empty)},
         {"File > Open, a damaged icon",
          [&] { OpenDocument(badIcon); },
          QStringLiteral("Unable to open %1: it lists 79 images but holds none.").arg(badIcon)},
@@ -301,7 +301,7 @@ TEST_F(FilesHoldThePicture, EveryFailureNamesTheFileAndWhy)
         told.clear();
         c.act();
         LetEventsRun();
-        EXPECT_EQ(told, QStringList{c.said});
+        EXPECT_EQ(told.join('|').toStdString(), c.said.toStdString());
     }
     EXPECT_FALSE(QFile::exists(full));
 }

@@ -2,7 +2,8 @@
 // colour table holds the transparent colour more than once is saved with the same transparent
 // entry, so every saved frame shows the pixels it was read with; a file cut short says how many
 // frames could be read, and those frames are saved; a damaged frame is saved whole, on the screen
-// the builder showed, so that a strict reader opens the file.
+// the builder showed, so that a strict reader opens the file; a file that is no readable GIF is
+// said in a user's words.
 
 #include "app/start/testing_builders.h"
 #include "app/start/testing_strict_gif.h"
@@ -257,5 +258,44 @@ TEST_F(GifBuilderFiles, DamagedFramesAreSavedWholeFromThePixelsShown)
                     pixels.push_back(shown[i][size_t(y - places[i].top()) * size_t(places[i].width()) + size_t(x - places[i].left())]);
             EXPECT_TRUE(frames[i].Pixels == pixels);
         }
+    }
+}
+
+// A file the builder cannot read is said in a user's words, naming the file, by its Open and its
+// "+" as by File > Open: it is empty, no GIF at all, cut short in its header, or holds no frame
+// that can be read. Nothing of it is taken in.
+TEST_F(GifBuilderFiles, AFileThatIsNoReadableGifIsSaidInAUsersWords)
+{
+    // A screen of 16 by 16 without a table, then a block of no kind a GIF has.
+    const QByteArray screen("GIF89a\x10\x00\x10\x00\x00\x00\x00", 13);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* said;
+    } cases[] = {
+        {"empty.gif", QByteArray(), "it is empty"},
+        {"text.gif", QByteArray("This is no picture of any kind, only a line of text.\n"), "it is no GIF picture"},
+        {"version.gif", QByteArray("GIF88a") + screen.mid(6), "it is no GIF picture of a version this program reads (87a or 89a)"},
+        {"header.gif", screen.left(8), "it is cut short: it ends after 8 bytes, inside its header"},
+        {"broken.gif", screen + QByteArray(40, '\x99'), "it is damaged: no frame of it can be read"},
+    };
+    ASSERT_TRUE(ClickComponentByName(iconmain, "AnimationGIFBuilder1"));
+    ASSERT_TRUE(AnimatorForm);
+    for (const auto& c : cases) {
+        openFile = WriteTestFile(dir.filePath(QLatin1String(c.name)), c.bytes);
+        EXPECT_EQ(GifFileFault(c.bytes), QLatin1String(c.said)) << c.name;
+        for (const char* road : {"OpenBtn", "InsertBtn"}) {
+            SCOPED_TRACE(testing::Message() << c.name << " by " << road);
+            told.clear();
+            ASSERT_TRUE(ClickComponentByName(AnimatorForm, QLatin1String(road)));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(told.join('|').toStdString(), QStringLiteral("Unable to open %1: %2.").arg(openFile, QLatin1String(c.said)).toStdString());
+            EXPECT_EQ(AnimatorForm->Image()->GetCount(), 0);
+        }
+        SCOPED_TRACE(testing::Message() << c.name << " by File > Open");
+        told.clear();
+        ASSERT_TRUE(ClickComponentByName(iconmain, "Open1"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(told.join('|').toStdString(), QStringLiteral("Unable to open %1:\n%2").arg(openFile, QLatin1String(c.said)).toStdString());
     }
 }

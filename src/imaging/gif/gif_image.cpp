@@ -13,6 +13,7 @@
 #include "imaging/gif/gif_texts.h"
 #include "imaging/gif/graphic_utils.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QtEndian>
 #if defined(__x86_64__) || defined(__i386__)
@@ -1325,6 +1326,36 @@ QString GifDamageNote(const TGIFImage& gif)
     if (damaged > 0)
         notes << QStringLiteral("%1 damaged frame(s) of this GIF could be read only in part.").arg(damaged);
     return notes.join(QLatin1Char('\n'));
+}
+
+QString GifFileFault(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return QStringLiteral("it is empty");
+    const QByteArray start = bytes.left(6).toUpper();
+    if (!QByteArrayLiteral("GIF").startsWith(start.left(3)))
+        return QStringLiteral("it is no GIF picture");
+    if (bytes.size() >= 6 && start != "GIF87A" && start != "GIF89A")
+        return QStringLiteral("it is no GIF picture of a version this program reads (87a or 89a)");
+    if (bytes.size() < 13)
+        return QStringLiteral("it is cut short: it ends after %1 bytes, inside its header").arg(bytes.size());
+    TGIFImage gif;
+    try {
+        TMemoryStream stream(bytes);
+        gif.LoadFromStream(&stream);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception&) {
+        return QStringLiteral("it is damaged: no frame of it can be read");
+    }
+    return gif.GetCount() == 0 ? QStringLiteral("it holds no frame") : QString();
+}
+
+QString GifFileFault(const QString& path, const QString& error)
+{
+    QFile file(path);
+    const QString fault = file.open(QIODevice::ReadOnly) ? GifFileFault(file.readAll()) : QString();
+    return fault.isEmpty() ? error : fault;
 }
 
 bool TGIFImage::IsCorrupted() const

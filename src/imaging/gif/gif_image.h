@@ -50,6 +50,13 @@ int FindTableColor(const TGIFColorTable& table, TColor color);
 // What the user is told of a picture read in part: how many frames could be read, and how many of
 // them only in part; empty for a picture read whole.
 QString GifDamageNote(const TGIFImage& gif);
+// What keeps a GIF file's bytes from being read, in the words the user is told after "Unable to
+// open <file>: " (it is empty, no GIF, cut short in its header, holds no frame that can be read);
+// empty when they are read.
+QString GifFileFault(const QByteArray& bytes);
+// The same of the file at path, whose read raised error: error's own text when the bytes tell
+// nothing more.
+QString GifFileFault(const QString& path, const QString& error);
 // "", "87a" or "89a" for 0, 1 and 2.
 QString GifVersionName(int version);
 
