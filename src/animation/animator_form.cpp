@@ -38,6 +38,7 @@
 #include "imaging/gif/graphic_utils.h"
 #include "imaging/icons/icon_file_fault.h"
 #include "imaging/toolkit/imaging_control.h"
+#include "imaging/toolkit/imaging_files.h"
 #include "platform/atomic_file.h"
 #include "platform/gdip.h"
 #include "platform/help_viewer.h"
@@ -804,6 +805,12 @@ void TAnimatorForm::OpenBtnClick(TObject*)
             failed = true;
             error = QStringLiteral("The file holds no frame.");
         }
+        // Said in the user's words where the file's bytes tell what is wrong with them.
+        if (!error.isEmpty()) {
+            error = GifFileFault(path, error);
+            if (!error.endsWith(QLatin1Char('.')))
+                error += QLatin1Char('.');
+        }
         if (failed) {
             image_->Clear();
             FileName.clear();
@@ -927,14 +934,14 @@ void TAnimatorForm::InsertPictureFile(const QString& fileName)
 
 namespace {
 
-// What keeps an icon, cursor, BMP or PNG file from being read whole, by its bytes; empty for those
-// that read and for other pictures, which their readers refuse in their own words.
+// What keeps an icon, cursor, BMP, GIF or PNG file from being read whole, by its bytes; empty for
+// those that read and for other pictures, which their readers refuse in their own words.
 QString InsertedFileFault(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    const QByteArray bytes = file.read(qint64(64) << 20);
+    const QByteArray bytes = ReadUpToLimit(file, qint64(64) << 20);
     const QString extension = QFileInfo(path).suffix().toLower();
     const bool iconHeader = bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && (bytes[2] == 1 || bytes[2] == 2) &&
                             bytes[3] == 0;
@@ -942,6 +949,8 @@ QString InsertedFileFault(const QString& path)
         return IconFileFault(bytes, IconFileKindOf(path));
     if (bytes.startsWith("BM") || extension == QLatin1String("bmp"))
         return BitmapFileFault(bytes);
+    if (bytes.toUpper().startsWith("GIF") || extension == QLatin1String("gif"))
+        return GifFileFault(bytes);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -1028,7 +1037,13 @@ void TAnimatorForm::PasteBtnClick(TObject*)
         return;
     }
     TPicture picture;
-    picture.Assign(Clipboard());
+    try {
+        picture.Assign(Clipboard());
+    } catch (const Exception& e) {
+        // A bitmap that cannot be read is said in the words a file's is.
+        const QString fault = Clipboard()->HasFormat(CF_GIFIMAGE) ? QString() : PackedBitmapFault(Clipboard()->GetAsHandle(CF_DIB));
+        throw Exception(QStringLiteral("Unable to paste the picture on the clipboard: %1.").arg(fault.isEmpty() ? e.Message() : fault));
+    }
     if (picture.Graphic() && !picture.Graphic()->Empty())
         AddPictureFrame(picture.Graphic());
     SetStatus(QStringLiteral("Ready"));

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -696,6 +697,37 @@ QString BitmapFileFault(const QByteArray& bytes)
     return QString();
 }
 
+QString PackedBitmapFault(const QByteArray& dib)
+{
+    if (dib.isEmpty())
+        return QStringLiteral("it is empty");
+    QString why;
+    try {
+        TBitmap bitmap;
+        bitmap.ReadDIB(reinterpret_cast<const uint8_t*>(dib.constData()), size_t(dib.size()), -1, &why);
+    } catch (const Exception&) {
+        return why.isEmpty() ? QStringLiteral("its picture cannot be read") : why;
+    }
+    return QString();
+}
+
+bool BitmapClaimedSize(const QByteArray& bytes, bool fileHeader, int64_t& width, int64_t& height)
+{
+    const size_t at = fileHeader ? 14 : 0;
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
+    if (size_t(bytes.size()) < at + 12 || (fileHeader && (p[0] != 'B' || p[1] != 'M')))
+        return false;
+    const uint8_t* header = p + at;
+    if (Le32(header) == 12) {
+        width = Le16(header + 4);
+        height = Le16(header + 6);
+    } else {
+        width = I32(header + 4);
+        height = std::abs(int64_t(I32(header + 8)));
+    }
+    return true;
+}
+
 // Decodes a packed device-independent bitmap: header, colour masks, colour table and pixels.
 // bitsOffset is where the pixels start counted from the header (-1: right after the table).
 // A refusal says why in why, when given; byte positions in it count from base, the file header's
@@ -858,6 +890,16 @@ void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset, QString* w
 
     const int w = int(width), h = int(height);
     const int srcStride = StrideFor(w, bpp);
+    // Rows of pixels that the bytes cannot hold are refused before memory is taken for them.
+    if (!rle && (n < pos || n - pos < size_t(srcStride) * size_t(h)))
+        RefuseDib(why,
+                  QStringLiteral("it is cut short: its %1 x %2 pixels need %3 bytes from byte %4, and it ends at byte %5")
+                      .arg(w)
+                      .arg(h)
+                      .arg(size_t(srcStride) * size_t(h))
+                      .arg(base + pos)
+                      .arg(base + n),
+                  true);
     TBitmap result;
     result.palette_ = palette;
     result.Allocate(w, h, format);
@@ -908,15 +950,6 @@ void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset, QString* w
             }
         }
     } else {
-        if (n < pos || n - pos < size_t(srcStride) * size_t(h))
-            RefuseDib(why,
-                      QStringLiteral("it is cut short: its %1 x %2 pixels need %3 bytes from byte %4, and it ends at byte %5")
-                          .arg(w)
-                          .arg(h)
-                          .arg(size_t(srcStride) * size_t(h))
-                          .arg(base + pos)
-                          .arg(base + n),
-                      true);
         const Field fr(masks[0]), fg(masks[1]), fb(masks[2]), fa(masks[3]);
         for (int y = 0; y < h; ++y) {
             const uint8_t* src = d + pos + size_t(topDown ? y : h - 1 - y) * srcStride;

@@ -135,6 +135,7 @@ private:
     QImage SourceImage();
     void ReadDIB(const uint8_t* data, size_t size, int64_t bitsOffset, QString* why = nullptr, size_t base = 0);
     friend QString BitmapFileFault(const QByteArray& bytes);
+    friend QString PackedBitmapFault(const QByteArray& dib);
     void WriteDIB(QByteArray& out, bool fileHeader);
     void Notify() { Changed(this); }
 
@@ -162,3 +163,10 @@ int BitsOfPixelFormat(TPixelFormat format);
 // open <file>: " (it is empty, cut short, claims more pixels than a picture may have, ...); empty
 // when TBitmap reads them.
 QString BitmapFileFault(const QByteArray& bytes);
+// The same of a packed bitmap (a BMP without its file header, as the clipboard holds it).
+QString PackedBitmapFault(const QByteArray& dib);
+
+// The width and height the header of a BMP file (or, without fileHeader, of a packed bitmap)
+// claims, read before any pixel is, so that a reader can weigh them against its limits first;
+// false when the bytes hold no such header.
+bool BitmapClaimedSize(const QByteArray& bytes, bool fileHeader, int64_t& width, int64_t& height);

@@ -2,11 +2,13 @@
 
 #include "framework/bitmap.h"
 #include "framework/exceptions.h"
+#include "framework/magick_bridge.h"
 #include "framework/picture.h"
 #include "framework/qimage_bridge.h"
 #include "imaging/gif/gif_image.h"
 #include "imaging/icons/icon_format.h"
 #include "imaging/icons/multi_icon.h"
+#include "imaging/toolkit/imaging_files.h"
 #include "imaging/toolkit/toolkit_image.h"
 
 #include <QFile>
@@ -148,6 +150,16 @@ QImage ReadPicture(const QString& path, QString* fault)
                     *fault = found;
                 return QImage();
             }
+            // A bitmap is read by the program's own reader, which weighs its header against its
+            // bytes and the limits of a picture before it takes memory for the pixels.
+            file.seek(0);
+            if (file.peek(2) == "BM") {
+                const QByteArray bytes = ReadUpToLimit(file, ImagingLimits().MaxFileBytes);
+                TRGBABuffer picture;
+                if (ReadPictureData(bytes, QStringLiteral(".bmp"), picture, fault) != TPictureReadResult::Ok)
+                    return QImage();
+                return RGBAToQImage(picture);
+            }
         }
     }
     QImageReader reader(path);
@@ -164,8 +176,10 @@ int SplitGifFrames(const QString& path, const QString& prefix, QString* message)
     try {
         gif.LoadFromFile(path);
     } catch (const Exception& e) {
-        if (message)
-            *message = e.Message();
+        if (message) {
+            // Said in the user's words where the file's bytes tell what is wrong with them.
+            *message = GifFileFault(path, e.Message());
+        }
         return 0;
     }
     const int count = gif.GetCount();
@@ -213,7 +227,7 @@ int SplitGifFrames(const QString& path, const QString& prefix, QString* message)
     }
     if (message) {
         if (written == 0)
-            *message = count == 0 ? QStringLiteral("The file holds no frame.")
+            *message = count == 0 ? GifFileFault(path, QStringLiteral("The file holds no frame."))
                                   : QStringLiteral("The file holds no frame with a picture.");
         else {
             // Said as the GIF builder says it.

@@ -863,7 +863,7 @@ void Tloadimagedorv::ddddClick(TObject*)
         MessageDlg(QStringLiteral("Unable to add %1: %2.").arg(file, why), mtWarning, MsgDlgButtons({mbOK}));
     };
     QFile opened(LocalPath(file));
-    const QByteArray bytes = opened.open(QIODevice::ReadOnly) ? opened.read(qint64(64) << 20) : QByteArray();
+    const QByteArray bytes = opened.open(QIODevice::ReadOnly) ? ReadUpToLimit(opened, qint64(64) << 20) : QByteArray();
     const QString fault = IconFileFault(bytes, IconFileKindOf(file));
     std::unique_ptr<TFileIcon> icon;
     try {

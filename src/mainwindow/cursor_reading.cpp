@@ -70,9 +70,12 @@ Tnewiconview* OpenCursorAsProject(TFileHost& host, const QString& path)
     host.State.CurrentFilePath = path;
     const QString icon = CursorToIconFile(path);
     TIconProjectOrigin origin{path, path};
-    // Only a cursor's entries hold hot spots; an icon named .cur holds planes and bit counts there.
+    // An icon named .cur holds planes and bit counts where a cursor's entries hold hot spots; a
+    // type word that says neither icon nor cursor is read as the cursor the file's name says, so
+    // that its points are kept.
     QFile file(path);
-    origin.Cursor = file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("\0\0\2\0", 4);
+    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
+    origin.Cursor = header.size() == 4 && header.startsWith(QByteArray("\0\0", 2)) && header.mid(2) != QByteArray("\1\0", 2);
     Tnewiconview* doc = OpenIconAsProject(host, icon, origin);
     if (doc)
         TakeCursorHotSpot(host, *doc);

@@ -9,6 +9,7 @@
 #include "imaging/icons/file_icon.h"
 #include "imaging/icons/hot_spot.h"
 #include "imaging/icons/icon_file_fault.h"
+#include "imaging/toolkit/imaging_files.h"
 #include "imaging/icons/icon_format.h"
 #include "imaging/icons/icon_xp.h"
 #include "imaging/icons/icon_xp_format.h"
@@ -115,7 +116,7 @@ QString ImageKindOfPixelFormat(int pixelFormat, const QString& currentKind)
 static QString IconRefusalOf(const QString& file, const QString& path, TIconFileKind kind, const char* otherwise)
 {
     QFile bytes(path);
-    const QString fault = bytes.open(QIODevice::ReadOnly) ? IconFileFault(bytes.read(qint64(64) << 20), kind) : QString();
+    const QString fault = bytes.open(QIODevice::ReadOnly) ? IconFileFault(ReadUpToLimit(bytes, qint64(64) << 20), kind) : QString();
     return fault.isEmpty() ? QStringLiteral("Unable to open %1: %2").arg(file, QString::fromLatin1(otherwise))
                            : QStringLiteral("Unable to open %1: %2.").arg(file, fault);
 }

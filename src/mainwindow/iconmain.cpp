@@ -298,6 +298,9 @@ void Ticonmain::Timer3Timer(TObject*)
         if (open)
             open->setProperty("FileName", CommandLineFile);
         RunGuarded([this] { OpenFileByName(); }, this);
+        // An icon that did not open leaves the first project, as any other file refused does.
+        if (!ActiveProjectWindow(*this))
+            CreateFirstProject();
     }
 
     Screen->SetCursors(10, ColorPickerCursor());

@@ -196,11 +196,21 @@ TEST_F(MainWindow, StartWithoutArgumentsOpensTheFirstProject)
 
 TEST_F(MainWindow, AnIconArgumentReplacesTheEmptyProject)
 {
-    StartProgram({"/pics/Logo.ICO", "other.txt"});
-    EXPECT_EQ(iconmain->CommandLineFile, "/pics/Logo.ICO");
+    QImage red(24, 24, QImage::Format_ARGB32);
+    red.fill(0xFFFF0000);
+    TBitmap bitmap;
+    QImageToBitmap(red, bitmap);
+    const QString icon = dir_.path() + "/Logo.ICO";
+    SaveBitmapAsIcon(&bitmap, icon, 24, 24, 24);
+    StartProgram({icon, "other.txt"});
+    EXPECT_EQ(iconmain->CommandLineFile, icon);
     iconmain->Timer3Timer(nullptr);
-    EXPECT_FALSE(FindForm("iconview1"));
-    EXPECT_EQ(iconmain->FindComponent("OpenDialog1")->property("FileName").toString(), "/pics/Logo.ICO");
+    // The icon is the first project, and the only one: no empty "Project 1" beside it.
+    TForm* first = FindForm("iconview1");
+    ASSERT_TRUE(first);
+    EXPECT_NE(first->Caption(), "Project 1");
+    EXPECT_FALSE(FindForm("iconview2"));
+    EXPECT_EQ(iconmain->FindComponent("OpenDialog1")->property("FileName").toString(), icon);
     EXPECT_EQ(iconmain->StartupStage, 2);
 }
 

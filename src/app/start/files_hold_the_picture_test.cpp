@@ -9,6 +9,8 @@
 #include "animation/testing_icons.h"
 
 #include "animation/animator_form.h"
+#include "framework/clipboard.h"
+#include "imaging/gif/gif_image.h"
 #include "controls/storage/placement_store.h"
 #include "framework/ini_file.h"
 #include "imaging/icons/icon_library1.h"
@@ -17,10 +19,12 @@
 #include "import/loadimagedorv.h"
 #include "platform/registry_store.h"
 #include "platform/testing_file_size_limit.h"
+#include "testsupport/peak_memory.h"
 #include "testsupport/testdata.h"
 
 #include <QFile>
 #include <QtEndian>
+#include <malloc.h>
 
 namespace {
 
@@ -51,6 +55,56 @@ QByteArray OneImageIcon(int width, int height, uint32_t argb, uint32_t lower)
     qToLittleEndian<uint32_t>(uint32_t(image.size()), file.data() + 14);
     qToLittleEndian<uint32_t>(22, file.data() + 18);
     return file + image;
+}
+
+// A packed bitmap: a header of headerSize bytes claiming width x height at bits per pixel, its
+// colour table or masks, then only the bytes given.
+QByteArray Dib(int headerSize, int width, int height, int bits, const QByteArray& after, uint32_t compression = 0)
+{
+    QByteArray dib(headerSize, '\0');
+    auto* p = reinterpret_cast<uchar*>(dib.data());
+    qToLittleEndian<quint32>(quint32(headerSize), p);
+    if (headerSize == 12) {
+        qToLittleEndian<quint16>(quint16(width), p + 4);
+        qToLittleEndian<quint16>(quint16(height), p + 6);
+        qToLittleEndian<quint16>(1, p + 8);
+        qToLittleEndian<quint16>(quint16(bits), p + 10);
+    } else {
+        qToLittleEndian<qint32>(width, p + 4);
+        qToLittleEndian<qint32>(height, p + 8);
+        qToLittleEndian<quint16>(1, p + 12);
+        qToLittleEndian<quint16>(quint16(bits), p + 14);
+        qToLittleEndian<quint32>(compression, p + 16);
+    }
+    return dib + after;
+}
+
+QByteArray Bmp(const QByteArray& dib, int tableBytes)
+{
+    QByteArray file(14, '\0');
+    auto* p = reinterpret_cast<uchar*>(file.data());
+    p[0] = 'B';
+    p[1] = 'M';
+    qToLittleEndian<quint32>(quint32(14 + dib.size()), p + 2);
+    qToLittleEndian<quint32>(quint32(14 + qFromLittleEndian<quint32>(dib.constData()) + tableBytes), p + 10);
+    return file + dib;
+}
+
+// An icon whose first image's bitmap header claims width x height (its height field twice that).
+QByteArray ClaimingInside(QByteArray icon, int width, int height)
+{
+    const qsizetype header = qFromLittleEndian<quint32>(icon.constData() + 18);
+    qToLittleEndian<qint32>(width, icon.data() + header + 4);
+    qToLittleEndian<qint32>(2 * height, icon.data() + header + 8);
+    return icon;
+}
+
+// Threads started on the way (a dialog's, the clipboard's) would each reserve a heap of their own,
+// of 64 MB and more of address space: they share the one heap, so that the process's peak of
+// address space shows what a reader reserves.
+void ShareOneHeap()
+{
+    mallopt(M_ARENA_MAX, 1);
 }
 
 class FilesHoldThePicture : public WindowSeams {
@@ -272,13 +326,13 @@ TEST_F(FilesHoldThePicture, EveryFailureNamesTheFileAndWhy)
     } cases[] = {
         {"GIF builder, a file of another version",
          [&] { Choose(AnimatorForm, "OpenBtn", notGif); },
-         QStringLiteral("Unable to open %1: Unknown GIF version.").arg(notGif)},
+         QStringLiteral("Unable to open %1: it is no GIF picture of a version this program reads (87a or 89a).").arg(notGif)},
         {"GIF builder, data that cannot be decoded",
          [&] { Choose(AnimatorForm, "OpenBtn", corrupt); },
-         QStringLiteral("Unable to open %1: GIF encoded data is corrupt.").arg(corrupt)},
+         QStringLiteral("Unable to open %1: it is damaged: no frame of it can be read.").arg(corrupt)},
         {"GIF builder, a GIF without a frame",
          [&] { Choose(AnimatorForm, "OpenBtn", empty); },
-         QStringLiteral("Unable to open %1: The file holds no frame.").arg(empty)},
+         QStringLiteral("Unable to open %1: it holds no frame.").arg(empty)},
         {"File > Open, a damaged icon",
          [&] { OpenDocument(badIcon); },
          QStringLiteral("Unable to open %1: it lists 79 images but holds none.").arg(badIcon)},
@@ -301,7 +355,7 @@ TEST_F(FilesHoldThePicture, EveryFailureNamesTheFileAndWhy)
         told.clear();
         c.act();
         LetEventsRun();
-        EXPECT_EQ(told, QStringList{c.said});
+        EXPECT_EQ(told.join('|').toStdString(), c.said.toStdString());
     }
     EXPECT_FALSE(QFile::exists(full));
 }
@@ -394,3 +448,90 @@ TEST_P(StartedWithAFileOfAnotherType, SaysItDoesNotOpenIt)
 
 INSTANTIATE_TEST_SUITE_P(Types, StartedWithAFileOfAnotherType, ::testing::Values(".pnm", ".ppm", ".xpm", ".xbm", ".qtif"),
                          [](const auto& info) { return std::string(info.param + 1); });
+
+namespace {
+
+// The program started with a file of a type it opens, which cannot be read.
+class StartedWithAFileItCannotRead : public StartedWithAFileOfAnotherType {};
+
+} // namespace
+
+// It says which file it leaves, and opens its first project as it would without one, whatever the
+// kind of the file: an icon refused leaves it as a cursor, an animated cursor or a library does.
+TEST_P(StartedWithAFileItCannotRead, SaysSoAndOpensItsFirstProject)
+{
+    LetEventsRun();
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    EXPECT_TRUE(told[0].contains(file)) << told[0].toStdString();
+    EXPECT_EQ(iconmain->ActiveDocumentName, doc->objectName());
+    EXPECT_EQ(doc->Caption(), QStringLiteral("Project 1"));
+    int documents = 0;
+    for (TForm* form : Screen->FormList())
+        documents += qobject_cast<Tnewiconview*>(form) && form != FindForm(QStringLiteral("newiconview"));
+    EXPECT_EQ(documents, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, StartedWithAFileItCannotRead, ::testing::Values(".ico", ".cur", ".ani", ".icl"),
+                         [](const auto& info) { return std::string(info.param + 1); });
+
+// A bitmap whose header claims more pixels than the bytes after it can hold is refused at once,
+// by File > Open and by File > Import, with a message that names the file and says what is wrong,
+// and without the memory its claim would take.
+TEST_F(FilesHoldThePicture, ABitmapClaimingMoreThanItsBytesIsRefusedAtOnce)
+{
+    ShareOneHeap();
+    const QByteArray masks565("\x00\xF8\x00\x00\xE0\x07\x00\x00\x1F\x00\x00\x00", 12);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        // 87 bytes: 8192 x 8192 at 32 bits, 33 bytes of pixels.
+        {"claims-8192.bmp", ReadTestData("open/bmp-header-claims-8192.bmp")},
+        // 4096 x 4096 at 8 bits with its whole table, then 100 bytes.
+        {"claims-8-bit.bmp", Bmp(Dib(40, 4096, 4096, 8, QByteArray(1024, '\x40') + QByteArray(100, '\1')), 1024)},
+        // The short header of the oldest bitmaps: 8000 x 8000 at 24 bits, then 64 bytes.
+        {"claims-core.bmp", Bmp(Dib(12, 8000, 8000, 24, QByteArray(64, '\7')), 0)},
+        // 16-bit pixels with their masks, rows running top down: 6000 x 6000, then 12 bytes.
+        {"claims-fields.bmp", Bmp(Dib(40, 6000, -6000, 16, masks565 + QByteArray(12, '\3'), 3), 12)},
+        // 73 bytes without a file header: 259 x 52999 at 24 bits, then 33 bytes.
+        {"claims-52999.dib", Dib(40, 259, 52999, 24, QByteArray(33, '\5'))},
+        // An icon whose one image claims 4096 x 8192 pixels in the bytes of 32 x 32.
+        {"claims-inside.ico", ClaimingInside(OneImageIcon(32, 32, 0xFF00FF00u, 0xFF0000FFu), 4096, 8192)},
+    };
+    for (const auto& c : cases) {
+        for (const char* road : {"ToolButton2", "Import1"}) { // File > Open, File > Import
+            SCOPED_TRACE(testing::Message() << c.name << " by " << road);
+            ASSERT_GT(c.bytes.size(), 40);
+            const QString file = openFile = WriteTestFile(dir.filePath(QLatin1String(c.name)), c.bytes);
+            told.clear();
+            const long long before = PeakAddressSpace();
+            // No window stays open for the file.
+            EXPECT_FALSE(WindowOpenedBy([road] { ClickComponentByName(iconmain, QLatin1String(road)); }));
+            LetEventsRun();
+            // What the claim would take (100 MB and more) was never reserved.
+            EXPECT_LT(PeakAddressSpace() - before, 48LL << 20);
+            ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+            EXPECT_TRUE(told[0].contains(file)) << told[0].toStdString();
+            EXPECT_TRUE(told[0].contains(QLatin1String(" claims ")) || told[0].contains(QLatin1String("it is cut short")))
+                << told[0].toStdString();
+        }
+    }
+}
+
+// So is one on the clipboard, by the GIF builder's Paste.
+TEST_F(FilesHoldThePicture, ABitmapOnTheClipboardClaimingMoreThanItsBytesIsRefusedAtOnce)
+{
+    ShareOneHeap();
+    ASSERT_TRUE(ClickComponentByName(iconmain, "AnimationGIFBuilder1"));
+    ASSERT_TRUE(AnimatorForm);
+    // 8192 x 8192 at 32 bits, then 33 bytes.
+    Clipboard()->SetAsHandle(CF_DIB, Dib(40, 8192, 8192, 32, QByteArray(33, '\5')));
+    told.clear();
+    const long long before = PeakAddressSpace();
+    ASSERT_TRUE(ClickComponentByName(AnimatorForm, "PasteBtn"));
+    LetEventsRun();
+    EXPECT_LT(PeakAddressSpace() - before, 48LL << 20);
+    EXPECT_EQ(told, QStringList{QStringLiteral("Unable to paste the picture on the clipboard: it is cut short: its 8192 x 8192 "
+                                               "pixels need 268435456 bytes from byte 40, and it ends at byte 73.")});
+    EXPECT_EQ(AnimatorForm->Image()->GetCount(), 0);
+}

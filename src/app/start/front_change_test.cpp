@@ -499,7 +499,8 @@ TEST_F(NothingInSight, NoRoadBringsAMinimisedDocumentBackIntoTheReadouts)
 
 namespace {
 
-// Started with an icon file the program refuses: after OK nothing is open.
+// Started with an icon file the program refuses: after OK its first project is in front, as at a
+// start without a file.
 class StartedWithARefusedFile : public ::testing::Test {
 protected:
     void SetUp() override
@@ -534,12 +535,21 @@ protected:
 
 } // namespace
 
+// Once that project is closed, nothing is open, and no key or command acts on a picture.
 TEST_F(StartedWithARefusedFile, NoKeyOrCommandActsOnAPicture)
 {
     EXPECT_FALSE(refusals.isEmpty()) << "the file was not refused";
-    EXPECT_FALSE(FindForm("iconview1"));
+    TForm* first = FindForm("iconview1");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Caption(), "Project 1");
+    EXPECT_EQ(iconmain->ActiveDocumentName, first->objectName());
     QStringList asked;
     TDialogAnswererScope person(NotingAndRefusing(asked));
+    ASSERT_TRUE(ClickComponentByName(iconmain, "Close1"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(FindForm("iconview1"));
+    asked.clear();
     ExpectNothingActs(QImage(), nullptr, asked, false);
 }
 

@@ -1,8 +1,9 @@
 // What the GIF builder's Open and Save as keep of a file, as a user meets them: a file whose
 // colour table holds the transparent colour more than once is saved with the same transparent
 // entry, so every saved frame shows the pixels it was read with; a file cut short says how many
-// frames could be read, and those frames are saved; a damaged frame is saved whole, so that a
-// strict reader opens the file.
+// frames could be read, and those frames are saved; a damaged frame is saved whole, on the screen
+// the builder showed, so that a strict reader opens the file; a file that is no readable GIF is
+// said in a user's words.
 
 #include "app/start/testing_builders.h"
 #include "app/start/testing_strict_gif.h"
@@ -10,6 +11,7 @@
 #include "animation/animator_form.h"
 #include "framework/bitmap.h"
 #include "framework/commands.h"
+#include "framework/label.h"
 #include "imaging/gif/gif_composer.h"
 #include "imaging/gif/gif_image.h"
 #include "testsupport/testdata.h"
@@ -180,10 +182,11 @@ QByteArray AeroFrameTwoClaimingEverything()
 } // namespace
 
 // A damaged GIF opened in the builder is said at Open and saved so that a strict reader opens it:
-// every frame read with data errors is written whole from the pixels the builder showed, at the
-// size that was read, inside a screen that holds it (aero.gif cut inside its fourth frame, and
-// with its second frame claiming 65535 by 65535; frames claiming millions of pixels, frames of no
-// width, frames far below their screen or reaching past the 65535 pixels a GIF's places have).
+// every frame read with data errors is written whole from the pixels the builder showed, on the
+// screen its Animation page shows, and what lies past that screen is cut off (aero.gif cut inside
+// its fourth frame, and with its second frame claiming 65535 by 65535; frames claiming millions of
+// pixels, frames of no width, frames far below their screen or reaching past the 65535 pixels a
+// GIF's places have).
 TEST_F(GifBuilderFiles, DamagedFramesAreSavedWholeFromThePixelsShown)
 {
     ASSERT_EQ(uint8_t(ReadTestData("gif/other/aero.gif")[892]), 0x2C);
@@ -193,6 +196,7 @@ TEST_F(GifBuilderFiles, DamagedFramesAreSavedWholeFromThePixelsShown)
     } files[] = {
         {"aero-cut.gif", AeroCutInFrameFour()},
         {"aero-claims.gif", AeroFrameTwoClaimingEverything()},
+        {"claims-16m.gif", ReadTestData("gif/cut/frame-claims-16m-pixels.gif")},
         {"claims-27m.gif", ReadTestData("gif/cut/frame-claims-27m-pixels.gif")},
         {"zero_width.gif", ReadTestData("gif/pillow/zero_width.gif")},
         {"image-zero-width.gif", ReadTestData("gif/suite/image-zero-width.gif")},
@@ -211,30 +215,87 @@ TEST_F(GifBuilderFiles, DamagedFramesAreSavedWholeFromThePixelsShown)
         EXPECT_TRUE(told[0].startsWith(openFile) && told[0].contains(QLatin1String("damaged"))) << told[0].toStdString();
         TGIFImage* image = AnimatorForm->Image();
         ASSERT_GT(image->GetCount(), 0);
+        auto shownNumber = [](const char* name) {
+            return qobject_cast<TLabel*>(AnimatorForm->FindComponent(name))->Caption().toInt();
+        };
+        const QSize screen(shownNumber("ScreenW"), shownNumber("ScreenH"));
         std::vector<std::vector<uint32_t>> shown;
-        std::vector<QSize> sizes;
+        std::vector<QRect> places;
         for (int i = 0; i < image->GetCount(); ++i) {
-            sizes.emplace_back();
-            shown.push_back(Shown(*image->GetFrame(i), sizes.back()));
+            QSize size;
+            shown.push_back(Shown(*image->GetFrame(i), size));
+            places.emplace_back(QPoint(image->GetFrame(i)->Origin().X, image->GetFrame(i)->Origin().Y), size);
         }
 
         saveFile = dir.filePath(QStringLiteral("saved-") + QLatin1String(f.name));
         ASSERT_TRUE(ClickComponentByName(AnimatorForm, "saveasbtn"));
         QFile saved(saveFile);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
         std::vector<TStrictFrame> frames;
-        const QString fault = StrictGif(saved.readAll()).Read(frames);
+        const QString fault = StrictGif(bytes).Read(frames);
         ASSERT_TRUE(fault.isEmpty()) << fault.toStdString();
+        // A file's screen of no width or height shows no screen: it is saved with the one its
+        // frames make, which the strict reader found holding them.
+        if (!screen.isEmpty())
+            EXPECT_EQ(QSize(qFromLittleEndian<uint16_t>(bytes.constData() + 6), qFromLittleEndian<uint16_t>(bytes.constData() + 8)),
+                      screen);
+        const QRect onScreen = screen.isEmpty() ? QRect(0, 0, 65535, 65535) : QRect(QPoint(0, 0), screen);
         ASSERT_EQ(frames.size(), shown.size());
         for (size_t i = 0; i < frames.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "frame " << i);
-            if (shown[i].empty()) {
+            // What the frame showed on the screen, where it showed it.
+            const QRect place = places[i] & onScreen;
+            if (shown[i].empty() || place.isEmpty()) {
                 // A frame that showed nothing shows nothing.
                 EXPECT_TRUE(std::all_of(frames[i].Pixels.begin(), frames[i].Pixels.end(), [](uint32_t p) { return p == 0; }));
                 continue;
             }
-            EXPECT_EQ(frames[i].Place.size(), sizes[i]);
-            EXPECT_TRUE(frames[i].Pixels == shown[i]);
+            EXPECT_EQ(frames[i].Place, place);
+            std::vector<uint32_t> pixels;
+            for (int y = place.top(); y <= place.bottom(); ++y)
+                for (int x = place.left(); x <= place.right(); ++x)
+                    pixels.push_back(shown[i][size_t(y - places[i].top()) * size_t(places[i].width()) + size_t(x - places[i].left())]);
+            EXPECT_TRUE(frames[i].Pixels == pixels);
         }
+    }
+}
+
+// A file the builder cannot read is said in a user's words, naming the file, by its Open and its
+// "+" as by File > Open: it is empty, no GIF at all, cut short in its header, or holds no frame
+// that can be read. Nothing of it is taken in.
+TEST_F(GifBuilderFiles, AFileThatIsNoReadableGifIsSaidInAUsersWords)
+{
+    // A screen of 16 by 16 without a table, then a block of no kind a GIF has.
+    const QByteArray screen("GIF89a\x10\x00\x10\x00\x00\x00\x00", 13);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* said;
+    } cases[] = {
+        {"empty.gif", QByteArray(), "it is empty"},
+        {"text.gif", QByteArray("This is no picture of any kind, only a line of text.\n"), "it is no GIF picture"},
+        {"version.gif", QByteArray("GIF88a") + screen.mid(6), "it is no GIF picture of a version this program reads (87a or 89a)"},
+        {"header.gif", screen.left(8), "it is cut short: it ends after 8 bytes, inside its header"},
+        {"broken.gif", screen + QByteArray(40, '\x99'), "it is damaged: no frame of it can be read"},
+    };
+    ASSERT_TRUE(ClickComponentByName(iconmain, "AnimationGIFBuilder1"));
+    ASSERT_TRUE(AnimatorForm);
+    for (const auto& c : cases) {
+        openFile = WriteTestFile(dir.filePath(QLatin1String(c.name)), c.bytes);
+        EXPECT_EQ(GifFileFault(c.bytes), QLatin1String(c.said)) << c.name;
+        for (const char* road : {"OpenBtn", "InsertBtn"}) {
+            SCOPED_TRACE(testing::Message() << c.name << " by " << road);
+            told.clear();
+            ASSERT_TRUE(ClickComponentByName(AnimatorForm, QLatin1String(road)));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(told.join('|').toStdString(), QStringLiteral("Unable to open %1: %2.").arg(openFile, QLatin1String(c.said)).toStdString());
+            EXPECT_EQ(AnimatorForm->Image()->GetCount(), 0);
+        }
+        SCOPED_TRACE(testing::Message() << c.name << " by File > Open");
+        told.clear();
+        ASSERT_TRUE(ClickComponentByName(iconmain, "Open1"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(told.join('|').toStdString(), QStringLiteral("Unable to open %1:\n%2").arg(openFile, QLatin1String(c.said)).toStdString());
     }
 }

@@ -13,6 +13,7 @@
 #include "imaging/gif/gif_texts.h"
 #include "imaging/gif/graphic_utils.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QtEndian>
 #if defined(__x86_64__) || defined(__i386__)
@@ -1006,7 +1007,39 @@ void TGIFFrame::EncodeFrame()
     EncodeFromDib(dib);
 }
 
-void TGIFFrame::MakeWholeFromShownPixels()
+namespace {
+
+// The pixels of a bitmap inside part: those of 1, 4 or 8 bits as 8-bit ones of the same indices
+// and colour table, others in their own format.
+std::unique_ptr<TBitmap> CutBitmap(const TBitmap& source, const TRect& part)
+{
+    auto cut = std::make_unique<TBitmap>();
+    const int bits = source.BitsPerPixel();
+    const int w = part.Width(), h = part.Height();
+    if (bits <= 8) {
+        TPaletteEntries palette = source.Palette();
+        cut->SetIndexedForOverwrite(w, h, pf8bit, std::move(palette));
+        for (int y = 0; y < h; ++y) {
+            uint8_t* row = cut->ScanLine(y);
+            for (int x = 0; x < w; ++x)
+                row[x] = uint8_t(source.PixelIndex(part.Left + x, part.Top + y));
+        }
+        return cut;
+    }
+    cut->SetPixelFormat(source.PixelFormat());
+    cut->SetSizeForOverwrite(w, h);
+    const size_t bytes = size_t(bits / 8);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = cut->ScanLine(y);
+        std::memcpy(row, source.ScanLine(part.Top + y) + size_t(part.Left) * bytes, size_t(w) * bytes);
+        std::memset(row + size_t(w) * bytes, 0, size_t(cut->BytesPerLine()) - size_t(w) * bytes);
+    }
+    return cut;
+}
+
+} // namespace
+
+void TGIFFrame::MakeWholeFromShownPixels(int screenWidth, int screenHeight)
 {
     TBitmap* shown = nullptr;
     try {
@@ -1015,6 +1048,21 @@ void TGIFFrame::MakeWholeFromShownPixels()
         throw;
     } catch (const Exception&) {
         shown = nullptr;
+    }
+    if (shown && !shown->Empty() && screenWidth > 0 && screenHeight > 0) {
+        // Only what lies on the screen was ever shown: the rest is cut off.
+        const int left = std::max(origin_.X, 0), top = std::max(origin_.Y, 0);
+        const int right = std::min(origin_.X + shown->Width(), screenWidth);
+        const int bottom = std::min(origin_.Y + shown->Height(), screenHeight);
+        if (right <= left || bottom <= top) {
+            shown = nullptr;
+            origin_ = {};
+        } else if (right - left < shown->Width() || bottom - top < shown->Height()) {
+            const TRect part{left - origin_.X, top - origin_.Y, right - origin_.X, bottom - origin_.Y};
+            bitmap_ = CutBitmap(*shown, part);
+            shown = bitmap_.get();
+            origin_ = {left, top};
+        }
     }
     const int transparent = TransparentIndex();
     int index = transparent;
@@ -1278,6 +1326,36 @@ QString GifDamageNote(const TGIFImage& gif)
     if (damaged > 0)
         notes << QStringLiteral("%1 damaged frame(s) of this GIF could be read only in part.").arg(damaged);
     return notes.join(QLatin1Char('\n'));
+}
+
+QString GifFileFault(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return QStringLiteral("it is empty");
+    const QByteArray start = bytes.left(6).toUpper();
+    if (!QByteArrayLiteral("GIF").startsWith(start.left(3)))
+        return QStringLiteral("it is no GIF picture");
+    if (bytes.size() >= 6 && start != "GIF87A" && start != "GIF89A")
+        return QStringLiteral("it is no GIF picture of a version this program reads (87a or 89a)");
+    if (bytes.size() < 13)
+        return QStringLiteral("it is cut short: it ends after %1 bytes, inside its header").arg(bytes.size());
+    TGIFImage gif;
+    try {
+        TMemoryStream stream(bytes);
+        gif.LoadFromStream(&stream);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception&) {
+        return QStringLiteral("it is damaged: no frame of it can be read");
+    }
+    return gif.GetCount() == 0 ? QStringLiteral("it holds no frame") : QString();
+}
+
+QString GifFileFault(const QString& path, const QString& error)
+{
+    QFile file(path);
+    const QString fault = file.open(QIODevice::ReadOnly) ? GifFileFault(file.readAll()) : QString();
+    return fault.isEmpty() ? error : fault;
 }
 
 bool TGIFImage::IsCorrupted() const
@@ -1881,19 +1959,16 @@ void TGIFImage::PlaceDamagedFrames()
     if (damaged.empty())
         return;
     for (TGIFFrame* frame : damaged) {
-        frame->MakeWholeFromShownPixels();
+        // On a file's screen, as the builder shows it: what lies past it is cut off.
+        frame->MakeWholeFromShownPixels(width, height);
         // Placed inside that screen, or one no larger than the frame itself: a frame lying past
         // the screen would have readers make a screen of billions of pixels, or none.
         const int w = frame->data_->Width, h = frame->data_->Height;
         frame->origin_.X = std::clamp(frame->origin_.X, 0, std::max(width, w) - w);
         frame->origin_.Y = std::clamp(frame->origin_.Y, 0, std::max(height, h) - h);
     }
-    if (screenFromFile_) {
-        for (TGIFFrame* frame : damaged)
-            GrowScreen(frame->origin_.X + frame->data_->Width, frame->origin_.Y + frame->data_->Height);
-    } else {
+    if (!screenFromFile_)
         RecomputeScreenSize();
-    }
 }
 
 void TGIFImage::WriteGif(TStream* target, bool sizePrefix)

@@ -50,6 +50,13 @@ int FindTableColor(const TGIFColorTable& table, TColor color);
 // What the user is told of a picture read in part: how many frames could be read, and how many of
 // them only in part; empty for a picture read whole.
 QString GifDamageNote(const TGIFImage& gif);
+// What keeps a GIF file's bytes from being read, in the words the user is told after "Unable to
+// open <file>: " (it is empty, no GIF, cut short in its header, holds no frame that can be read);
+// empty when they are read.
+QString GifFileFault(const QByteArray& bytes);
+// The same of the file at path, whose read raised error: error's own text when the bytes tell
+// nothing more.
+QString GifFileFault(const QString& path, const QString& error);
 // "", "87a" or "89a" for 0, 1 and 2.
 QString GifVersionName(int version);
 
@@ -163,7 +170,9 @@ public:
     // A frame read with data errors: its data made again from the pixels it shows, at the size
     // that was read, with its colours and transparent entry; a frame that shows no pixel (a side of
     // 0, or data that decodes to nothing) becomes one transparent pixel. The frame is then whole.
-    void MakeWholeFromShownPixels();
+    // Given a screen (a width and height above 0), only the part of the frame on it is kept, and
+    // the frame moves to where that part begins: a frame wholly off the screen shows no pixel.
+    void MakeWholeFromShownPixels(int screenWidth = 0, int screenHeight = 0);
 
 protected:
     void AssignTo(TPersistent* dest) override;

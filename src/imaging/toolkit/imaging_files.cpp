@@ -265,6 +265,18 @@ uint32_t BmpAlphaMask(const QByteArray& dib)
 // its pixels an alpha mask (the fourth byte of other 32-bit pixels is no alpha).
 TPictureReadResult ReadBmpData(const QByteArray& data, bool fileHeader, TRGBABuffer& out, QString* why)
 {
+    // The limits are weighed against the size the header claims before its pixels are read.
+    int64_t claimedWidth = 0, claimedHeight = 0;
+    if (BitmapClaimedSize(data, fileHeader, claimedWidth, claimedHeight) &&
+        (claimedWidth > g_limits.MaxSide || claimedHeight > g_limits.MaxSide ||
+         claimedWidth * claimedHeight > g_limits.MaxPixels)) {
+        if (why)
+            *why = QStringLiteral("it claims %1 x %2 pixels in %3 bytes, more than a picture this program opens may have")
+                       .arg(claimedWidth)
+                       .arg(claimedHeight)
+                       .arg(data.size());
+        return TPictureReadResult::TooLarge;
+    }
     TBitmap bitmap;
     try {
         if (fileHeader) {
@@ -277,14 +289,6 @@ TPictureReadResult ReadBmpData(const QByteArray& data, bool fileHeader, TRGBABuf
         if (why)
             *why = fileHeader ? BitmapFileFault(data) : QStringLiteral("its picture cannot be read");
         return TPictureReadResult::Unrecognized;
-    }
-    if (bitmap.Width() > g_limits.MaxSide || bitmap.Height() > g_limits.MaxSide ||
-        int64_t(bitmap.Width()) * bitmap.Height() > g_limits.MaxPixels) {
-        if (why)
-            *why = QStringLiteral("it claims %1 x %2 pixels, more than a picture this program opens may have")
-                       .arg(bitmap.Width())
-                       .arg(bitmap.Height());
-        return TPictureReadResult::TooLarge;
     }
     out = QImageToRGBA(bitmap.ToImage());
     if (BmpAlphaMask(fileHeader ? data.mid(14) : data) == 0)
