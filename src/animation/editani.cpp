@@ -103,6 +103,21 @@ struct TLargestImage {
     bool ImagesDiffer = false;
 };
 
+// Each size of image a cursor file holds, once, with the hot spot its first image of that size
+// holds.
+TAniPointBySize PointsBySize(const QByteArray& file)
+{
+    TAniPointBySize points;
+    const std::vector<QSize> sizes = IconFileImageSizes(file);
+    const auto* p = reinterpret_cast<const uint8_t*>(file.constData());
+    for (size_t k = 0; k < sizes.size(); ++k) {
+        const uint8_t* entry = p + 6 + 16 * k;
+        if (std::none_of(points.begin(), points.end(), [&](const auto& known) { return known.first == sizes[k]; }))
+            points.push_back({sizes[k], QPoint(entry[4] | entry[5] << 8, entry[6] | entry[7] << 8)});
+    }
+    return points;
+}
+
 TLargestImage LargestImage(const QByteArray& file)
 {
     TLargestImage largest;
@@ -126,10 +141,10 @@ TLargestImage LargestImage(const QByteArray& file)
 }
 
 // An icon file whose entries hold hot spots, as the cursor road reads them: hotSpot, a point of
-// an image of the size pointOf, at each image's size.
-QByteArray IconWithHotSpots(const QByteArray& iconFile, QPoint hotSpot, QSize pointOf)
+// an image of the size pointOf, at each image's size, or the pixel bySize gives for it.
+QByteArray IconWithHotSpots(const QByteArray& iconFile, QPoint hotSpot, QSize pointOf, const TAniPointBySize& bySize = {})
 {
-    QByteArray icon = AniCursorImage(iconFile, hotSpot.x(), hotSpot.y(), pointOf);
+    QByteArray icon = AniCursorImage(iconFile, hotSpot.x(), hotSpot.y(), pointOf, bySize);
     icon[2] = 1;
     return icon;
 }
@@ -278,6 +293,7 @@ void Teditani::ApplyHotSpot(QPoint hotSpot, QSize of)
     std::fill(FrameHotSpots.begin(), FrameHotSpots.end(), QPoint(-1, -1));
     hotSpot_ = ScaleHotSpot(hotSpot, of, of);
     hotSpotOf_ = of;
+    pointBySize_.clear();
 }
 
 int Teditani::SlotFrame(int slot) const
@@ -367,6 +383,9 @@ void Teditani::TakePointOf(int frame)
 {
     hotSpot_ = FrameHotSpots[size_t(frame)];
     hotSpotOf_ = FrameSizes[size_t(frame)];
+    // Every later image of a size this frame holds clicks at the very pixel its image of that
+    // size does: scaled from the largest, two sizes could round a pixel apart.
+    pointBySize_ = PointsBySize(FrameBytes(FrameFiles[size_t(frame)]));
     hotSpotGiven_ = true;
 }
 
@@ -641,9 +660,8 @@ void Teditani::DeleteBtnClick(TObject*)
     FrameSizes.erase(FrameSizes.begin() + ptrdiff_t(at));
     FrameImagesDiffer.erase(FrameImagesDiffer.begin() + ptrdiff_t(at));
     Modified = true;
-    // With the last frame gone the animation has no point: the next frame that brings one gives it.
-    if (FrameCount() == 0)
-        ForgetHotSpot();
+    // The animation keeps its point with its last frame gone, until New or Open: the next frame
+    // takes it, whatever point its own file holds.
     CurrentFrame = CurrentFrame > 1 ? CurrentFrame - 1 : (FrameCount() ? 1 : 0);
     ShowTotal();
     ShowDuration();
@@ -681,6 +699,7 @@ void Teditani::ForgetHotSpot()
     // of the frames it replaces stays behind.
     hotSpot_ = QPoint(0, 0);
     hotSpotOf_ = QSize(AniFrameSide, AniFrameSide);
+    pointBySize_.clear();
     hotSpotGiven_ = false;
 }
 
@@ -825,7 +844,8 @@ void Teditani::WriteAniFile(const QString& target)
         durations << FrameDurations[i];
         keepOwnHotSpots << (FrameHotSpots[i].x() >= 0);
     }
-    ::WriteAniFile(files, durations, hotSpot_.x(), hotSpot_.y(), FileCounter + 1, target, keepOwnHotSpots, hotSpotOf_);
+    ::WriteAniFile(files, durations, hotSpot_.x(), hotSpot_.y(), FileCounter + 1, target, keepOwnHotSpots, hotSpotOf_,
+                   pointBySize_);
     ++FileCounter;
 }
 
@@ -901,7 +921,7 @@ QByteArray Teditani::FrameWithHotSpots(size_t frame) const
 {
     const QByteArray bytes = FrameBytes(FrameFiles[frame]);
     // A frame that keeps its own points holds them in its entries already.
-    return FrameHotSpots[frame].x() >= 0 ? bytes : IconWithHotSpots(bytes, hotSpot_, hotSpotOf_);
+    return FrameHotSpots[frame].x() >= 0 ? bytes : IconWithHotSpots(bytes, hotSpot_, hotSpotOf_, pointBySize_);
 }
 
 void Teditani::suiButton4Click(TObject*)
