@@ -27,10 +27,12 @@
 #include "imaging/icons/icon_xp.h"
 #include "imaging/icons/icon_xp_format.h"
 #include "imaging/icons/image_size.h"
+#include "imaging/icons/readable_images.h"
 #include "mainwindow/cursor_reading.h"
 #include "mainwindow/icon_project.h"
 #include "mainwindow/iconmain.h"
 #include "mainwindow/iconmain_files.h"
+#include "mainwindow/keyboard_dispatch.h"
 #include "platform/help_viewer.h"
 #include "platform/icon_handle.h"
 #include "platform/program_paths.h"
@@ -751,22 +753,35 @@ void Teditani::InsertFile(const QString& fileName)
             return;
         }
         TFileIcon& icon = *opened;
+        const QByteArray bytes = FrameBytes(fileName);
         if (!icon.Valid()) {
             // The standard words, and which file and why in the user's own.
             ::MessageBox(QStringLiteral("这不是标准的ico\n\nUnable to insert %1: %2.")
-                             .arg(fileName, IconFileFault(FrameBytes(fileName), TIconFileKind::Icon)),
+                             .arg(fileName, IconFileFault(bytes, TIconFileKind::Icon)),
                          QString(), MB_OK);
             return;
         }
-        // A file none of whose images can be read gives no frame, blank or otherwise.
-        if (icon.Count() > 0 && DecodableIconImages(FrameBytes(fileName)) == 0) {
-            RefuseInsert(fileName, IconFileFault(FrameBytes(fileName), TIconFileKind::Icon));
+        // Only images that can be read are offered or taken; the others are said, as File > Open
+        // says them, and none of them becomes a frame, blank or otherwise.
+        const std::vector<bool> readable = ReadableIconImages(bytes);
+        const int readableCount = int(std::count(readable.begin(), readable.end(), true));
+        if (icon.Count() > 0 && readableCount == 0) {
+            const QString fault = IconFileFault(bytes, TIconFileKind::Icon);
+            RefuseInsert(fileName, fault.isEmpty() ? UnreadableImagesFault(bytes, readable) : fault);
             return;
         }
+        const auto sayDamaged = [&] {
+            if (readableCount < icon.Count())
+                MessageDlg(QStringLiteral("%1: %2 damaged image(s) of this icon could not be read and were skipped: %3.")
+                               .arg(fileName)
+                               .arg(icon.Count() - readableCount)
+                               .arg(UnreadableImagesFault(bytes, readable)),
+                           mtInformation, MsgDlgButtons({mbOK}));
+        };
         int taken = 0;
         for (uint16_t i = 0; i < icon.Count(); ++i) {
             int w = 0, h = 0;
-            if (!GetIconSize(icon.GetIconHandle(i), &w, &h) || w != 32 || h != 32)
+            if (i >= readable.size() || !readable[i] || !GetIconSize(icon.GetIconHandle(i), &w, &h) || w != 32 || h != 32)
                 continue;
             const QString path = ScratchPath(QStringLiteral("openico%1.ico").arg(FileCounter));
             icon.SaveImageToFile(path, i);
@@ -776,12 +791,7 @@ void Teditani::InsertFile(const QString& fileName)
             if (!added)
                 break;
         }
-        // Images the directory lists that cannot be read are said, as File > Open says them.
-        if (const int damaged = icon.Count() - DecodableIconImages(FrameBytes(fileName)); damaged > 0 && taken > 0)
-            MessageDlg(QStringLiteral("%1: %2 damaged image(s) of this icon could not be read and were skipped.")
-                           .arg(fileName)
-                           .arg(damaged),
-                       mtInformation, MsgDlgButtons({mbOK}));
+        sayDamaged();
         if (taken == 0 && icon.Count() == 1) {
             if (MessageDlg(QStringLiteral("Current icon is not 32*32,Do you still want to insert."), mtWarning, mbOKCancel) != mrOk)
                 return;
@@ -792,6 +802,7 @@ void Teditani::InsertFile(const QString& fileName)
         } else if (taken == 0 && icon.Count() >= 2) {
             if (MessageDlg(QStringLiteral("Current multi-format icons without 32*32 icon,Please select and insert."), mtWarning, mbOKCancel) != mrOk)
                 return;
+            // The picker lists the images that can be read, and only those.
             Tselectinput* picker = FramePicker();
             picker->SetIconPath(fileName);
             picker->ShowModal();
