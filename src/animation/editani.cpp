@@ -203,6 +203,8 @@ Teditani::Teditani(QWidget* owner) : TForm(owner)
     RegisterAnimationClasses();
     LoadDefinition(QStringLiteral(":/animation/editani.wdf"));
     KeepDialogTitleButtons(*this, true);
+    // The builder stands beside the main window: its shortcuts work from here too.
+    TKeyboardDispatch::ServeMainShortcuts(this);
     SetImage(qobject_cast<TImage*>(FindComponent(QStringLiteral("bgimage"))), CheckerTile());
     PrepareToolImages(*this);
     RedrawStrip();

@@ -223,6 +223,18 @@ bool RunShortcutOverWindow(Ticonmain& main, TForm* front, TMainMenu* menu, WORD 
 
 } // namespace
 
+namespace {
+
+const char* const kServesMainShortcuts = "servesMainShortcuts";
+
+} // namespace
+
+void TKeyboardDispatch::ServeMainShortcuts(QWidget* window)
+{
+    if (window)
+        window->setProperty(kServesMainShortcuts, true);
+}
+
 void TKeyboardDispatch::Install()
 {
     static TsuiApplicationKeys* keys = nullptr;
@@ -268,6 +280,14 @@ bool TKeyboardDispatch::HandleKey(QWidget* target, QKeyEvent* e)
         // The window the key was typed in, or the one in front of the work area.
         TForm* front = form != main && !qobject_cast<Tnewiconview*>(form) ? form : ShownFrontChild(main);
         if (RunShortcutOverWindow(*main, front, menu, key, shift))
+            return true;
+    }
+    // A window of its own that serves the main window's shortcuts (a builder) runs them the same
+    // way; it keeps every other key.
+    if (!inFrame && !fieldKey && form != main && form->property(kServesMainShortcuts).toBool() &&
+        !QApplication::activeModalWidget() && target->window() == form->window()) {
+        auto* mainMenu = qobject_cast<TMainMenu*>(main->FindComponent(QStringLiteral("MainMenu1")));
+        if (RunShortcutOverWindow(*main, form, mainMenu, key, shift))
             return true;
     }
     // A window the work area shows in front of the documents keeps every key, as a text field
