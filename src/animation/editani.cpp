@@ -822,8 +822,10 @@ void Teditani::InsertFile(const QString& fileName)
         out.close();
         // Read as File > Open reads a cursor: a header whose reserved word is not 0, or a
         // directory that ends before its count, is no cursor's, and what it holds where a cursor
-        // keeps its hot spot cannot be trusted.
-        if (!DirectoryReads(path) || DecodableIconImages(bytes) == 0) {
+        // keeps its hot spot cannot be trusted. A count 4 bytes past the end over a whole bitmap
+        // (cursors cut from Windows modules) reads.
+        const std::vector<bool> readable = ReadableIconImages(bytes);
+        if (!DirectoryReads(path) || std::count(readable.begin(), readable.end(), true) == 0) {
             QFile::remove(path);
             const QString fault = IconFileFault(bytes, TIconFileKind::Cursor);
             RefuseInsert(fileName, fault.isEmpty() ? QString::fromLatin1(IconXPText::InvalidIcon) : fault);

@@ -1,11 +1,13 @@
 // A cursor whose directory lists half its images' heights and counts 4 bytes more than each image
 // holds (as cursors cut from Windows modules do), "+"ed into the animated cursor builder, is
 // written into the saved and the tested animation with a true directory: every frame reads in a
-// strict reader, with its images' bytes and hot spots as the cursor had them.
+// strict reader, with its images' bytes and hot spots as the cursor had them; a one-image cursor
+// counting 4 bytes past its end is taken in as File > Open takes it.
 
 #include "app/start/testing_cursor_session.h"
 
 #include "imaging/icons/testing_strict_directory.h"
+#include "testsupport/testdata.h"
 
 namespace {
 
@@ -56,4 +58,14 @@ TEST_F(CursorBuilderTrueDirectory, AFrameFromACursorWithAHalfHeightFourOverDirec
             EXPECT_EQ(ImageBytes(frame, i, bytes), ImageBytes(sound, i, bytes)) << "image " << i;
         }
     }
+
+    // A one-image cursor whose count runs 4 bytes past the end of the file over a whole bitmap is
+    // taken in, as File > Open takes it, and written true.
+    ASSERT_TRUE(ClickComponentByName(editani, "NewBtn"));
+    Insert(TestDataPath("icons/findings/cur-size-4-over-1image.cur"));
+    ASSERT_EQ(editani->FrameCount(), 1);
+    Test();
+    const TAniCursor read = ReadAniCursor(Bytes(Tested()));
+    ASSERT_EQ(read.Frames.size(), 1u);
+    EXPECT_EQ(strict_directory::Fault(read.Frames[0]).toStdString(), "");
 }
