@@ -162,6 +162,18 @@ bool ConditionHolds(Ticonmain& main, TKeyboardDispatch::TCondition condition)
     return overlay && overlay->Visible();
 }
 
+// A window's name as its title bar shows it: a skinned title bar keeps a caption of its own where
+// the window's text names the program or a file.
+QString ShownTitle(TForm* window)
+{
+    if (!window)
+        return QString();
+    if (QObject* skin = window->FindComponent(QStringLiteral("suiForm1")))
+        if (const QString title = skin->property("Caption").toString(); !title.isEmpty())
+            return title;
+    return window->Caption();
+}
+
 // Shortcuts of the main window whose commands do not act on the project's picture: they run
 // whatever window of the work area is in front.
 bool ActsWithoutTheProject(const QString& component)
@@ -216,7 +228,7 @@ bool RunShortcutOverWindow(Ticonmain& main, TForm* front, TMainMenu* menu, WORD 
     if (!SayWhenNoDocumentInSight(main))
         MessageBox(QStringLiteral("\"%1\" acts on the icon project, and \"%2\" is in front of it: bring the project "
                                   "forward first.")
-                       .arg(words.trimmed(), front ? front->Caption() : QString()),
+                       .arg(words.trimmed(), ShownTitle(front)),
                    QStringLiteral("Brelnova Studio"), MB_ICONINFORMATION);
     return true;
 }
