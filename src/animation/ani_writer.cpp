@@ -7,6 +7,7 @@
 #include "imaging/icons/ani_file.h"
 #include "imaging/icons/hot_spot.h"
 #include "imaging/icons/image_size.h"
+#include "imaging/icons/true_directory.h"
 #include "platform/atomic_file.h"
 
 #include <QFile>
@@ -77,7 +78,15 @@ QByteArray CursorHead(const QByteArray& iconFile)
 
 } // namespace
 
-QByteArray AniCursorImage(const QByteArray& iconFile, int hotX, int hotY, QSize pointOf)
+QPoint AniImagePoint(QPoint hotSpot, QSize from, QSize to, const TAniPointBySize& bySize)
+{
+    for (const auto& [size, point] : bySize)
+        if (size == to)
+            return ScaleHotSpot(point, to, to);
+    return ScaleHotSpot(hotSpot, from, to);
+}
+
+QByteArray AniCursorImage(const QByteArray& iconFile, int hotX, int hotY, QSize pointOf, const TAniPointBySize& bySize)
 {
     QByteArray image = CursorHead(iconFile);
     image[8] = 0;
@@ -87,7 +96,7 @@ QByteArray AniCursorImage(const QByteArray& iconFile, int hotX, int hotY, QSize 
     const std::vector<QSize> sizes = IconFileImageSizes(image);
     for (size_t i = 0; i < sizes.size(); ++i) {
         const qsizetype entry = 6 + 16 * qsizetype(i);
-        const QPoint at = ScaleHotSpot(QPoint(hotX, hotY), pointOf, sizes[i]);
+        const QPoint at = AniImagePoint(QPoint(hotX, hotY), pointOf, sizes[i], bySize);
         PutLE16(image, entry + 4, uint32_t(at.x()));
         PutLE16(image, entry + 6, uint32_t(at.y()));
     }
@@ -95,7 +104,7 @@ QByteArray AniCursorImage(const QByteArray& iconFile, int hotX, int hotY, QSize 
 }
 
 QByteArray BuildAniFile(const QStringList& frameFiles, const QStringList& durations, int hotX, int hotY,
-                        const QList<bool>& keepOwnHotSpots, QSize pointOf)
+                        const QList<bool>& keepOwnHotSpots, QSize pointOf, const TAniPointBySize& bySize)
 {
     const int n = int(frameFiles.size());
     QByteArray out;
@@ -122,8 +131,10 @@ QByteArray BuildAniFile(const QStringList& frameFiles, const QStringList& durati
     AppendLE32(out, 0);
     out.append("fram");
     for (int i = 0; i < n; ++i) {
-        const QByteArray file = ReadFrameFile(frameFiles[i]);
-        const QByteArray image = keepOwnHotSpots.value(i, false) ? CursorHead(file) : AniCursorImage(file, hotX, hotY, pointOf);
+        // A frame taken from a cursor keeps the directory its file had: written true here, so
+        // that no entry lists half its image's height or reaches into the next image.
+        const QByteArray file = WithTrueDirectory(ReadFrameFile(frameFiles[i]));
+        const QByteArray image = keepOwnHotSpots.value(i, false) ? CursorHead(file) : AniCursorImage(file, hotX, hotY, pointOf, bySize);
         out.append("icon");
         AppendLE32(out, uint32_t(image.size()));
         out.append(image);
@@ -136,9 +147,10 @@ QByteArray BuildAniFile(const QStringList& frameFiles, const QStringList& durati
 }
 
 void WriteAniFile(const QStringList& frameFiles, const QStringList& durations, int hotX, int hotY,
-                  int scratchNumber, const QString& target, const QList<bool>& keepOwnHotSpots, QSize pointOf)
+                  int scratchNumber, const QString& target, const QList<bool>& keepOwnHotSpots, QSize pointOf,
+                  const TAniPointBySize& bySize)
 {
-    const QByteArray bytes = BuildAniFile(frameFiles, durations, hotX, hotY, keepOwnHotSpots, pointOf);
+    const QByteArray bytes = BuildAniFile(frameFiles, durations, hotX, hotY, keepOwnHotSpots, pointOf, bySize);
     WriteFileAtomically(ScratchPath(QStringLiteral("bmp%1.ani").arg(scratchNumber)), bytes);
     if (!WriteFileAtomically(target, bytes))
         throw EFCreateError(CannotCreateFileText(target));

@@ -5,7 +5,9 @@
 #include "imaging/icons/ani_file.h"
 #include "mainwindow/testing_main_window.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 
 namespace {
 
@@ -13,6 +15,21 @@ uint32_t LE32(const QByteArray& b, qsizetype at)
 {
     const auto* p = reinterpret_cast<const uint8_t*>(b.constData() + at);
     return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+}
+
+// A one-image icon file whose 32 by 32 image is a PNG of one colour.
+QByteArray PngIconFile(uint32_t colour)
+{
+    QImage picture(32, 32, QImage::Format_ARGB32);
+    picture.fill(colour);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    picture.save(&png, "PNG");
+    QByteArray file("\0\0\1\0\1\0\x20\x20\0\0\1\0\x20\0", 14);
+    for (uint32_t v : {uint32_t(png.data().size()), 22u})
+        for (int i = 0; i < 4; ++i)
+            file.append(char(v >> (8 * i)));
+    return file + png.data();
 }
 
 class AniWriter : public MainWindowTest {
@@ -60,10 +77,11 @@ TEST_F(AniWriter, OneFrameHasTheFixedLayout)
 
 TEST_F(AniWriter, FramesReadBackWithRatesHotSpotsAndPads)
 {
-    // A 1-bit 16 by 16 image makes an odd-sized frame once the third is a byte longer.
+    // A 32 by 32 PNG image whose bytes are odd in number makes an odd-sized frame.
     const QString a = Icon("a.ico"), b = Icon("b.ico", {{16, 4}, {32, 32}});
-    QByteArray odd = TestIconFile({{32, 32}});
-    odd.append('\0'); // a stray trailing byte keeps the frame's size odd
+    QByteArray odd;
+    for (uint32_t colour = 0xFF000000u; odd.size() % 2 == 0; ++colour)
+        odd = PngIconFile(colour);
     const QString c = WriteTestFile(dir_.filePath("c.ico"), odd);
     const QByteArray ani = BuildAniFile({a, b, c}, {"10", "25", "0"}, 7, 3);
 

@@ -27,10 +27,12 @@
 #include "imaging/icons/icon_xp.h"
 #include "imaging/icons/icon_xp_format.h"
 #include "imaging/icons/image_size.h"
+#include "imaging/icons/readable_images.h"
 #include "mainwindow/cursor_reading.h"
 #include "mainwindow/icon_project.h"
 #include "mainwindow/iconmain.h"
 #include "mainwindow/iconmain_files.h"
+#include "mainwindow/keyboard_dispatch.h"
 #include "platform/help_viewer.h"
 #include "platform/icon_handle.h"
 #include "platform/program_paths.h"
@@ -103,6 +105,21 @@ struct TLargestImage {
     bool ImagesDiffer = false;
 };
 
+// Each size of image a cursor file holds, once, with the hot spot its first image of that size
+// holds.
+TAniPointBySize PointsBySize(const QByteArray& file)
+{
+    TAniPointBySize points;
+    const std::vector<QSize> sizes = IconFileImageSizes(file);
+    const auto* p = reinterpret_cast<const uint8_t*>(file.constData());
+    for (size_t k = 0; k < sizes.size(); ++k) {
+        const uint8_t* entry = p + 6 + 16 * k;
+        if (std::none_of(points.begin(), points.end(), [&](const auto& known) { return known.first == sizes[k]; }))
+            points.push_back({sizes[k], QPoint(entry[4] | entry[5] << 8, entry[6] | entry[7] << 8)});
+    }
+    return points;
+}
+
 TLargestImage LargestImage(const QByteArray& file)
 {
     TLargestImage largest;
@@ -126,10 +143,10 @@ TLargestImage LargestImage(const QByteArray& file)
 }
 
 // An icon file whose entries hold hot spots, as the cursor road reads them: hotSpot, a point of
-// an image of the size pointOf, at each image's size.
-QByteArray IconWithHotSpots(const QByteArray& iconFile, QPoint hotSpot, QSize pointOf)
+// an image of the size pointOf, at each image's size, or the pixel bySize gives for it.
+QByteArray IconWithHotSpots(const QByteArray& iconFile, QPoint hotSpot, QSize pointOf, const TAniPointBySize& bySize = {})
 {
-    QByteArray icon = AniCursorImage(iconFile, hotSpot.x(), hotSpot.y(), pointOf);
+    QByteArray icon = AniCursorImage(iconFile, hotSpot.x(), hotSpot.y(), pointOf, bySize);
     icon[2] = 1;
     return icon;
 }
@@ -186,6 +203,8 @@ Teditani::Teditani(QWidget* owner) : TForm(owner)
     RegisterAnimationClasses();
     LoadDefinition(QStringLiteral(":/animation/editani.wdf"));
     KeepDialogTitleButtons(*this, true);
+    // The builder stands beside the main window: its shortcuts work from here too.
+    TKeyboardDispatch::ServeMainShortcuts(this);
     SetImage(qobject_cast<TImage*>(FindComponent(QStringLiteral("bgimage"))), CheckerTile());
     PrepareToolImages(*this);
     RedrawStrip();
@@ -278,6 +297,7 @@ void Teditani::ApplyHotSpot(QPoint hotSpot, QSize of)
     std::fill(FrameHotSpots.begin(), FrameHotSpots.end(), QPoint(-1, -1));
     hotSpot_ = ScaleHotSpot(hotSpot, of, of);
     hotSpotOf_ = of;
+    pointBySize_.clear();
 }
 
 int Teditani::SlotFrame(int slot) const
@@ -367,6 +387,9 @@ void Teditani::TakePointOf(int frame)
 {
     hotSpot_ = FrameHotSpots[size_t(frame)];
     hotSpotOf_ = FrameSizes[size_t(frame)];
+    // Every later image of a size this frame holds clicks at the very pixel its image of that
+    // size does: scaled from the largest, two sizes could round a pixel apart.
+    pointBySize_ = PointsBySize(FrameBytes(FrameFiles[size_t(frame)]));
     hotSpotGiven_ = true;
 }
 
@@ -641,9 +664,8 @@ void Teditani::DeleteBtnClick(TObject*)
     FrameSizes.erase(FrameSizes.begin() + ptrdiff_t(at));
     FrameImagesDiffer.erase(FrameImagesDiffer.begin() + ptrdiff_t(at));
     Modified = true;
-    // With the last frame gone the animation has no point: the next frame that brings one gives it.
-    if (FrameCount() == 0)
-        ForgetHotSpot();
+    // The animation keeps its point with its last frame gone, until New or Open: the next frame
+    // takes it, whatever point its own file holds.
     CurrentFrame = CurrentFrame > 1 ? CurrentFrame - 1 : (FrameCount() ? 1 : 0);
     ShowTotal();
     ShowDuration();
@@ -681,6 +703,7 @@ void Teditani::ForgetHotSpot()
     // of the frames it replaces stays behind.
     hotSpot_ = QPoint(0, 0);
     hotSpotOf_ = QSize(AniFrameSide, AniFrameSide);
+    pointBySize_.clear();
     hotSpotGiven_ = false;
 }
 
@@ -732,22 +755,35 @@ void Teditani::InsertFile(const QString& fileName)
             return;
         }
         TFileIcon& icon = *opened;
+        const QByteArray bytes = FrameBytes(fileName);
         if (!icon.Valid()) {
             // The standard words, and which file and why in the user's own.
             ::MessageBox(QStringLiteral("这不是标准的ico\n\nUnable to insert %1: %2.")
-                             .arg(fileName, IconFileFault(FrameBytes(fileName), TIconFileKind::Icon)),
+                             .arg(fileName, IconFileFault(bytes, TIconFileKind::Icon)),
                          QString(), MB_OK);
             return;
         }
-        // A file none of whose images can be read gives no frame, blank or otherwise.
-        if (icon.Count() > 0 && DecodableIconImages(FrameBytes(fileName)) == 0) {
-            RefuseInsert(fileName, IconFileFault(FrameBytes(fileName), TIconFileKind::Icon));
+        // Only images that can be read are offered or taken; the others are said, as File > Open
+        // says them, and none of them becomes a frame, blank or otherwise.
+        const std::vector<bool> readable = ReadableIconImages(bytes);
+        const int readableCount = int(std::count(readable.begin(), readable.end(), true));
+        if (icon.Count() > 0 && readableCount == 0) {
+            const QString fault = IconFileFault(bytes, TIconFileKind::Icon);
+            RefuseInsert(fileName, fault.isEmpty() ? UnreadableImagesFault(bytes, readable) : fault);
             return;
         }
+        const auto sayDamaged = [&] {
+            if (readableCount < icon.Count())
+                MessageDlg(QStringLiteral("%1: %2 damaged image(s) of this icon could not be read and were skipped: %3.")
+                               .arg(fileName)
+                               .arg(icon.Count() - readableCount)
+                               .arg(UnreadableImagesFault(bytes, readable)),
+                           mtInformation, MsgDlgButtons({mbOK}));
+        };
         int taken = 0;
         for (uint16_t i = 0; i < icon.Count(); ++i) {
             int w = 0, h = 0;
-            if (!GetIconSize(icon.GetIconHandle(i), &w, &h) || w != 32 || h != 32)
+            if (i >= readable.size() || !readable[i] || !GetIconSize(icon.GetIconHandle(i), &w, &h) || w != 32 || h != 32)
                 continue;
             const QString path = ScratchPath(QStringLiteral("openico%1.ico").arg(FileCounter));
             icon.SaveImageToFile(path, i);
@@ -757,12 +793,7 @@ void Teditani::InsertFile(const QString& fileName)
             if (!added)
                 break;
         }
-        // Images the directory lists that cannot be read are said, as File > Open says them.
-        if (const int damaged = icon.Count() - DecodableIconImages(FrameBytes(fileName)); damaged > 0 && taken > 0)
-            MessageDlg(QStringLiteral("%1: %2 damaged image(s) of this icon could not be read and were skipped.")
-                           .arg(fileName)
-                           .arg(damaged),
-                       mtInformation, MsgDlgButtons({mbOK}));
+        sayDamaged();
         if (taken == 0 && icon.Count() == 1) {
             if (MessageDlg(QStringLiteral("Current icon is not 32*32,Do you still want to insert."), mtWarning, mbOKCancel) != mrOk)
                 return;
@@ -773,6 +804,7 @@ void Teditani::InsertFile(const QString& fileName)
         } else if (taken == 0 && icon.Count() >= 2) {
             if (MessageDlg(QStringLiteral("Current multi-format icons without 32*32 icon,Please select and insert."), mtWarning, mbOKCancel) != mrOk)
                 return;
+            // The picker lists the images that can be read, and only those.
             Tselectinput* picker = FramePicker();
             picker->SetIconPath(fileName);
             picker->ShowModal();
@@ -790,8 +822,10 @@ void Teditani::InsertFile(const QString& fileName)
         out.close();
         // Read as File > Open reads a cursor: a header whose reserved word is not 0, or a
         // directory that ends before its count, is no cursor's, and what it holds where a cursor
-        // keeps its hot spot cannot be trusted.
-        if (!DirectoryReads(path) || DecodableIconImages(bytes) == 0) {
+        // keeps its hot spot cannot be trusted. A count 4 bytes past the end over a whole bitmap
+        // (cursors cut from Windows modules) reads.
+        const std::vector<bool> readable = ReadableIconImages(bytes);
+        if (!DirectoryReads(path) || std::count(readable.begin(), readable.end(), true) == 0) {
             QFile::remove(path);
             const QString fault = IconFileFault(bytes, TIconFileKind::Cursor);
             RefuseInsert(fileName, fault.isEmpty() ? QString::fromLatin1(IconXPText::InvalidIcon) : fault);
@@ -825,7 +859,8 @@ void Teditani::WriteAniFile(const QString& target)
         durations << FrameDurations[i];
         keepOwnHotSpots << (FrameHotSpots[i].x() >= 0);
     }
-    ::WriteAniFile(files, durations, hotSpot_.x(), hotSpot_.y(), FileCounter + 1, target, keepOwnHotSpots, hotSpotOf_);
+    ::WriteAniFile(files, durations, hotSpot_.x(), hotSpot_.y(), FileCounter + 1, target, keepOwnHotSpots, hotSpotOf_,
+                   pointBySize_);
     ++FileCounter;
 }
 
@@ -901,7 +936,7 @@ QByteArray Teditani::FrameWithHotSpots(size_t frame) const
 {
     const QByteArray bytes = FrameBytes(FrameFiles[frame]);
     // A frame that keeps its own points holds them in its entries already.
-    return FrameHotSpots[frame].x() >= 0 ? bytes : IconWithHotSpots(bytes, hotSpot_, hotSpotOf_);
+    return FrameHotSpots[frame].x() >= 0 ? bytes : IconWithHotSpots(bytes, hotSpot_, hotSpotOf_, pointBySize_);
 }
 
 void Teditani::suiButton4Click(TObject*)

@@ -5,6 +5,7 @@
 // user orders, copies and deletes them, tries the result as the program's cursor with a hot spot
 // from the hot-spot dialog, and saves it as an animated cursor file.
 
+#include "animation/ani_writer.h"
 #include "framework/forms.h"
 
 #include <QImage>
@@ -152,9 +153,14 @@ private:
     // the image it is a point of.
     QPoint hotSpot_{0, 0};
     QSize hotSpotOf_{32, 32};
+    // The pixel that the images of each size of the frame that gave the point click at: every
+    // frame's image of one size clicks at the same pixel. Empty once a point is applied, which
+    // every image takes scaled.
+    TAniPointBySize pointBySize_;
     // Whether the builder's hot spot has been given: chosen in the hot-spot dialog, or brought by
     // the first cursor or cursor format the builder took in, or by an opened file. A new builder
-    // has none yet, and a hot spot given stays until one is chosen or the frames are replaced.
+    // has none yet, and a hot spot given stays until one is chosen, New or an opened file: the
+    // last frame deleted leaves it.
     bool hotSpotGiven_ = false;
     // Whether the copied frame keeps its own points.
     bool copiedOwnHotSpots_ = false;

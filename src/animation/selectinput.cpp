@@ -10,6 +10,9 @@
 #include "framework/list_box.h"
 #include "framework/string_list.h"
 #include "imaging/icons/file_icon.h"
+#include "imaging/icons/readable_images.h"
+
+#include <QFile>
 
 #include <algorithm>
 
@@ -68,19 +71,37 @@ QString Tselectinput::ItemText(int index)
     return QStringLiteral("%1 * %2 - %3").arg(entry[0]).arg(entry[1]).arg(DepthName(entry[6] | entry[7] << 8));
 }
 
+int Tselectinput::ImageOfItem(int item) const
+{
+    auto* list = qobject_cast<TCustomListBox*>(FindComponent(QStringLiteral("IconListBox")));
+    if (!list || item < 0 || item >= list->Items()->Count())
+        return -1;
+    bool ok = false;
+    const int number = list->Items()->Strings(item).toInt(&ok);
+    return ok && number >= 1 ? number - 1 : -1;
+}
+
 void Tselectinput::Edit1Change(TObject*)
 {
     auto* edit = qobject_cast<TCustomEdit*>(FindComponent(QStringLiteral("Edit1")));
     auto* list = qobject_cast<TCustomListBox*>(FindComponent(QStringLiteral("IconListBox")));
     if (!edit || !list)
         return;
-    auto icon = std::make_unique<TFileIcon>(edit->Text().trimmed());
+    const QString path = edit->Text().trimmed();
+    auto icon = std::make_unique<TFileIcon>(path);
     if (!icon->Valid())
         return;
     IconFile = std::move(icon);
     list->Items()->Clear();
+    // Each item names its image by its place in the file; an image that cannot be read is not
+    // offered (the builder has said it).
+    QFile file(path);
+    const std::vector<bool> readable =
+        ReadableIconImages(file.open(QIODevice::ReadOnly) ? file.read(qint64(64) << 20) : QByteArray());
     int height = 1;
     for (uint16_t i = 0; i < IconFile->Count(); ++i) {
+        if (i >= readable.size() || !readable[i])
+            continue;
         list->Items()->Add(QString::number(i + 1));
         uint8_t entry[IconEntryCommonSize] = {};
         if (IconFile->GetEntry(i, entry))
@@ -93,24 +114,25 @@ void Tselectinput::Edit1Change(TObject*)
 void Tselectinput::IconListBoxDrawItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState)
 {
     auto* list = qobject_cast<TCustomListBox*>(Control);
-    if (!list || !IconFile)
+    const int image = ImageOfItem(Index);
+    if (!list || !IconFile || image < 0)
         return;
     TCanvas* canvas = list->Canvas();
     canvas->FillRect(Rect);
     const int side = list->ItemHeight();
     if (Rect.Left == 0) {
         int w = 0, h = 0;
-        IconFile->GetImageSize(uint16_t(Index), w, h);
-        IconFile->DrawImage(canvas, Rect.Left + (side - w) / 2, Rect.Top + (side - h) / 2, uint16_t(Index));
+        IconFile->GetImageSize(uint16_t(image), w, h);
+        IconFile->DrawImage(canvas, Rect.Left + (side - w) / 2, Rect.Top + (side - h) / 2, uint16_t(image));
     }
-    const QString text = ItemText(Index);
+    const QString text = ItemText(image);
     canvas->TextOut(Rect.Left + side + 7, Rect.Top + (Rect.Height() - canvas->TextHeight(text)) / 2, text);
 }
 
 void Tselectinput::suiButton1Click(TObject*)
 {
     auto* list = qobject_cast<TCustomListBox*>(FindComponent(QStringLiteral("IconListBox")));
-    const int index = list ? list->ItemIndex() : -1;
+    const int index = ImageOfItem(list ? list->ItemIndex() : -1);
     if (index >= 0 && IconFile && index < IconFile->Count()) {
         const QString path = ScratchPath(QStringLiteral("openicook.ico"));
         IconFile->SaveImageToFile(path, uint16_t(index));

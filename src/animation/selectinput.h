@@ -1,7 +1,8 @@
 #pragma once
 
-// The frame picker: lists every image of a multi-image icon file that holds no 32 by 32 image,
-// with its size and depth, and adds the one the user picks to the animated cursor builder.
+// The frame picker: lists every image of a multi-image icon file that holds no 32 by 32 image
+// and can be read, with its size and depth, and adds the one the user picks to the animated
+// cursor builder.
 
 #include "framework/forms.h"
 #include "framework/owner_draw.h"
@@ -21,8 +22,10 @@ public:
 
     // Puts the path into "Edit1" and reads it.
     void SetIconPath(const QString& path);
-    // The text of list item i: "32 * 32 - XP (32 bit)".
+    // The text of the image of directory index i: "32 * 32 - XP (32 bit)".
     QString ItemText(int index);
+    // The directory index of the image a list item offers; -1 for none.
+    int ImageOfItem(int item) const;
     static QString DepthName(int bitCount);
 
     Q_INVOKABLE void FormShow(TObject* Sender);

@@ -162,6 +162,18 @@ bool ConditionHolds(Ticonmain& main, TKeyboardDispatch::TCondition condition)
     return overlay && overlay->Visible();
 }
 
+// A window's name as its title bar shows it: a skinned title bar keeps a caption of its own where
+// the window's text names the program or a file.
+QString ShownTitle(TForm* window)
+{
+    if (!window)
+        return QString();
+    if (QObject* skin = window->FindComponent(QStringLiteral("suiForm1")))
+        if (const QString title = skin->property("Caption").toString(); !title.isEmpty())
+            return title;
+    return window->Caption();
+}
+
 // Shortcuts of the main window whose commands do not act on the project's picture: they run
 // whatever window of the work area is in front.
 bool ActsWithoutTheProject(const QString& component)
@@ -216,12 +228,24 @@ bool RunShortcutOverWindow(Ticonmain& main, TForm* front, TMainMenu* menu, WORD 
     if (!SayWhenNoDocumentInSight(main))
         MessageBox(QStringLiteral("\"%1\" acts on the icon project, and \"%2\" is in front of it: bring the project "
                                   "forward first.")
-                       .arg(words.trimmed(), front ? front->Caption() : QString()),
+                       .arg(words.trimmed(), ShownTitle(front)),
                    QStringLiteral("Brelnova Studio"), MB_ICONINFORMATION);
     return true;
 }
 
 } // namespace
+
+namespace {
+
+const char* const kServesMainShortcuts = "servesMainShortcuts";
+
+} // namespace
+
+void TKeyboardDispatch::ServeMainShortcuts(QWidget* window)
+{
+    if (window)
+        window->setProperty(kServesMainShortcuts, true);
+}
 
 void TKeyboardDispatch::Install()
 {
@@ -268,6 +292,14 @@ bool TKeyboardDispatch::HandleKey(QWidget* target, QKeyEvent* e)
         // The window the key was typed in, or the one in front of the work area.
         TForm* front = form != main && !qobject_cast<Tnewiconview*>(form) ? form : ShownFrontChild(main);
         if (RunShortcutOverWindow(*main, front, menu, key, shift))
+            return true;
+    }
+    // A window of its own that serves the main window's shortcuts (a builder) runs them the same
+    // way; it keeps every other key.
+    if (!inFrame && !fieldKey && form != main && form->property(kServesMainShortcuts).toBool() &&
+        !QApplication::activeModalWidget() && target->window() == form->window()) {
+        auto* mainMenu = qobject_cast<TMainMenu*>(main->FindComponent(QStringLiteral("MainMenu1")));
+        if (RunShortcutOverWindow(*main, form, mainMenu, key, shift))
             return true;
     }
     // A window the work area shows in front of the documents keeps every key, as a text field

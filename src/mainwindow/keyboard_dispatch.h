@@ -10,7 +10,9 @@
 // does not reach the focused control as well. Function keys belong to no text field.
 // The menu and the map serve the main window and its documents only, and only while no modal
 // window is open and a document (or nothing) stands in front of the work area: every other
-// window (a dialog, a builder, a question, a snapshot over the documents) keeps its own keys.
+// window (a dialog, a question, a snapshot over the documents) keeps its own keys. Over a window
+// of the work area, and in the windows marked with ServeMainShortcuts, the main window's
+// shortcuts still work or say why not.
 // The hook is installed when the main window is made and stays for the rest of the program;
 // windows coming and going never remove it.
 
@@ -45,4 +47,8 @@ public:
     static bool HandleKey(QWidget* target, QKeyEvent* e);
     // Whether w (or the control it is part of) edits text, and so keeps the keys it types with.
     static bool IsTextField(QWidget* w);
+    // Marks a window of its own beside the main window (the builders) in which the main window's
+    // shortcuts work, or say why not, as they do over a window of the work area: Ctrl+W closes
+    // it, a command that does not act on the project runs, one that does says it is in front.
+    static void ServeMainShortcuts(QWidget* window);
 };

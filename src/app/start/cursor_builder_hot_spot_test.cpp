@@ -100,7 +100,7 @@ TEST_F(CursorBuilderHotSpot, ACursorInsertedWithPlusGivesTheBuilderItsHotSpotFor
 
     // Three published cursors of two images each into a new builder: the first keeps its points,
     // 1, 12 of its 48-pixel image and 0, 8 of its 32-pixel one, and gives the animation 1, 12 of
-    // 48 pixels, which the two after it take at each size.
+    // 48 pixels, which the two after it take at the pixel of the first's image of each size.
     ASSERT_TRUE(ClickComponentByName(editani, "NewBtn"));
     ASSERT_EQ(editani->FrameCount(), 0);
     for (int k : {0, 6, 12})
@@ -113,8 +113,8 @@ TEST_F(CursorBuilderHotSpot, ACursorInsertedWithPlusGivesTheBuilderItsHotSpotFor
     ASSERT_EQ(editani->FrameCount(), 4);
     saveFile = dir.filePath("steps.ani");
     ASSERT_TRUE(ClickComponentByName(editani, "SaveBtn"));
-    const Images published = {QPoint(1, 12), QPoint(0, 8)}, taken = {QPoint(1, 12), QPoint(1, 8)};
-    EXPECT_EQ(HotSpots(saveFile), (std::vector<Images>{taken, taken, published, {QPoint(1, 12)}}));
+    const Images published = {QPoint(1, 12), QPoint(0, 8)};
+    EXPECT_EQ(HotSpots(saveFile), (std::vector<Images>{published, published, published, {QPoint(1, 12)}}));
 
     // A hot spot chosen in the dialog, a point of the 48-pixel images, goes to every image of
     // every frame, scaled alike.

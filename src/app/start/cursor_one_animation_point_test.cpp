@@ -19,8 +19,6 @@ protected:
         CursorSession::SetUp();
         ASSERT_TRUE(ClickComponentByName(iconmain, "AnimationCursorBuilder1"));
     }
-    static void Test() { ASSERT_TRUE(ClickComponentByName(editani, "suiButton3")); }
-    static QString Tested() { return ScratchPath(QStringLiteral("testani%1.ani").arg(editani->FileCounter)); }
     static bool NoteShown() { return HotSpotDialog()->FindComponent("NoteLabel")->property("Visible").toBool(); }
     static QString Note() { return HotSpotDialog()->FindComponent("NoteLabel")->property("Caption").toString(); }
     void HandOverFront() { ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1")); }
@@ -45,11 +43,11 @@ protected:
 
 TEST_F(CursorOneAnimationPoint, EveryLaterFrameByEveryRoadTakesTheAnimationsPoint)
 {
-    // The first project, saved as a cursor at 0, 0 (an arrow), handed over to a builder emptied of
-    // an animation that clicked at 4, 6: it gives the animation 0, 0, which a cursor "+"ed after
-    // it takes.
+    // The first project, saved as a cursor at 0, 0 (an arrow), handed over to a builder that New
+    // emptied of an animation that clicked at 4, 6: it gives the animation 0, 0, which a cursor
+    // "+"ed after it takes.
     Choose(editani, "OpenBtn", AnimatedCursor("four-six.ani", {{{32, {4, 6}}}}));
-    ASSERT_TRUE(ClickComponentByName(editani, "DeleteBtn"));
+    ASSERT_TRUE(ClickComponentByName(editani, "NewBtn"));
     ASSERT_EQ(editani->FrameCount(), 0);
     SaveAs("arrow.cur");
     HandOverFront();

@@ -9,6 +9,7 @@
 #include "app/start/testing_strict_gif.h"
 
 #include "animation/animator_form.h"
+#include "animation/testing_icons.h"
 #include "framework/bitmap.h"
 #include "framework/commands.h"
 #include "framework/label.h"

@@ -10,6 +10,7 @@
 #include "animation/editani.h"
 #include "animation/sethot.h"
 #include "animation/testing_icons.h"
+#include "document/scratch_folder.h"
 #include "document/testing_format_list.h"
 #include "framework/commands.h"
 #include "imaging/icons/ani_file.h"
@@ -131,6 +132,9 @@ protected:
     void OpenDocument(const QString& file) { Choose(iconmain, "Open1", file); }
     void SaveAni(const QString& name) { SaveWith(editani, "SaveBtn", name); }
     void SaveAs(const QString& name) { SaveWith(iconmain, "Saveas1", name); }
+    // The builder's Test, and the file it tested.
+    static void Test() { ASSERT_TRUE(ClickComponentByName(editani, "suiButton3")); }
+    static QString Tested() { return ScratchPath(QStringLiteral("testani%1.ani").arg(editani->FileCounter)); }
     static QPoint HotSpotShown()
     {
         auto box = [](const char* name) { return qobject_cast<TsuiSpinEdit*>(HotSpotDialog()->FindComponent(name))->Text().toInt(); };

@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -18,12 +20,15 @@ struct TKey {
     int Key;
     Qt::KeyboardModifiers Mods;
 };
+// The first three are no shortcut of the main window: a builder keeps them; the main window's
+// shortcuts work from a builder too, or say why not.
 const TKey kKeys[] = {
-    {"Ctrl+K", Qt::Key_K, Qt::ControlModifier}, {"Left", Qt::Key_Left, Qt::NoModifier},
-    {"Down", Qt::Key_Down, Qt::NoModifier},     {"E", Qt::Key_E, Qt::NoModifier},
+    {"Left", Qt::Key_Left, Qt::NoModifier},     {"Down", Qt::Key_Down, Qt::NoModifier},
+    {"E", Qt::Key_E, Qt::NoModifier},           {"Ctrl+K", Qt::Key_K, Qt::ControlModifier},
     {"F3", Qt::Key_F3, Qt::NoModifier},         {"Ctrl+O", Qt::Key_O, Qt::ControlModifier},
     {"Ctrl+W", Qt::Key_W, Qt::ControlModifier},
 };
+constexpr size_t kKeysOfNoShortcut = 3;
 
 class WindowKeys : public WindowSeams {
 protected:
@@ -63,14 +68,15 @@ protected:
         shown.sort();
         return shown;
     }
-    // Presses every key in window and checks that none of them reached the main window: the
-    // document keeps its picture, the tool stays, no window opens and nothing is asked.
-    void PressAllAndExpectNothing(QWidget* window, QStringList& asked)
+    // Presses every key (or the first count) in window and checks that none of them reached the
+    // main window: the document keeps its picture, the tool stays, no window opens and nothing is
+    // asked.
+    void PressAllAndExpectNothing(QWidget* window, QStringList& asked, size_t count = std::size(kKeys))
     {
         const QImage before = Picture();
         const int tool = iconmain->CurrentTool;
         const QStringList shown = ShownForms();
-        for (const TKey& k : kKeys) {
+        for (const TKey& k : std::vector<TKey>(std::begin(kKeys), std::begin(kKeys) + count)) {
             SCOPED_TRACE(k.Name);
             asked.clear();
             Press(KeyTarget(window), k);
@@ -85,8 +91,9 @@ protected:
 
 } // namespace
 
-// Keys typed in a modal dialog, a builder or the close question stay with that window; with the
-// main window in front again each of them does its work there.
+// Keys typed in a modal dialog, a builder or the close question stay with that window (a builder
+// keeps those that are no shortcut of the main window); with the main window in front again each
+// of them does its work there.
 TEST_F(WindowKeys, KeysBelongToTheWindowInFront)
 {
     QStringList asked;
@@ -125,7 +132,7 @@ TEST_F(WindowKeys, KeysBelongToTheWindowInFront)
         SCOPED_TRACE(opener);
         TForm* builder = WindowOpenedBy([opener] { ClickComponentByName(iconmain, opener); });
         ASSERT_TRUE(builder);
-        PressAllAndExpectNothing(builder, asked);
+        PressAllAndExpectNothing(builder, asked, kKeysOfNoShortcut);
         builder->Hide();
     }
     {
@@ -150,11 +157,11 @@ TEST_F(WindowKeys, KeysBelongToTheWindowInFront)
     // The main window in front again: every key works.
     ASSERT_TRUE(FindForm("iconview1"));
     const QImage start = Picture();
-    Press(iconmain, kKeys[3]);
+    Press(iconmain, kKeys[2]);
     EXPECT_EQ(iconmain->CurrentTool, 7);
-    Press(iconmain, kKeys[1]);
-    EXPECT_NE(Picture(), start);
     Press(iconmain, kKeys[0]);
+    EXPECT_NE(Picture(), start);
+    Press(iconmain, kKeys[3]);
     const QImage cleared = Picture();
     for (int y = 0; y < cleared.height(); ++y)
         for (int x = 0; x < cleared.width(); ++x)

@@ -199,17 +199,8 @@ TEST_F(DialogKeys, TheSnapshotInFrontKeepsTheKeysFromTheDocumentBehindIt)
     for (const char* key : {"Right", "i"})
         x.Key(key);
     // The menu's shortcuts for the document say why they do not act on it.
-    for (const char* key : {"ctrl+k", "F2"}) {
-        SCOPED_TRACE(key);
-        const std::set<unsigned long> before = ShownNow();
-        x.Key(key);
-        const XWindowInfo said = NewInFront(before);
-        ASSERT_TRUE(said.Id) << key << " said nothing; shown: " << ShownTitles();
-        EXPECT_EQ(said.Title, "Brelnova Studio");
-        x.Key("Escape");
-        ASSERT_TRUE(Gone(said, "Escape"));
-        ASSERT_TRUE(BackInFront(main));
-    }
+    for (const char* key : {"ctrl+k", "F2"})
+        ASSERT_TRUE(SaysWhyNot(key, main));
     ASSERT_TRUE(ShowsSnapshot(x, main, workArea)) << "Escape at the message closed the snapshot";
     // Escape reaches the snapshot, not a Save As opened over it.
     x.Key("Escape");

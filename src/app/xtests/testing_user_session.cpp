@@ -171,6 +171,30 @@ bool UserSession::MainWindowAnswers(const XWindowInfo& main)
     return Gone(create, "Escape");
 }
 
+bool UserSession::ChooseInOpenDialog(const QString& file, const XWindowInfo& backTo)
+{
+    const XWindowInfo open = InFront("Open");
+    if (!open.Id)
+        return false;
+    x.Type(file.toStdString());
+    x.Key("Return");
+    return Gone(open, "Return") && BackInFront(backTo);
+}
+
+bool UserSession::SaysWhyNot(const std::string& key, const XWindowInfo& backTo)
+{
+    const std::set<unsigned long> before = ShownNow();
+    x.Key(key);
+    const XWindowInfo said = NewInFront(before);
+    if (!said.Id) {
+        ADD_FAILURE() << key << " said nothing; shown: " << ShownTitles();
+        return false;
+    }
+    EXPECT_EQ(said.Title, "Brelnova Studio") << key;
+    x.Key("Escape");
+    return Gone(said, "Escape") && BackInFront(backTo);
+}
+
 XWindowInfo UserSession::DroppedBy(const std::function<void()>& action)
 {
     const std::vector<XWindowInfo> before = x.Popups();

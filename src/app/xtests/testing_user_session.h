@@ -50,6 +50,12 @@ protected:
     // Whether the main window, back in front, answers a key: Ctrl+N opens "Create a New Icon" and
     // Escape closes it. A window still open modally, or opened again, would hold the key.
     bool MainWindowAnswers(const XWindowInfo& main);
+    // The Open dialog in front takes a file's name typed and Return; it goes, and backTo comes back
+    // in front (failures recorded).
+    bool ChooseInOpenDialog(const QString& file, const XWindowInfo& backTo);
+    // The key says in a box of the program why it does not act; Escape closes the box and backTo
+    // comes back in front (failures recorded).
+    bool SaysWhyNot(const std::string& key, const XWindowInfo& backTo);
     // Runs action (a click that drops a list or a menu down) and waits for the window it drops
     // down, past the window manager (Id 0, and a failure recorded, when none comes).
     XWindowInfo DroppedBy(const std::function<void()>& action);

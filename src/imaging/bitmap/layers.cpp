@@ -154,13 +154,40 @@ TCustomLayer* TLayerCollection::MouseDown(TMouseButton button, TShiftState shift
     return target;
 }
 
+namespace {
+
+// The cursor the layers put up, and the one in force before it; crDefault while none is up.
+TCursor layerCursorShown = crDefault;
+TCursor cursorBeforeLayers = crDefault;
+
+} // namespace
+
+void ShowLayerCursor(TCursor cursor)
+{
+    if (cursor == crDefault) {
+        HideLayerCursor();
+        return;
+    }
+    if (layerCursorShown == crDefault)
+        cursorBeforeLayers = Screen->Cursor();
+    layerCursorShown = cursor;
+    Screen->SetCursor(cursor);
+}
+
+void HideLayerCursor()
+{
+    if (layerCursorShown != crDefault && Screen->Cursor() == layerCursorShown)
+        Screen->SetCursor(cursorBeforeLayers);
+    layerCursorShown = crDefault;
+}
+
 TCustomLayer* TLayerCollection::MouseMove(TShiftState shift, int X, int Y)
 {
     TCustomLayer* target = mouseListener_ ? mouseListener_ : FindLayerAt(X, Y, LayerMouseEvents);
     if (target)
         target->MouseMove(shift, X, Y);
     else if (owner_)
-        Screen->SetCursor(owner_->Cursor());
+        ShowLayerCursor(owner_->Cursor());
     return target;
 }
 
@@ -312,14 +339,14 @@ void TCustomLayer::MouseDown(TMouseButton button, TShiftState shift, int X, int 
 
 void TCustomLayer::MouseMove(TShiftState shift, int X, int Y)
 {
-    Screen->SetCursor(cursor_);
+    ShowLayerCursor(cursor_);
     if (OnMouseMove)
         OnMouseMove(this, shift, X, Y);
 }
 
 void TCustomLayer::MouseUp(TMouseButton button, TShiftState shift, int X, int Y)
 {
-    Screen->SetCursor(crDefault);
+    HideLayerCursor();
     if (OnMouseUp)
         OnMouseUp(this, button, shift, X, Y);
 }

@@ -1,5 +1,6 @@
 #include "imaging/bitmap/layers.h"
 
+#include "framework/cursors.h"
 #include "framework/exceptions.h"
 
 #include <gtest/gtest.h>
@@ -246,4 +247,27 @@ TEST(Layers, AssignCopiesClassesAndSettings)
     EXPECT_EQ(q->Cursor(), -21);
     EXPECT_EQ(dynamic_cast<TPositionedLayer*>(to.layers.Items(1)), nullptr);
     EXPECT_EQ(to.layers.Items(1)->LayerOptions(), LayerOverlay | 0x3u);
+}
+
+// A layer shows its own cursor over the program while the pointer is on it, and takes down only
+// that one: a cursor the program shows over all its windows (an animated cursor under test)
+// stays while the pointer passes over layers that have none, and comes back after one that has.
+TEST(Layers, APointerPassingOverLayersLeavesTheProgramsCursor)
+{
+    Stack s;
+    TPositionedLayer* plain = s.At(0, 0, 10, 10);
+    plain->SetMouseEvents(true);
+    TPositionedLayer* hand = s.At(20, 0, 30, 10);
+    hand->SetMouseEvents(true);
+    hand->SetCursor(crHandPoint);
+    SetApplicationCursor(99);
+    s.layers.MouseMove({}, 5, 5);
+    s.layers.MouseUp(mbLeft, {}, 5, 5);
+    HideLayerCursor();
+    EXPECT_EQ(ApplicationCursor(), 99);
+    s.layers.MouseMove({}, 25, 5);
+    EXPECT_EQ(ApplicationCursor(), crHandPoint);
+    s.layers.MouseMove({}, 5, 5);
+    EXPECT_EQ(ApplicationCursor(), 99);
+    SetApplicationCursor(crDefault);
 }

@@ -1,0 +1,50 @@
+#include "imaging/icons/readable_images.h"
+
+#include "imaging/icons/icon_file_fault.h"
+#include "imaging/icons/icon_format.h"
+#include "imaging/icons/icon_xp_format.h"
+
+#include <QStringList>
+
+std::vector<bool> ReadableIconImages(const QByteArray& iconFile)
+{
+    std::vector<bool> readable;
+    const auto* p = reinterpret_cast<const uint8_t*>(iconFile.constData());
+    const size_t length = size_t(iconFile.size());
+    if (length < size_t(IconHeaderSize))
+        return readable;
+    const int count = GetLE16(p + 4);
+    for (int i = 0; i < count; ++i) {
+        const size_t entry = size_t(IconHeaderSize) + size_t(IconEntrySize) * size_t(i);
+        if (entry + size_t(IconEntrySize) > length)
+            break;
+        size_t bytes = GetLE32(p + entry + 8);
+        const size_t offset = GetLE32(p + entry + 12);
+        bool reads = false;
+        if (bytes > 0 && offset < length) {
+            // No more than a hot spot's two words past the end: the bitmap must then lie whole
+            // before it, which decoding finds.
+            if (bytes > length - offset && bytes - (length - offset) <= 4)
+                bytes = length - offset;
+            if (bytes <= length - offset) {
+                TIconXPFormat image;
+                image.DecodeImage(p + offset, bytes);
+                reads = image.PixelFormat() != 0 && !image.Pixels().empty();
+            }
+        }
+        readable.push_back(reads);
+    }
+    return readable;
+}
+
+QString UnreadableImagesFault(const QByteArray& iconFile, const std::vector<bool>& readable)
+{
+    QStringList faults;
+    for (size_t i = 0; i < readable.size(); ++i) {
+        if (readable[i])
+            continue;
+        const QString fault = IconImageFault(iconFile, int(i));
+        faults << (fault.isEmpty() ? QStringLiteral("image %1 cannot be read").arg(i + 1) : fault);
+    }
+    return faults.join(QStringLiteral("; "));
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// Which images of an icon or cursor file can be read, and what is wrong with the others, for the
+// roads that offer a file's images one by one (the animated cursor builder's "+" and its frame
+// picker): an image that cannot be read is never offered, and it is said in the words every
+// road uses (icon_file_fault.h).
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// Per directory entry, in order, whether its image decodes as the icon road decodes it: within
+// the bytes its entry gives, inside the file (a count 4 bytes past the end over a whole bitmap is
+// the bytes up to the end, as the icon readers take it). Entries past the end of the bytes are
+// left out.
+std::vector<bool> ReadableIconImages(const QByteArray& iconFile);
+
+// What is wrong with the images that cannot be read, one fault after another ("image 2 claims
+// 4096 x 8192 pixels in 4264 bytes; ..."); empty when every image reads.
+QString UnreadableImagesFault(const QByteArray& iconFile, const std::vector<bool>& readable);
