@@ -16,6 +16,7 @@
 #include "testsupport/testdata.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QFile>
 
 #include <QLineEdit>

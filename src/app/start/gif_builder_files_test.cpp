@@ -238,9 +238,10 @@ TEST_F(GifBuilderFiles, DamagedFramesAreSavedWholeFromThePixelsShown)
         ASSERT_TRUE(fault.isEmpty()) << fault.toStdString();
         // A file's screen of no width or height shows no screen: it is saved with the one its
         // frames make, which the strict reader found holding them.
-        if (!screen.isEmpty())
+        if (!screen.isEmpty()) {
             EXPECT_EQ(QSize(qFromLittleEndian<uint16_t>(bytes.constData() + 6), qFromLittleEndian<uint16_t>(bytes.constData() + 8)),
                       screen);
+        }
         const QRect onScreen = screen.isEmpty() ? QRect(0, 0, 65535, 65535) : QRect(QPoint(0, 0), screen);
         ASSERT_EQ(frames.size(), shown.size());
         for (size_t i = 0; i < frames.size(); ++i) {

@@ -23,8 +23,9 @@ protected:
     // taken down, the effect launched again, its preview read and taken down again.
     static QImage FreshPreview(Tnewiconview* project, const char* effect)
     {
-        if (set_color && set_color->isVisible())
+        if (set_color && set_color->isVisible()) {
             EXPECT_TRUE(ClickComponentByName(set_color, "suiButton3"));
+        }
         const QImage own = Picture(project);
         Preview(effect);
         const QImage shown = Shown(project);
