@@ -28,6 +28,7 @@
 #include "imaging/icons/icon_xp_format.h"
 #include "imaging/icons/image_size.h"
 #include "imaging/icons/readable_images.h"
+#include "imaging/toolkit/imaging_files.h"
 #include "mainwindow/cursor_reading.h"
 #include "mainwindow/icon_project.h"
 #include "mainwindow/iconmain.h"
@@ -93,7 +94,7 @@ void PrepareToolImages(TForm& form)
 QByteArray FrameBytes(const QString& iconFile)
 {
     QFile file(iconFile);
-    return file.open(QIODevice::ReadOnly) ? file.read(qint64(64) << 20) : QByteArray();
+    return file.open(QIODevice::ReadOnly) ? ReadUpToLimit(file, qint64(64) << 20) : QByteArray();
 }
 
 // The largest image of an icon or cursor file (the first of that size): its size, as its bitmap
@@ -813,7 +814,7 @@ void Teditani::InsertFile(const QString& fileName)
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             throw EFOpenError(QString::fromLatin1(FrameworkText::FOpenError).arg(fileName));
-        const QByteArray bytes = file.read(qint64(64) << 20);
+        const QByteArray bytes = ReadUpToLimit(file, qint64(64) << 20);
         const QString path = ScratchPath(QStringLiteral("cur%1.ico").arg(FileCounter));
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))

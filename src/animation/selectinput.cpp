@@ -11,6 +11,7 @@
 #include "framework/string_list.h"
 #include "imaging/icons/file_icon.h"
 #include "imaging/icons/readable_images.h"
+#include "imaging/toolkit/imaging_files.h"
 
 #include <QFile>
 
@@ -97,7 +98,7 @@ void Tselectinput::Edit1Change(TObject*)
     // offered (the builder has said it).
     QFile file(path);
     const std::vector<bool> readable =
-        ReadableIconImages(file.open(QIODevice::ReadOnly) ? file.read(qint64(64) << 20) : QByteArray());
+        ReadableIconImages(file.open(QIODevice::ReadOnly) ? ReadUpToLimit(file, qint64(64) << 20) : QByteArray());
     int height = 1;
     for (uint16_t i = 0; i < IconFile->Count(); ++i) {
         if (i >= readable.size() || !readable[i])
