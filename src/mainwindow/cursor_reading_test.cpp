@@ -132,3 +132,16 @@ TEST_F(FileRoadsTest, BadAnimatedCursorsAreRefusedAndLeaveNoFrames)
     EXPECT_EQ(host.Documents.size(), 0u);
     EXPECT_THROW(OpenAniFile(host, Path("missing.ani")), EFOpenError);
 }
+
+TEST_F(FileRoadsTest, AFrameCursorWhoseCountRunsFourBytesPastItsEndOpens)
+{
+    // Cursors cut from Windows modules count their last image 4 bytes past the end over a whole
+    // bitmap: the icon readers take it, and so does an animated cursor made of them.
+    const QByteArray quirk = ReadTestData("icons/findings/cur-size-4-over-1image.cur");
+    ASSERT_FALSE(quirk.isEmpty());
+    Tnewiconview* doc = OpenAniAsProject(host, Write("quirk.ani", Riff(Header(2, 2) + FrameList({kRed, quirk}))));
+    ASSERT_NE(doc, nullptr) << host.Messages.join('\n').toStdString();
+    EXPECT_TRUE(host.Messages.isEmpty()) << host.Messages.join('\n').toStdString();
+    EXPECT_EQ(host.AniFrameCount, 2);
+    EXPECT_EQ(FileBytes(AniFramePath(2)), AsIcon(quirk));
+}

@@ -5,6 +5,7 @@
 #include "framework/exceptions.h"
 #include "framework/streams.h"
 #include "imaging/icons/icon_format.h"
+#include "imaging/icons/readable_images.h"
 
 #include <QImage>
 #include <png.h>
@@ -368,23 +369,6 @@ TIconXPFormat* TIconXPFormats::GetCurrent()
 
 int DecodableIconImages(const QByteArray& iconFile)
 {
-    const auto* p = reinterpret_cast<const uint8_t*>(iconFile.constData());
-    const size_t length = size_t(iconFile.size());
-    if (length < size_t(IconHeaderSize))
-        return 0;
-    int decodable = 0;
-    const int count = GetLE16(p + 4);
-    for (int i = 0; i < count; ++i) {
-        const size_t entry = size_t(IconHeaderSize) + size_t(IconEntrySize) * size_t(i);
-        if (entry + size_t(IconEntrySize) > length)
-            break;
-        const uint32_t bytes = GetLE32(p + entry + 8), offset = GetLE32(p + entry + 12);
-        if (bytes == 0 || offset >= length || bytes > length - offset)
-            continue;
-        TIconXPFormat image;
-        image.DecodeImage(p + offset, bytes);
-        if (image.PixelFormat() != 0 && !image.Pixels().empty())
-            ++decodable;
-    }
-    return decodable;
+    const std::vector<bool> readable = ReadableIconImages(iconFile);
+    return int(std::count(readable.begin(), readable.end(), true));
 }

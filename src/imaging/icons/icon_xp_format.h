@@ -126,7 +126,6 @@ private:
     uint8_t wantedPixelFormat_ = 0;
 };
 
-// How many images of an icon or cursor file decode as the icon road decodes them (each within
-// the bytes its directory entry gives, which lie inside the file): a file whose images all claim
-// what their bytes do not hold gives 0.
+// How many images of an icon or cursor file decode as the icon road decodes them (those
+// ReadableIconImages finds): a file whose images all claim what their bytes do not hold gives 0.
 int DecodableIconImages(const QByteArray& iconFile);
