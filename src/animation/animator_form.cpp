@@ -39,6 +39,7 @@
 #include "imaging/icons/icon_file_fault.h"
 #include "imaging/toolkit/imaging_control.h"
 #include "imaging/toolkit/imaging_files.h"
+#include "mainwindow/keyboard_dispatch.h"
 #include "platform/atomic_file.h"
 #include "platform/gdip.h"
 #include "platform/help_viewer.h"
@@ -181,6 +182,8 @@ TAnimatorForm::TAnimatorForm(QWidget* owner) : TForm(owner)
     image_ = std::make_unique<TGIFImage>();
     thumbnails_ = std::make_unique<TGifComposer>(image_.get());
     LoadDefinition(QStringLiteral(":/animation/animator_form.wdf"));
+    // The builder stands beside the main window: its shortcuts work from here too.
+    TKeyboardDispatch::ServeMainShortcuts(this);
     if (auto* welcome = FindPart<TRxGIFAnimator>(this, QStringLiteral("RxGIFAnimator1"))) {
         TGIFImage animation;
         MakeWelcomeAnimation(animation);

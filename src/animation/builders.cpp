@@ -7,13 +7,10 @@
 #include "document/editor_state.h"
 #include "document/newiconview.h"
 #include "framework/dialogs.h"
-#include "mainwindow/keyboard_dispatch.h"
 
 void ShowGifBuilder()
 {
     TAnimatorForm* form = EnsureAnimatorForm();
-    // The builder stands beside the main window: its shortcuts work from there too.
-    TKeyboardDispatch::ServeMainShortcuts(form);
     form->Show();
     form->FormActivate(form);
 }

@@ -773,14 +773,6 @@ void Teditani::InsertFile(const QString& fileName)
             RefuseInsert(fileName, fault.isEmpty() ? UnreadableImagesFault(bytes, readable) : fault);
             return;
         }
-        const auto sayDamaged = [&] {
-            if (readableCount < icon.Count())
-                MessageDlg(QStringLiteral("%1: %2 damaged image(s) of this icon could not be read and were skipped: %3.")
-                               .arg(fileName)
-                               .arg(icon.Count() - readableCount)
-                               .arg(UnreadableImagesFault(bytes, readable)),
-                           mtInformation, MsgDlgButtons({mbOK}));
-        };
         int taken = 0;
         for (uint16_t i = 0; i < icon.Count(); ++i) {
             int w = 0, h = 0;
@@ -794,7 +786,12 @@ void Teditani::InsertFile(const QString& fileName)
             if (!added)
                 break;
         }
-        sayDamaged();
+        if (readableCount < icon.Count())
+            MessageDlg(QStringLiteral("%1: %2 damaged image(s) of this icon could not be read and were skipped: %3.")
+                           .arg(fileName)
+                           .arg(icon.Count() - readableCount)
+                           .arg(UnreadableImagesFault(bytes, readable)),
+                       mtInformation, MsgDlgButtons({mbOK}));
         if (taken == 0 && icon.Count() == 1) {
             if (MessageDlg(QStringLiteral("Current icon is not 32*32,Do you still want to insert."), mtWarning, mbOKCancel) != mrOk)
                 return;
@@ -825,8 +822,7 @@ void Teditani::InsertFile(const QString& fileName)
         // directory that ends before its count, is no cursor's, and what it holds where a cursor
         // keeps its hot spot cannot be trusted. A count 4 bytes past the end over a whole bitmap
         // (cursors cut from Windows modules) reads.
-        const std::vector<bool> readable = ReadableIconImages(bytes);
-        if (!DirectoryReads(path) || std::count(readable.begin(), readable.end(), true) == 0) {
+        if (!DirectoryReads(path) || DecodableIconImages(bytes) == 0) {
             QFile::remove(path);
             const QString fault = IconFileFault(bytes, TIconFileKind::Cursor);
             RefuseInsert(fileName, fault.isEmpty() ? QString::fromLatin1(IconXPText::InvalidIcon) : fault);
