@@ -870,10 +870,14 @@ void Tnewiconview::ShowHoverCell(int x, int y)
         ResetCanvas(QStringLiteral("ok"));
         DrawFormatOver(iconview);
         const int cx = x / Zoom, cy = y / Zoom;
-        const TColor32 colour =
-            MakeColor32(StrToInt(s->EditText(QStringLiteral("upr"))), StrToInt(s->EditText(QStringLiteral("upg"))),
-                        StrToInt(s->EditText(QStringLiteral("upb"))), StrToInt(s->EditText(QStringLiteral("upa"))));
-        iconview->Bitmap()->FillRectBlendSafe(Zoom * cx, Zoom * cy, Zoom * cx + Zoom, Zoom * cy + Zoom, colour);
+        // The primary colour as a stroke leaves it in the format.
+        const uint32_t chosen = (uint32_t(StrToInt(s->EditText(QStringLiteral("upa"))) & 0xFF) << 24) |
+                                (uint32_t(StrToInt(s->EditText(QStringLiteral("upr"))) & 0xFF) << 16) |
+                                (uint32_t(StrToInt(s->EditText(QStringLiteral("upg"))) & 0xFF) << 8) |
+                                uint32_t(StrToInt(s->EditText(QStringLiteral("upb"))) & 0xFF);
+        const uint32_t drawn = ColourAsDrawn(*this, chosen);
+        iconview->Bitmap()->FillRectBlendSafe(Zoom * cx, Zoom * cy, Zoom * cx + Zoom, Zoom * cy + Zoom,
+                                              MakeColor32(qRed(drawn), qGreen(drawn), qBlue(drawn), qAlpha(drawn)));
     }
     RepaintCanvas(iconview);
 }

@@ -169,9 +169,9 @@ void Ticonmain::ShowDrawingColourOfFront()
         ShowPattern(kind);
         return;
     }
-    if (doc && IsPaletteKind(kind)) {
-        // The swatches and the readout show the colours as the format's table holds them, which
-        // is what a stroke leaves there.
+    if (doc && KindWithoutAlpha(kind)) {
+        // The swatches and the readout show the colours as the format draws them, opaque (a
+        // palette format's as its table holds them), which is what a stroke leaves there.
         uint32_t drawn[2] = {};
         const char* const targets[2] = {"up", "down"};
         for (int i = 0; i < 2; ++i) {
