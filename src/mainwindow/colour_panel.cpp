@@ -328,6 +328,13 @@ void Ticonmain::ColorEditChanged(const char* channel)
                            QLatin1String(channel);
     if (ShowingDrawingColour)
         return;
+    // A palette format would take each digit as a colour of its table, and the next digit would
+    // then add to that colour's number: a number typed there is taken whole, when it is done.
+    if (ColourNumberTyped == QLatin1String(channel)) {
+        const Tnewiconview* front = TFrontWatch::Instance().Document();
+        if (front && IsPaletteKind(front->CurrentKind))
+            return;
+    }
     qint64 value = 0;
     if (!WholeDecimal(EditText(edit), value)) {
         ShowMessage(QStringLiteral("please enter a positive integer."));
@@ -351,10 +358,31 @@ void Ticonmain::colorrChange(TObject*) { ColorEditChanged("r"); }
 void Ticonmain::colorgChange(TObject*) { ColorEditChanged("g"); }
 void Ticonmain::colorbChange(TObject*) { ColorEditChanged("b"); }
 
-void Ticonmain::coloraKeyPress(TObject*, QChar& Key) { FilterDigitKey(Key); }
-void Ticonmain::colorrKeyPress(TObject*, QChar& Key) { FilterDigitKey(Key); }
-void Ticonmain::colorgKeyPress(TObject*, QChar& Key) { FilterDigitKey(Key); }
-void Ticonmain::colorbKeyPress(TObject*, QChar& Key) { FilterDigitKey(Key); }
+void Ticonmain::ColorEditKey(const char* channel, QChar& key)
+{
+    if (key == QLatin1Char('\r')) {
+        MessageBeep(1);
+        key = QChar();
+        TakeTypedColourNumber(channel);
+        return;
+    }
+    FilterDigitKey(key);
+    if (!key.isNull())
+        ColourNumberTyped = QLatin1String(channel);
+}
+
+void Ticonmain::TakeTypedColourNumber(const char* channel)
+{
+    if (ColourNumberTyped != QLatin1String(channel))
+        return;
+    ColourNumberTyped.clear();
+    ColorEditChanged(channel);
+}
+
+void Ticonmain::coloraKeyPress(TObject*, QChar& Key) { ColorEditKey("a", Key); }
+void Ticonmain::colorrKeyPress(TObject*, QChar& Key) { ColorEditKey("r", Key); }
+void Ticonmain::colorgKeyPress(TObject*, QChar& Key) { ColorEditKey("g", Key); }
+void Ticonmain::colorbKeyPress(TObject*, QChar& Key) { ColorEditKey("b", Key); }
 
 void Ticonmain::SelectSwatch(const QString& target)
 {
@@ -540,6 +568,15 @@ void Ticonmain::PrimeColorPanel()
         // never an undo of the text alone that would leave the box and the picture apart.
         box->setProperty("documentUndo", true);
         QObject::connect(box, &QLineEdit::editingFinished, this, [this] { OpacityNumberTyped = false; });
+    }
+    // So does a number typed into a colour box.
+    for (const char* channel : kChannels) {
+        QObject* colourEdit = FindComponent(QStringLiteral("color") + QLatin1String(channel));
+        if (auto* box = colourEdit ? colourEdit->findChild<QLineEdit*>() : nullptr;
+            box && !box->property("numbersTaken").toBool()) {
+            box->setProperty("numbersTaken", true);
+            QObject::connect(box, &QLineEdit::editingFinished, this, [this, channel] { TakeTypedColourNumber(channel); });
+        }
     }
 
     // Each colour is read whole before any bar moves, and nothing is stored while the bars take
