@@ -208,14 +208,15 @@ void Ticonmain::color256MouseDown(TObject* Sender, TMouseButton Button, TShiftSt
     colorxpMouseDown(Sender, Button, Shift, X, Y);
 }
 
-void Ticonmain::color16MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
+// A pattern pick leaves the colour panel's colours as they are chosen.
+void Ticonmain::color16MouseDown(TObject*, TMouseButton, TShiftState, int, int)
 {
-    colorxpMouseDown(Sender, Button, Shift, X, Y);
+    PaletteDragging = true;
 }
 
-void Ticonmain::color1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
+void Ticonmain::color1MouseDown(TObject*, TMouseButton, TShiftState, int, int)
 {
-    colorxpMouseDown(Sender, Button, Shift, X, Y);
+    PaletteDragging = true;
 }
 
 void Ticonmain::colorxpMouseMove(TObject*, TShiftState, int X, int Y)

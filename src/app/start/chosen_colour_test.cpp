@@ -197,3 +197,28 @@ TEST_F(ChosenColour, ANumberTypedOnA256ColourFormatIsTakenWholeAndKeepsTheOpacit
 
     ClickOn32Bits(project, file, qRgba(qRed(taken), qGreen(taken), qBlue(taken), 128));
 }
+
+// A pattern picked on the 16-colour and on the two-colour format: the colours chosen stay, and
+// back on the 32-bit format a click draws the primary colour with its opacity.
+TEST_F(ChosenColour, APatternPickLeavesTheColoursChosen)
+{
+    const QString file = dir.filePath("four.ico");
+    Tnewiconview* project = FourFormats(file);
+    ASSERT_TRUE(project);
+    ChooseHalfTransparentColour(project);
+    const std::string secondary = Stored("down");
+    for (const char* kind : {"16", "Mono"}) {
+        SCOPED_TRACE(kind);
+        View(project, kind);
+        // The third cell of the second row, as a person clicks it.
+        QWidget* palette = qobject_cast<QWidget*>(iconmain->FindComponent(kind == std::string("16") ? "color16" : "color1"));
+        ASSERT_TRUE(palette && palette->isVisible());
+        const QPoint cell(2 * 12 + 6, 12 + 6);
+        QTest::mouseClick(palette, Qt::LeftButton, Qt::NoModifier, cell);
+        LetEventsRun();
+        EXPECT_TRUE(project->FormatTable.PatternPath(0).endsWith("\\11.bmp")) << project->FormatTable.PatternPath(0).toStdString();
+        EXPECT_EQ(Stored("up"), "128,200,100,50") << "the pattern pick changed the colour chosen";
+        EXPECT_EQ(Stored("down"), secondary) << "the pattern pick changed the secondary colour";
+        ClickOn32Bits(project, file, qRgba(200, 100, 50, 128));
+    }
+}
