@@ -505,6 +505,9 @@ bool Tnewiconview::CopySelection(TCopyMode mode)
 void Tnewiconview::BitBtn27Click(TObject*)
 {
     SelectionLifted = false;
+    // The first step on a format records the picture it had, whatever that step is: the pixels
+    // cut may be the first change since the format was made or opened (Select All draws none).
+    EnsureBaseState();
     if (!CopySelection(TCopyMode::Cut))
         return;
     RecordStep();
@@ -518,6 +521,7 @@ void Tnewiconview::BitBtn28Click(TObject*)
 
 void Tnewiconview::BitBtn31Click(TObject*)
 {
+    EnsureBaseState();
     if (!CopySelection(TCopyMode::Delete))
         return;
     RecordStep();
