@@ -288,6 +288,9 @@ void Tnewiconview::InitFormats(int width, int height, const QString& kind)
 
     Zoom = InitialZoom(width, height);
     const int cw = Zoom * width, ch = Zoom * height;
+    // The backdrop has the canvas's size from the start: what is drawn over it at its size (a
+    // copy's redraw, an undo) is copied onto the canvas pixel for pixel.
+    SetCanvasSize(cw, ch);
     PlaceCanvas((ScrollBox2->Width() - cw) / 2 - 1, (ScrollBox2->Height() - ch) / 2 - 1, cw, ch);
     bgimage->SetAutoSize(true);
     iconview->Bitmap()->SetSize(cw, ch);

@@ -4,22 +4,10 @@
 
 #include "app/start/testing_window_seams.h"
 
-#include <QApplication>
-#include <QTest>
-
 namespace {
 
 class FirstStepUndone : public WindowSeams {
 protected:
-    // A key as a person presses it, to the main window.
-    static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        iconmain->activateWindow();
-        QApplication::setActiveWindow(iconmain);
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused ? focused : static_cast<QWidget*>(iconmain), key, modifiers);
-        LetEventsRun();
-    }
     // The image of the file of the size given.
     static QImage SavedOfSize(const QString& file, int size)
     {
@@ -64,14 +52,14 @@ TEST_F(FirstStepUndone, SelectAllAndDeleteOnAFormatJustAddedIsUndoneToItsPicture
         const QImage made = Picture(doc);
         ASSERT_NE(made, QImage(made.size(), made.format())) << "the format was made without a picture";
 
-        Press(Qt::Key_A, Qt::ControlModifier);
-        Press(road.Step, road.Step == Qt::Key_X ? Qt::ControlModifier : Qt::NoModifier);
+        PressInMainWindow(Qt::Key_A, Qt::ControlModifier);
+        PressInMainWindow(road.Step, road.Step == Qt::Key_X ? Qt::ControlModifier : Qt::NoModifier);
         QImage empty(made.size(), QImage::Format_ARGB32);
         empty.fill(0);
         ASSERT_EQ(Picture(doc), empty) << "the format was not emptied";
         EXPECT_TRUE(iconmain->FindComponent("ToolButton5")->property("Enabled").toBool()) << "Undo is not offered";
 
-        Press(Qt::Key_Z, Qt::ControlModifier);
+        PressInMainWindow(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(Picture(doc), made) << "Undo did not bring the picture back";
         const QString file = dir.filePath(QStringLiteral("undone%1.ico").arg(&road - roads));
         SavedAs(file);
