@@ -630,7 +630,14 @@ void Tnewiconview::RebuildView(const QString&)
     RepaintCanvas(iconviewbg);
     SetCanvasSize(Zoom * CurrentWidth, Zoom * CurrentHeight);
     CopyBackdropToCanvas();
-    PaintBox1->Hide();
+    // What floats over the format (a paste, a text set down, pixels lifted) stays in sight over
+    // the picture rebuilt, and can still be moved: the tile and the file hold it too.
+    if (HasFloatingPixels()) {
+        DrawCanvasesWithFloatingPixels();
+        PaintBox1->Show();
+    } else {
+        PaintBox1->Hide();
+    }
     RepaintFormatList();
 }
 
