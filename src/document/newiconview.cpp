@@ -917,9 +917,10 @@ void Tnewiconview::DrawCanvasesWithFloatingPixels()
     FitSelectionToZoom();
     const TRect sel = SelectionRect();
     GpImage* floating = s->FloatingImage;
-    // On a format without an alpha channel what floats shows as it will land: composited into
-    // the format and reduced to what the kind holds, not blended translucently over it.
-    GpImage* landed = KindWithoutAlpha(CurrentKind) && !DialogPreview() ? LandedCopy() : nullptr;
+    // What floats shows as it will land: composited into the format (and on a format without an
+    // alpha channel reduced to what the kind holds), then drawn over the checkerboard once, so
+    // that half-transparent pixels over half-transparent ones show the very colour they land as.
+    GpImage* landed = !DialogPreview() ? LandedCopy() : nullptr;
     {
         TCanvasUpdate update(iconviewbg);
         FillCheckerboard(iconviewbg);

@@ -150,6 +150,10 @@ void Tnewiconview::RedrawWithFloatingPixels()
         ReplaceImage(s->FloatingImage, CloneImage(PastedImage));
     DrawFloatingOverlay();
     NoteFloatingPlace();
+    // The tile and the preview box show what floats from the moment it is put down (a paste, a
+    // text); a drag shows it there when it ends.
+    if (!MovingSelection)
+        UpdateThumbnails();
 }
 
 void Tnewiconview::NoteFloatingPlace()
