@@ -913,34 +913,19 @@ void Tnewiconview::DrawFloatingOverlay(const QString&)
 
 void Tnewiconview::DrawCanvasesWithFloatingPixels()
 {
-    TEditorState* s = State();
     FitSelectionToZoom();
-    const TRect sel = SelectionRect();
-    GpImage* floating = s->FloatingImage;
-    // What floats shows as it will land: composited into the format (and on a format without an
-    // alpha channel reduced to what the kind holds), then drawn over the checkerboard once, so
-    // that half-transparent pixels over half-transparent ones show the very colour they land as.
-    GpImage* landed = !DialogPreview() ? LandedCopy() : nullptr;
+    // What floats shows as it will land: composited into the format, or into a dialog's preview
+    // over it (and on a format without an alpha channel reduced to what the kind holds), then
+    // drawn over the checkerboard once, so that half-transparent pixels over half-transparent
+    // ones show the very colour they land as.
+    GpImage* landed = LandedCopy(DialogPreview());
     {
         TCanvasUpdate update(iconviewbg);
         FillCheckerboard(iconviewbg);
-        if (landed) {
+        if (landed)
             DrawScaledOver(iconviewbg, landed);
-        } else {
+        else
             DrawFormatOver(iconviewbg);
-            if (floating) {
-                UINT fw = 0, fh = 0;
-                GdipGetImageWidth(floating, &fw);
-                GdipGetImageHeight(floating, &fh);
-                GpGraphics* g = nullptr;
-                GdipCreateFromHDC(iconviewbg->Bitmap()->DC(), &g);
-                GdipSetInterpolationMode(g, InterpolationModeNearestNeighbor);
-                GdipSetPixelOffsetMode(g, PixelOffsetModeHalf);
-                GdipDrawImageRectI(g, floating, Zoom * (sel.Left / Zoom), Zoom * (sel.Top / Zoom), int(fw) * Zoom,
-                                   int(fh) * Zoom);
-                GdipDeleteGraphics(g);
-            }
-        }
     }
     GdipDisposeImage(landed);
     RepaintCanvas(iconviewbg);
@@ -963,17 +948,19 @@ QImage Tnewiconview::ThumbnailBack(int w, int h) const
     return back;
 }
 
-GpBitmap* Tnewiconview::LandedCopy()
+GpBitmap* Tnewiconview::LandedCopy(GpBitmap* under)
 {
     GpImage* floating = FloatingSelection ? PastedImage : State()->FloatingImage;
-    if (!floating || !HasFloatingPixels() || Zoom < 1 || !CurrentImage())
+    if (!under)
+        under = CurrentImage();
+    if (!floating || !HasFloatingPixels() || Zoom < 1 || !under)
         return nullptr;
     FitSelectionToZoom();
     const TRect sel = SelectionRect();
     // Where a drop lands them: at the rectangle, or where they were last shown when it was
     // emptied meanwhile.
     const TRect cells = IsRectEmpty(sel) ? FloatingCells : SelectionCells(sel, Zoom);
-    GpBitmap* copy = CloneImage(CurrentImage());
+    GpBitmap* copy = CloneImage(under);
     CompositeInto(copy, floating, cells.Left, cells.Top);
     if (!KindWithoutAlpha(CurrentKind))
         return copy;
@@ -984,11 +971,10 @@ GpBitmap* Tnewiconview::LandedCopy()
 
 GpBitmap* Tnewiconview::PictureInSight()
 {
-    if (GpBitmap* preview = DialogPreview())
-        return CloneImage(preview);
-    if (GpBitmap* landed = LandedCopy())
+    GpBitmap* preview = DialogPreview();
+    if (GpBitmap* landed = LandedCopy(preview))
         return landed;
-    return CloneImage(CurrentImage());
+    return CloneImage(preview ? preview : CurrentImage());
 }
 
 void Tnewiconview::UpdateThumbnails(const QString&)

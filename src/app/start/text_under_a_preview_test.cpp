@@ -1,5 +1,6 @@
-// Text set down while a filter's preview shows, then the filter's OK: the canvas shows the
-// filtered picture with the text over it, as the saved file holds them.
+// Text set down while a filter's preview shows floats over the preview on the canvas, the tile
+// and the preview box alike; after the filter's OK the canvas shows the filtered picture with the
+// text over it, as the saved file holds them.
 
 #include "app/start/testing_four_formats.h"
 
@@ -48,6 +49,9 @@ TEST_F(TextUnderAPreview, TheCanvasShowsTheTextAfterTheFiltersOk)
     Canvas(doc);
     LetEventsRun();
     ASSERT_TRUE(doc->HasFloatingPixels()) << "no text floats";
+    // The canvas, the tile and the preview box show the text over the preview.
+    EXPECT_NE(Shown(doc), filtered) << "the document shows the preview without the text";
+    EXPECT_EQ(CellsUnlike(doc, Shown(doc)), "") << "the canvas shows another picture than the tile";
 
     ASSERT_TRUE(ClickComponentByName(set_color, "suiButton1")); // the filter's OK
     LetEventsRun();
