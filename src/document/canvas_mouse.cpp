@@ -193,6 +193,7 @@ TDrawingTarget DrawingTargetOf(Tnewiconview& doc)
     t.GradientImageFile = s->GradientImageFile;
     t.EditText = [s](const QString& name) { return s->EditText(name); };
     t.SetEditText = [s](const QString& name, const QString& text) { s->SetEditText(name, text); };
+    t.ColourAsDrawn = [&doc](ARGB argb) { return ARGB(ColourAsDrawn(doc, argb)); };
     return t;
 }
 
@@ -252,6 +253,22 @@ GpImage* KindReducedCopy(Tnewiconview& doc, GpImage* image)
         }
     }
     return GdipImageFromQImage(reduced);
+}
+
+uint32_t ColourAsDrawn(Tnewiconview& doc, uint32_t argb)
+{
+    if (!KindWithoutAlpha(doc.CurrentKind) || qAlpha(argb) == 0)
+        return argb;
+    // The very reduction a stroke's release makes, on one pixel of the colour drawn opaque.
+    QImage pixel(1, 1, QImage::Format_ARGB32);
+    pixel.setPixel(0, 0, argb | 0xFF000000u);
+    GpImage* image = GdipImageFromQImage(pixel);
+    GpImage* reduced = KindReducedCopy(doc, image);
+    const QImage* drawn = GdipImageData(reduced);
+    const uint32_t result = drawn ? drawn->pixel(0, 0) : argb | 0xFF000000u;
+    GdipDisposeImage(reduced);
+    GdipDisposeImage(image);
+    return result;
 }
 
 void ReduceFormatToKind(Tnewiconview& doc)
@@ -333,13 +350,6 @@ void CanvasMouseDown(Tnewiconview& doc, TMouseButton button, TShiftState, int x,
     doc.StrokeColorG = s->EditText(QStringLiteral("upg")).trimmed();
     doc.StrokeColorB = s->EditText(QStringLiteral("upb")).trimmed();
 
-    // A format without alpha draws the colours chosen opaque (the transparent colour erases);
-    // the colours stay chosen as they are.
-    doc.StrokeSecondaryA = s->EditText(QStringLiteral("downa"));
-    if (KindWithoutAlpha(doc.CurrentKind))
-        for (const char* alpha : {"upa", "downa"})
-            if (s->EditText(QLatin1String(alpha)).trimmed() != QLatin1String("0"))
-                s->SetEditText(QLatin1String(alpha), QStringLiteral("255"));
     // An erasing stroke draws its mask in opaque white and erases from the format as it is now.
     if (s->EditText(QStringLiteral("upa")) == QLatin1String("0")) {
         for (const char* e : {"upa", "upr", "upg", "upb"})
@@ -440,7 +450,6 @@ void CanvasMouseUp(Tnewiconview& doc, TMouseButton button, TShiftState shift, in
     s->SetEditText(QStringLiteral("upr"), doc.StrokeColorR);
     s->SetEditText(QStringLiteral("upg"), doc.StrokeColorG);
     s->SetEditText(QStringLiteral("upb"), doc.StrokeColorB);
-    s->SetEditText(QStringLiteral("downa"), doc.StrokeSecondaryA);
     doc.MouseIsDown = false;
 
     const int tool = s->CurrentTool;

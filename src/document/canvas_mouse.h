@@ -46,6 +46,11 @@ void ReduceFormatToKind(Tnewiconview& doc);
 // The same reduction of any picture for the document's current format: a new bitmap, or null
 // when the format has an alpha channel.
 GpImage* KindReducedCopy(Tnewiconview& doc, GpImage* image);
+// The colour a stroke of argb leaves in the document's current format: on a kind without an
+// alpha channel the colour opaque, as the reduction above takes it (a palette format's nearest
+// colour of its table), the transparent colour (alpha 0) as it is; argb itself on "XP". The one
+// source of what every drawing tool, the hover cell and the colour panel's swatches show.
+uint32_t ColourAsDrawn(Tnewiconview& doc, uint32_t argb);
 
 // The colour picker: the pixel of the current format at the image cell goes into the colour
 // panel and the primary colour.

@@ -40,9 +40,6 @@ public:
     int EditState = 0;
     bool ListClicked = false;
     QString StrokeColorA, StrokeColorR, StrokeColorG, StrokeColorB;
-    // The secondary colour's opacity as chosen, while a stroke on a format without alpha draws
-    // it opaque.
-    QString StrokeSecondaryA;
     // Steps undone since the last recorded one, per format 1..100.
     std::array<int, TFormatTable::MaxFormats + 1> UndoneCount{};
     int ShiftMode = 1;

@@ -21,6 +21,13 @@ public:
 
 protected:
     void DrawItem(int index, const TRect& rect, TOwnerDrawState state) override;
+    // A press on one entry and the release on another: the list's current entry has followed the
+    // pointer while the entry chosen stayed the pressed one; the release chooses the entry the
+    // pointer is on, so that the entry drawn as chosen is the one in front.
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void ChooseCurrentEntry();
 };
 
 // Registers TMyListBox with the window-definition loader.

@@ -288,6 +288,9 @@ void Tnewiconview::InitFormats(int width, int height, const QString& kind)
 
     Zoom = InitialZoom(width, height);
     const int cw = Zoom * width, ch = Zoom * height;
+    // The backdrop has the canvas's size from the start: what is drawn over it at its size (a
+    // copy's redraw, an undo) is copied onto the canvas pixel for pixel.
+    SetCanvasSize(cw, ch);
     PlaceCanvas((ScrollBox2->Width() - cw) / 2 - 1, (ScrollBox2->Height() - ch) / 2 - 1, cw, ch);
     bgimage->SetAutoSize(true);
     iconview->Bitmap()->SetSize(cw, ch);
@@ -627,7 +630,14 @@ void Tnewiconview::RebuildView(const QString&)
     RepaintCanvas(iconviewbg);
     SetCanvasSize(Zoom * CurrentWidth, Zoom * CurrentHeight);
     CopyBackdropToCanvas();
-    PaintBox1->Hide();
+    // What floats over the format (a paste, a text set down, pixels lifted) stays in sight over
+    // the picture rebuilt, and can still be moved: the tile and the file hold it too.
+    if (HasFloatingPixels()) {
+        DrawCanvasesWithFloatingPixels();
+        PaintBox1->Show();
+    } else {
+        PaintBox1->Hide();
+    }
     RepaintFormatList();
 }
 
@@ -870,10 +880,14 @@ void Tnewiconview::ShowHoverCell(int x, int y)
         ResetCanvas(QStringLiteral("ok"));
         DrawFormatOver(iconview);
         const int cx = x / Zoom, cy = y / Zoom;
-        const TColor32 colour =
-            MakeColor32(StrToInt(s->EditText(QStringLiteral("upr"))), StrToInt(s->EditText(QStringLiteral("upg"))),
-                        StrToInt(s->EditText(QStringLiteral("upb"))), StrToInt(s->EditText(QStringLiteral("upa"))));
-        iconview->Bitmap()->FillRectBlendSafe(Zoom * cx, Zoom * cy, Zoom * cx + Zoom, Zoom * cy + Zoom, colour);
+        // The primary colour as a stroke leaves it in the format.
+        const uint32_t chosen = (uint32_t(StrToInt(s->EditText(QStringLiteral("upa"))) & 0xFF) << 24) |
+                                (uint32_t(StrToInt(s->EditText(QStringLiteral("upr"))) & 0xFF) << 16) |
+                                (uint32_t(StrToInt(s->EditText(QStringLiteral("upg"))) & 0xFF) << 8) |
+                                uint32_t(StrToInt(s->EditText(QStringLiteral("upb"))) & 0xFF);
+        const uint32_t drawn = ColourAsDrawn(*this, chosen);
+        iconview->Bitmap()->FillRectBlendSafe(Zoom * cx, Zoom * cy, Zoom * cx + Zoom, Zoom * cy + Zoom,
+                                              MakeColor32(qRed(drawn), qGreen(drawn), qBlue(drawn), qAlpha(drawn)));
     }
     RepaintCanvas(iconview);
 }
@@ -899,33 +913,19 @@ void Tnewiconview::DrawFloatingOverlay(const QString&)
 
 void Tnewiconview::DrawCanvasesWithFloatingPixels()
 {
-    TEditorState* s = State();
     FitSelectionToZoom();
-    const TRect sel = SelectionRect();
-    GpImage* floating = s->FloatingImage;
-    // On a format without an alpha channel what floats shows as it will land: composited into
-    // the format and reduced to what the kind holds, not blended translucently over it.
-    GpImage* landed = KindWithoutAlpha(CurrentKind) && !DialogPreview() ? LandedCopy() : nullptr;
+    // What floats shows as it will land: composited into the format, or into a dialog's preview
+    // over it (and on a format without an alpha channel reduced to what the kind holds), then
+    // drawn over the checkerboard once, so that half-transparent pixels over half-transparent
+    // ones show the very colour they land as.
+    GpImage* landed = LandedCopy(DialogPreview());
     {
         TCanvasUpdate update(iconviewbg);
         FillCheckerboard(iconviewbg);
-        if (landed) {
+        if (landed)
             DrawScaledOver(iconviewbg, landed);
-        } else {
+        else
             DrawFormatOver(iconviewbg);
-            if (floating) {
-                UINT fw = 0, fh = 0;
-                GdipGetImageWidth(floating, &fw);
-                GdipGetImageHeight(floating, &fh);
-                GpGraphics* g = nullptr;
-                GdipCreateFromHDC(iconviewbg->Bitmap()->DC(), &g);
-                GdipSetInterpolationMode(g, InterpolationModeNearestNeighbor);
-                GdipSetPixelOffsetMode(g, PixelOffsetModeHalf);
-                GdipDrawImageRectI(g, floating, Zoom * (sel.Left / Zoom), Zoom * (sel.Top / Zoom), int(fw) * Zoom,
-                                   int(fh) * Zoom);
-                GdipDeleteGraphics(g);
-            }
-        }
     }
     GdipDisposeImage(landed);
     RepaintCanvas(iconviewbg);
@@ -948,17 +948,19 @@ QImage Tnewiconview::ThumbnailBack(int w, int h) const
     return back;
 }
 
-GpBitmap* Tnewiconview::LandedCopy()
+GpBitmap* Tnewiconview::LandedCopy(GpBitmap* under)
 {
     GpImage* floating = FloatingSelection ? PastedImage : State()->FloatingImage;
-    if (!floating || !HasFloatingPixels() || Zoom < 1 || !CurrentImage())
+    if (!under)
+        under = CurrentImage();
+    if (!floating || !HasFloatingPixels() || Zoom < 1 || !under)
         return nullptr;
     FitSelectionToZoom();
     const TRect sel = SelectionRect();
     // Where a drop lands them: at the rectangle, or where they were last shown when it was
     // emptied meanwhile.
     const TRect cells = IsRectEmpty(sel) ? FloatingCells : SelectionCells(sel, Zoom);
-    GpBitmap* copy = CloneImage(CurrentImage());
+    GpBitmap* copy = CloneImage(under);
     CompositeInto(copy, floating, cells.Left, cells.Top);
     if (!KindWithoutAlpha(CurrentKind))
         return copy;
@@ -969,11 +971,10 @@ GpBitmap* Tnewiconview::LandedCopy()
 
 GpBitmap* Tnewiconview::PictureInSight()
 {
-    if (GpBitmap* preview = DialogPreview())
-        return CloneImage(preview);
-    if (GpBitmap* landed = LandedCopy())
+    GpBitmap* preview = DialogPreview();
+    if (GpBitmap* landed = LandedCopy(preview))
         return landed;
-    return CloneImage(CurrentImage());
+    return CloneImage(preview ? preview : CurrentImage());
 }
 
 void Tnewiconview::UpdateThumbnails(const QString&)

@@ -71,13 +71,13 @@ public:
     // nothing else touched (the opacity bar and its base stay as they are).
     void DrawCanvasesWithFloatingPixels();
     void UpdateThumbnails(const QString& marker = QStringLiteral("dorvelt"));
-    // The current format as the tile, the preview box and the format list show it (a new bitmap):
-    // a dialog's preview when one is shown over it, else the picture a save would write, what
-    // floats landed in it.
+    // The current format as the canvas, the tile, the preview box and the format list show it (a
+    // new bitmap): a dialog's preview when one is shown over it, else the picture a save would
+    // write; what floats landed in either.
     GpBitmap* PictureInSight();
-    // The current format with what floats landed in it, as a drop leaves it (a new bitmap);
-    // null when nothing floats.
-    GpBitmap* LandedCopy();
+    // The current format (or the picture under, a preview shown over it) with what floats landed
+    // in it, as a drop leaves it (a new bitmap); null when nothing floats.
+    GpBitmap* LandedCopy(GpBitmap* under = nullptr);
     // The tile's and the preview's picture before the format is drawn over it: the document's
     // transparency pattern, w x h.
     QImage ThumbnailBack(int w, int h) const;

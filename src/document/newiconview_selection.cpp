@@ -150,6 +150,10 @@ void Tnewiconview::RedrawWithFloatingPixels()
         ReplaceImage(s->FloatingImage, CloneImage(PastedImage));
     DrawFloatingOverlay();
     NoteFloatingPlace();
+    // The tile and the preview box show what floats from the moment it is put down (a paste, a
+    // text); a drag shows it there when it ends.
+    if (!MovingSelection)
+        UpdateThumbnails();
 }
 
 void Tnewiconview::NoteFloatingPlace()
@@ -505,6 +509,9 @@ bool Tnewiconview::CopySelection(TCopyMode mode)
 void Tnewiconview::BitBtn27Click(TObject*)
 {
     SelectionLifted = false;
+    // The first step on a format records the picture it had, whatever that step is: the pixels
+    // cut may be the first change since the format was made or opened (Select All draws none).
+    EnsureBaseState();
     if (!CopySelection(TCopyMode::Cut))
         return;
     RecordStep();
@@ -518,6 +525,7 @@ void Tnewiconview::BitBtn28Click(TObject*)
 
 void Tnewiconview::BitBtn31Click(TObject*)
 {
+    EnsureBaseState();
     if (!CopySelection(TCopyMode::Delete))
         return;
     RecordStep();

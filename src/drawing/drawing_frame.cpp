@@ -40,7 +40,8 @@ ARGB EditColour(const TDrawingTarget& t, const QString& prefix)
     const int r = value("r");
     const int g = value("g");
     const int b = value("b");
-    return MakeArgb(a, r, g, b);
+    const ARGB chosen = MakeArgb(a, r, g, b);
+    return t.ColourAsDrawn ? t.ColourAsDrawn(chosen) : chosen;
 }
 
 QString ButtonColourPrefix(const TDrawingTarget& t)

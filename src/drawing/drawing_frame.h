@@ -13,7 +13,9 @@
 class TImage32;
 
 // The colour of the four edits prefix + "a", "r", "g", "b" ("up" primary, "down" secondary):
-// each text converted strictly (a text that is no number raises EConvertError) and cut to 8 bits.
+// each text converted strictly (a text that is no number raises EConvertError) and cut to 8 bits,
+// then taken as the current format draws it (the target's ColourAsDrawn). Every engine reads the
+// drawing colours here and nowhere else.
 ARGB EditColour(const TDrawingTarget& t, const QString& prefix);
 
 // The edits of the colour a click paints with: "down" (the secondary colour) for the right

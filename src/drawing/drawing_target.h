@@ -55,4 +55,8 @@ struct TDrawingTarget {
     // read whenever a brush is made, written by the erase set-up.
     std::function<QString(const QString& name)> EditText;
     std::function<void(const QString& name, const QString& text)> SetEditText;
+    // The colour a stroke of a colour leaves in the current format (a format without alpha draws
+    // it opaque, a palette format as its table holds it), as the swatches show it; every colour
+    // an engine takes from the edits goes through it. None: the colour as it is.
+    std::function<ARGB(ARGB colour)> ColourAsDrawn;
 };

@@ -105,16 +105,10 @@ void SinglePoint(TDrawingFrame& f, bool preview)
     }
     // A right-button click, and the last pixel of a right-button freehand stroke, take the
     // secondary colour like the rest of the stroke.
-    const QString colour = ButtonColourPrefix(t);
-    auto edit = [&](const char* c) { return StrToInt(t.EditText ? t.EditText(colour + QLatin1String(c)) : QString()); };
-    const int a0 = edit("a"), r0 = edit("r"), g0 = edit("g"), b0 = edit("b");
+    const ARGB colour = EditColour(t, ButtonColourPrefix(t));
+    const int a0 = int(colour >> 24);
     const int a = int(c >> 24);
-    ARGB first;
-    if (a == 0)
-        first = (ARGB(a0 & 0xFF) << 24) | (ARGB(r0 & 0xFF) << 16) | (ARGB(g0 & 0xFF) << 8) | ARGB(b0 & 0xFF);
-    else
-        first = (ARGB(Clamp255(a + a0)) << 24) | (ARGB(Clamp255(r0)) << 16) | (ARGB(Clamp255(g0)) << 8) |
-                ARGB(Clamp255(b0));
+    const ARGB first = a == 0 ? colour : (ARGB(Clamp255(a + a0)) << 24) | (colour & 0x00FFFFFFu);
     GdipBitmapSetPixel(preview ? f.Scratch : t.FormatImage, x, y, first);
     if (preview && a == 0)
         return;

@@ -169,9 +169,9 @@ void Ticonmain::ShowDrawingColourOfFront()
         ShowPattern(kind);
         return;
     }
-    if (doc && IsPaletteKind(kind)) {
-        // The swatches and the readout show the colours as the format's table holds them, which
-        // is what a stroke leaves there.
+    if (doc && KindWithoutAlpha(kind)) {
+        // The swatches and the readout show the colours as the format draws them, opaque (a
+        // palette format's as its table holds them), which is what a stroke leaves there.
         uint32_t drawn[2] = {};
         const char* const targets[2] = {"up", "down"};
         for (int i = 0; i < 2; ++i) {
@@ -208,14 +208,15 @@ void Ticonmain::color256MouseDown(TObject* Sender, TMouseButton Button, TShiftSt
     colorxpMouseDown(Sender, Button, Shift, X, Y);
 }
 
-void Ticonmain::color16MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
+// A pattern pick leaves the colour panel's colours as they are chosen.
+void Ticonmain::color16MouseDown(TObject*, TMouseButton, TShiftState, int, int)
 {
-    colorxpMouseDown(Sender, Button, Shift, X, Y);
+    PaletteDragging = true;
 }
 
-void Ticonmain::color1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
+void Ticonmain::color1MouseDown(TObject*, TMouseButton, TShiftState, int, int)
 {
-    colorxpMouseDown(Sender, Button, Shift, X, Y);
+    PaletteDragging = true;
 }
 
 void Ticonmain::colorxpMouseMove(TObject*, TShiftState, int X, int Y)

@@ -55,19 +55,7 @@ QRgb ReduceToFormatPalette(const QString& kind, QRgb rgb, const std::vector<QRgb
 uint32_t ColourAsDrawnInFront(uint32_t argb)
 {
     Tnewiconview* doc = TFrontWatch::Instance().Document();
-    if (!doc || !IsPaletteKind(doc->CurrentKind))
-        return argb;
-    // The very reduction a stroke's release makes, on one pixel of the colour, which a stroke
-    // there draws opaque unless it is the transparent colour.
-    QImage pixel(1, 1, QImage::Format_ARGB32);
-    pixel.setPixel(0, 0, qAlpha(argb) == 0 ? argb : argb | 0xFF000000u);
-    GpImage* image = GdipImageFromQImage(pixel);
-    GpImage* reduced = KindReducedCopy(*doc, image);
-    const QImage* drawn = GdipImageData(reduced);
-    const uint32_t result = drawn ? drawn->pixel(0, 0) : argb;
-    GdipDisposeImage(reduced);
-    GdipDisposeImage(image);
-    return result;
+    return doc ? ColourAsDrawn(*doc, argb) : argb;
 }
 
 QString HtmlColorText(int red, int green, int blue)
@@ -254,6 +242,11 @@ void Ticonmain::ColorBarChanged(bool opacity, bool fromDocument)
 {
     const QString target = SwatchTarget == QLatin1String("up") ? QStringLiteral("up") : QStringLiteral("down");
     const Tnewiconview* front = TFrontWatch::Instance().Document();
+    const QString kind = front ? front->CurrentKind : QString();
+    const bool pattern = kind == QLatin1String("16") || kind == QLatin1String("Mono");
+    // A format without alpha shows and draws the colour chosen opaque, a palette format as its
+    // table holds it: the bars show it so, and the opacity chosen stays for the other formats.
+    const bool asDrawn = front && KindWithoutAlpha(kind) && !pattern;
     if (ColorPanelLive && fromDocument && ReadoutOnBars) {
         // The bars show how the format before drew the colour; the format now shown takes the
         // colour chosen, not that one.
@@ -261,18 +254,21 @@ void Ticonmain::ColorBarChanged(bool opacity, bool fromDocument)
         ReadoutOnBars = false;
     }
     if (ColorPanelLive) {
+        const uint32_t stored = StoredColour(*this, target);
         const uint32_t bars = Argb(BarPosition(this, QStringLiteral("colorbara")), BarPosition(this, QStringLiteral("colorbarr")),
                                    BarPosition(this, QStringLiteral("colorbarg")), BarPosition(this, QStringLiteral("colorbarb")));
-        // A 256-colour format brought in front shows and draws the colour chosen as its table
-        // holds it; the colour stays chosen as it is for the other formats.
-        if (front && front->CurrentKind == QLatin1String("256") && bars == StoredColour(*this, target)) {
+        // The colour chosen, unchanged: shown as the format in front draws it.
+        if (asDrawn && bars == stored) {
             ShowDrawingColourOfFront();
             return;
         }
-        // A format with a colour table holds only the colours of its table: the colour set is the
-        // one a stroke leaves there, whichever bar moved.
-        if (front && IsPaletteKind(front->CurrentKind)) {
-            ShowOnBars(*this, ColourAsDrawnInFront(bars));
+        uint32_t chosen = bars;
+        if (asDrawn) {
+            // The colour set is the one a stroke leaves there, whichever bar moved; its opacity is
+            // the one chosen (a pick on the palette gives an opaque colour).
+            const uint32_t shown = ColourAsDrawnInFront(bars);
+            ShowOnBars(*this, shown);
+            chosen = (PaletteDragging ? 0xFF000000u : stored & 0xFF000000u) | (shown & 0x00FFFFFFu);
         } else if (opacity && IsPaletteKind(NewImageKind)) {
             const QRgb reduced = ReduceToFormatPalette(
                 NewImageKind, qRgb(BarPosition(this, QStringLiteral("colorbarr")), BarPosition(this, QStringLiteral("colorbarg")),
@@ -286,14 +282,19 @@ void Ticonmain::ColorBarChanged(bool opacity, bool fromDocument)
         int v[4];
         for (int i = 0; i < 4; ++i)
             v[i] = BarPosition(this, QStringLiteral("colorbar") + QLatin1String(kChannels[i]));
+        if (!asDrawn)
+            chosen = Argb(v[0], v[1], v[2], v[3]);
         for (int i = 0; i < 4; ++i)
             SetEditText(QStringLiteral("color") + QLatin1String(kChannels[i]), QString::number(v[i]));
         const QString code = HtmlColorText(v[1], v[2], v[3]);
         SetEditText(QStringLiteral("coloredit"), code);
         SetEditText(target + QStringLiteral("code"), code);
+        const int c[4] = {int(chosen >> 24), qRed(chosen), qGreen(chosen), qBlue(chosen)};
         for (int i = 0; i < 4; ++i)
-            SetEditText(target + QLatin1String(kChannels[i]), QString::number(v[i]));
-        ReadoutOnBars = false;
+            SetEditText(target + QLatin1String(kChannels[i]), QString::number(c[i]));
+        // On a format without alpha the bars and the swatch show the colour as drawn there.
+        ReadoutOnBars = asDrawn;
+        SwatchShowsPattern = SwatchShowsPattern || asDrawn;
         PaintSwatch(qobject_cast<TImage32*>(FindComponent(target)), Picture(QStringLiteral("upok")),
                     Argb(v[0], v[1], v[2], v[3]));
         // Every live change, not only the opacity's, so that the last colour survives a restart.
@@ -301,7 +302,7 @@ void Ticonmain::ColorBarChanged(bool opacity, bool fromDocument)
         // A 16-colour or two-colour format draws with its pattern whatever colour was stored:
         // the swatch and the readout go on showing that (the colour picker and the colour
         // dialogs store a colour there for the other formats).
-        if (front && (front->CurrentKind == QLatin1String("16") || front->CurrentKind == QLatin1String("Mono"))) {
+        if (pattern) {
             ShowDrawingColourOfFront();
             return;
         }
@@ -327,6 +328,13 @@ void Ticonmain::ColorEditChanged(const char* channel)
                            QLatin1String(channel);
     if (ShowingDrawingColour)
         return;
+    // A palette format would take each digit as a colour of its table, and the next digit would
+    // then add to that colour's number: a number typed there is taken whole, when it is done.
+    if (ColourNumberTyped == QLatin1String(channel)) {
+        const Tnewiconview* front = TFrontWatch::Instance().Document();
+        if (front && IsPaletteKind(front->CurrentKind))
+            return;
+    }
     qint64 value = 0;
     if (!WholeDecimal(EditText(edit), value)) {
         ShowMessage(QStringLiteral("please enter a positive integer."));
@@ -350,10 +358,31 @@ void Ticonmain::colorrChange(TObject*) { ColorEditChanged("r"); }
 void Ticonmain::colorgChange(TObject*) { ColorEditChanged("g"); }
 void Ticonmain::colorbChange(TObject*) { ColorEditChanged("b"); }
 
-void Ticonmain::coloraKeyPress(TObject*, QChar& Key) { FilterDigitKey(Key); }
-void Ticonmain::colorrKeyPress(TObject*, QChar& Key) { FilterDigitKey(Key); }
-void Ticonmain::colorgKeyPress(TObject*, QChar& Key) { FilterDigitKey(Key); }
-void Ticonmain::colorbKeyPress(TObject*, QChar& Key) { FilterDigitKey(Key); }
+void Ticonmain::ColorEditKey(const char* channel, QChar& key)
+{
+    if (key == QLatin1Char('\r')) {
+        MessageBeep(1);
+        key = QChar();
+        TakeTypedColourNumber(channel);
+        return;
+    }
+    FilterDigitKey(key);
+    if (!key.isNull())
+        ColourNumberTyped = QLatin1String(channel);
+}
+
+void Ticonmain::TakeTypedColourNumber(const char* channel)
+{
+    if (ColourNumberTyped != QLatin1String(channel))
+        return;
+    ColourNumberTyped.clear();
+    ColorEditChanged(channel);
+}
+
+void Ticonmain::coloraKeyPress(TObject*, QChar& Key) { ColorEditKey("a", Key); }
+void Ticonmain::colorrKeyPress(TObject*, QChar& Key) { ColorEditKey("r", Key); }
+void Ticonmain::colorgKeyPress(TObject*, QChar& Key) { ColorEditKey("g", Key); }
+void Ticonmain::colorbKeyPress(TObject*, QChar& Key) { ColorEditKey("b", Key); }
 
 void Ticonmain::SelectSwatch(const QString& target)
 {
@@ -539,6 +568,15 @@ void Ticonmain::PrimeColorPanel()
         // never an undo of the text alone that would leave the box and the picture apart.
         box->setProperty("documentUndo", true);
         QObject::connect(box, &QLineEdit::editingFinished, this, [this] { OpacityNumberTyped = false; });
+    }
+    // So does a number typed into a colour box.
+    for (const char* channel : kChannels) {
+        QObject* colourEdit = FindComponent(QStringLiteral("color") + QLatin1String(channel));
+        if (auto* box = colourEdit ? colourEdit->findChild<QLineEdit*>() : nullptr;
+            box && !box->property("numbersTaken").toBool()) {
+            box->setProperty("numbersTaken", true);
+            QObject::connect(box, &QLineEdit::editingFinished, this, [this, channel] { TakeTypedColourNumber(channel); });
+        }
     }
 
     // Each colour is read whole before any bar moves, and nothing is stored while the bars take

@@ -21,9 +21,9 @@ bool IsPaletteKind(const QString& kind);
 // those the format is saved with.
 QRgb ReduceToFormatPalette(const QString& kind, QRgb rgb, const std::vector<QRgb>* ownTable = nullptr);
 
-// The colour a stroke of argb leaves in the format in front of the kind "256", "16" or "Mono":
-// the colour's nearest of the format's table, opaque (transparent for a colour of alpha 0); argb
-// itself on the other kinds or with no document in sight.
+// The colour a stroke of argb leaves in the format in front (the document's ColourAsDrawn): on a
+// format without alpha the colour opaque, on "256", "16" and "Mono" its nearest of the format's
+// table (transparent for a colour of alpha 0); argb itself on "XP" or with no document in sight.
 uint32_t ColourAsDrawnInFront(uint32_t argb);
 
 // Red, green and blue as six upper-case hexadecimal digits, red first.

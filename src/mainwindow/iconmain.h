@@ -28,6 +28,9 @@ public:
     bool MasterOpacityFromEdit = false;
     // Set from the first key of a number typed into the opacity box until the box is left.
     bool OpacityNumberTyped = false;
+    // The colour box ("a", "r", "g" or "b") a number is being typed into, until Return or until
+    // the box is left; empty while none is. On a palette format the number is taken then, whole.
+    QString ColourNumberTyped;
     int RecentComboKeyState = 0;
     bool SystemCursorReplaced = false;
     std::array<QString, 11> RecentPaths;  // numbered 1..10
@@ -444,6 +447,10 @@ private:
     // fromDocument: the document's call when it shows a format or a picked colour, no bar moved.
     void ColorBarChanged(bool opacity, bool fromDocument);
     void ColorEditChanged(const char* channel);
+    // A key typed into a colour box: digits and Backspace pass, Return takes the number typed.
+    void ColorEditKey(const char* channel, QChar& key);
+    // The number typed into the colour box, taken whole (on Return or when the box is left).
+    void TakeTypedColourNumber(const char* channel);
     void SelectSwatch(const QString& target);
     void PaintSwatchFromStore(const QString& target);
     // Puts the colour under a palette pick into the panel's edits (colour_palettes.cpp).

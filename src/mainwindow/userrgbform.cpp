@@ -12,6 +12,7 @@
 #include "skin/controls/track_bar.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <algorithm>
 
 TuserRGBForm* userRGBForm = nullptr;
@@ -30,6 +31,10 @@ TuserRGBForm::TuserRGBForm(QWidget* owner) : TForm(owner)
     InstallColorBalanceDialog(this);
     LoadDefinition(QStringLiteral(":/mainwindow/userrgbform.wdf"));
     KeepDialogTitleButtons(*this, false);
+    for (int k = 1; k <= 3; ++k)
+        if (QObject* box = FindComponent(QStringLiteral("text%1").arg(k)))
+            if (auto* edit = box->findChild<QLineEdit*>())
+                connect(edit, &QLineEdit::editingFinished, this, [this, k] { TypedValueTaken(k); });
 }
 
 TuserRGBForm::~TuserRGBForm()
@@ -67,6 +72,7 @@ bool TuserRGBForm::TakeSourceFrom(TForm* document)
 void TuserRGBForm::LoadBalanceWorkCopy()
 {
     hasResult_ = false;
+    pushed_ = {};
     for (int k = 1; k <= 3; ++k)
         if (TsuiTrackBar* bar = Bar(k))
             bar->SetPosition(0);
@@ -120,6 +126,35 @@ void TuserRGBForm::ValueTyped(int k)
         RedTrackBarChange(bar);
 }
 
+void TuserRGBForm::TypedValueTaken(int k)
+{
+    // The number in the box is the bar's by now (the box's change moved it); one the bar could
+    // not take shows the bar's value.
+    if (Loading() || !isVisible() || !Bar(k))
+        return;
+    if (Positions() != pushed_)
+        ComputeAndPush();
+}
+
+std::array<int, 3> TuserRGBForm::Positions() const
+{
+    std::array<int, 3> p{};
+    for (int k = 1; k <= 3; ++k)
+        p[size_t(k - 1)] = Bar(k) ? Bar(k)->Position() : 0;
+    return p;
+}
+
+void TuserRGBForm::ComputeAndPush()
+{
+    if (source_.Empty())
+        return;
+    const std::array<int, 3> p = Positions();
+    GdipDisposeImage(ResultBitmap);
+    ResultBitmap = GdipImageFromQImage(RGBAToQImage(Balanced(source_, p[0], p[1], p[2])));
+    PushBalanceToDocument();
+    pushed_ = p;
+}
+
 void TuserRGBForm::RedTrackBarMouseDown(TObject*, TMouseButton, TShiftState, int, int)
 {
     SliderPressed = true;
@@ -130,12 +165,7 @@ void TuserRGBForm::RedTrackBarMouseUp(TObject*, TMouseButton, TShiftState, int, 
     if (!SliderPressed)
         return;
     SliderPressed = false;
-    if (source_.Empty())
-        return;
-    auto position = [this](int k) { return Bar(k) ? Bar(k)->Position() : 0; };
-    GdipDisposeImage(ResultBitmap);
-    ResultBitmap = GdipImageFromQImage(RGBAToQImage(Balanced(source_, position(1), position(2), position(3))));
-    PushBalanceToDocument();
+    ComputeAndPush();
 }
 
 bool TuserRGBForm::RunOnTarget(const QString& control)
@@ -156,6 +186,9 @@ void TuserRGBForm::PushBalanceToDocument()
 
 void TuserRGBForm::suiButton1Click(TObject*)
 {
+    // A number typed and not yet taken (OK by its key, the box never left) is applied as well.
+    if (Positions() != pushed_)
+        ComputeAndPush();
     OkPressed = 1;
     if (hasResult_)
         if (auto* doc = qobject_cast<Tnewiconview*>(TargetDocument.data())) {
@@ -173,6 +206,7 @@ void TuserRGBForm::suiButton2Click(TObject*)
             bar->SetPosition(0);
     RunOnTarget(QStringLiteral("Button7"));
     hasResult_ = false;
+    pushed_ = {};
 }
 
 void TuserRGBForm::suiButton3Click(TObject*)

@@ -10,6 +10,7 @@
 #include "framework/magick_bridge.h"
 
 #include <QPointer>
+#include <array>
 
 class TsuiTrackBar;
 
@@ -50,10 +51,18 @@ public:
 
 private:
     void ValueTyped(int k);
+    // A number typed into box k is done (Return, or the box left): computed and pushed as a
+    // released bar's is.
+    void TypedValueTaken(int k);
+    // The balance of the bars' positions computed from the work copy and pushed to the document.
+    void ComputeAndPush();
+    std::array<int, 3> Positions() const;
     bool RunOnTarget(const QString& control);
 
     TRGBABuffer source_;
     bool hasResult_ = false;
+    // The offsets of the picture the document shows: pushed last, or 0 after a take-over or Undo.
+    std::array<int, 3> pushed_{};
 };
 
 extern TuserRGBForm* userRGBForm;

@@ -1,8 +1,13 @@
 // A colour chosen stays chosen, its opacity with it, whatever format is looked at: a 256-colour,
-// 16-colour or two-colour format shows and draws what its table makes of the colour, and back on
-// the 32-bit format a stroke draws the colour chosen, as the saved file shows.
+// 16-colour or two-colour format shows and draws what its table makes of the colour, a number
+// typed there is taken whole and a pattern picked leaves the colours alone, and back on the
+// 32-bit format a stroke draws the colour chosen, as the saved file shows.
 
 #include "app/start/testing_four_formats.h"
+
+#include "mainwindow/colour_panel.h"
+
+#include <QLineEdit>
 
 namespace {
 
@@ -20,6 +25,13 @@ protected:
             v << iconmain->EditText(QLatin1String(swatch) + QLatin1String(c));
         return v.join(',').toStdString();
     }
+    static std::string Readout()
+    {
+        QStringList v;
+        for (const char* c : {"colorr", "colorg", "colorb"})
+            v << iconmain->EditText(QLatin1String(c));
+        return v.join(',').toStdString();
+    }
     // A click on a format, with the pause the panel takes after it run out.
     static void View(Tnewiconview* project, const char* kind)
     {
@@ -32,6 +44,29 @@ protected:
     {
         ASSERT_TRUE(ClickComponentByName(iconmain, "tool_1"));
         StrokeAlongRow(project, 0, 2, 9);
+    }
+    // The primary colour A 128, 200, 100, 50, typed on the 32-bit format.
+    static void ChooseHalfTransparentColour(Tnewiconview* project)
+    {
+        View(project, "XP");
+        TypeHtmlColour("C86432");
+        iconmain->Timer1Timer(nullptr);
+        iconmain->SetEditText("colora", "128");
+        ASSERT_EQ(Stored("up"), "128,200,100,50");
+    }
+    // Back on the 32-bit format: the panel shows the opacity chosen, and a pencil click on a
+    // transparent pixel draws the colour with it, in the file too.
+    void ClickOn32Bits(Tnewiconview* project, const QString& file, QRgb expected)
+    {
+        View(project, "XP");
+        EXPECT_EQ(iconmain->EditText("colora"), QString::number(qAlpha(expected)));
+        EXPECT_EQ(iconmain->FindComponent("alabel")->property("Caption").toString(), QStringLiteral("A:%1").arg(qAlpha(expected)));
+        Fill(project, 0);
+        ASSERT_TRUE(ClickComponentByName(iconmain, "tool_1"));
+        StrokeAlongRow(project, 0, 5, 5);
+        EXPECT_EQ(Picture(project).pixel(5, 0), expected) << "the click drew another colour";
+        CtrlS();
+        EXPECT_EQ(Images(file).at("XP").pixel(5, 0), expected) << "the file holds another colour";
     }
 };
 
@@ -131,4 +166,59 @@ TEST_F(ChosenColour, TheReadoutShowsTheColourOnA32BitDocumentReachedFromA16Colou
     ASSERT_EQ(doc->CurrentKind, "XP");
     for (const auto& [label, text] : {std::pair{"alabel", "A:255"}, {"rlabel", "R:32"}, {"glabel", "G:160"}, {"blabel", "B:64"}})
         EXPECT_EQ(iconmain->FindComponent(label)->property("Caption").toString(), text) << label;
+}
+
+// "30" typed into R of a 256-colour format, then Return: the colour takes red 30 (as the table
+// holds it, with the green and blue shown), not a colour of each digit; its opacity stays 128.
+TEST_F(ChosenColour, ANumberTypedOnA256ColourFormatIsTakenWholeAndKeepsTheOpacity)
+{
+    const QString file = dir.filePath("four.ico");
+    Tnewiconview* project = FourFormats(file);
+    ASSERT_TRUE(project);
+    ChooseHalfTransparentColour(project);
+    View(project, "256");
+    const QRgb shown = ColourAsDrawnInFront(qRgba(200, 100, 50, 128));
+    ASSERT_EQ(Readout(), QStringLiteral("%1,%2,%3").arg(qRed(shown)).arg(qGreen(shown)).arg(qBlue(shown)).toStdString());
+
+    auto* red = iconmain->FindComponent("colorr")->findChild<QLineEdit*>();
+    ASSERT_TRUE(red);
+    red->setFocus();
+    red->selectAll();
+    QTest::keyClick(red, Qt::Key_3);
+    EXPECT_EQ(red->text(), "3") << "the first digit was taken as a colour of its own";
+    QTest::keyClick(red, Qt::Key_0);
+    EXPECT_EQ(red->text(), "30");
+    QTest::keyClick(red, Qt::Key_Return);
+    LetEventsRun();
+    const QRgb taken = ColourAsDrawnInFront(qRgba(30, qGreen(shown), qBlue(shown), 255));
+    const std::string rgb = QStringLiteral("%1,%2,%3").arg(qRed(taken)).arg(qGreen(taken)).arg(qBlue(taken)).toStdString();
+    EXPECT_EQ(Readout(), rgb);
+    EXPECT_EQ(Stored("up"), "128," + rgb);
+
+    ClickOn32Bits(project, file, qRgba(qRed(taken), qGreen(taken), qBlue(taken), 128));
+}
+
+// A pattern picked on the 16-colour and on the two-colour format: the colours chosen stay, and
+// back on the 32-bit format a click draws the primary colour with its opacity.
+TEST_F(ChosenColour, APatternPickLeavesTheColoursChosen)
+{
+    const QString file = dir.filePath("four.ico");
+    Tnewiconview* project = FourFormats(file);
+    ASSERT_TRUE(project);
+    ChooseHalfTransparentColour(project);
+    const std::string secondary = Stored("down");
+    for (const char* kind : {"16", "Mono"}) {
+        SCOPED_TRACE(kind);
+        View(project, kind);
+        // The third cell of the second row, as a person clicks it.
+        QWidget* palette = qobject_cast<QWidget*>(iconmain->FindComponent(kind == std::string("16") ? "color16" : "color1"));
+        ASSERT_TRUE(palette && palette->isVisible());
+        const QPoint cell(2 * 12 + 6, 12 + 6);
+        QTest::mouseClick(palette, Qt::LeftButton, Qt::NoModifier, cell);
+        LetEventsRun();
+        EXPECT_TRUE(project->FormatTable.PatternPath(0).endsWith("\\11.bmp")) << project->FormatTable.PatternPath(0).toStdString();
+        EXPECT_EQ(Stored("up"), "128,200,100,50") << "the pattern pick changed the colour chosen";
+        EXPECT_EQ(Stored("down"), secondary) << "the pattern pick changed the secondary colour";
+        ClickOn32Bits(project, file, qRgba(200, 100, 50, 128));
+    }
 }

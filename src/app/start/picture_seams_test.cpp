@@ -502,6 +502,45 @@ TEST_F(PictureSeams, AFormatWithoutAlphaShowsWhatItsFileWillHold)
         }
 }
 
+// On a 32-bit format a paste shows at once in the tile and the preview box, and shows on the
+// canvas exactly as it lands: half-transparent pixels over half-transparent ones, the same to the
+// last level of every colour.
+TEST_F(PictureSeams, AFloatingPasteShowsEverywhereAsItWillLand)
+{
+    // The 48 x 48 picture: a colour fading in from transparent on the left, copied whole.
+    QImage* soft = GdipImageData(doc->CurrentImage());
+    for (int y = 0; y < soft->height(); ++y)
+        for (int x = 0; x < soft->width(); ++x)
+            soft->setPixel(x, y, qRgba(200 - 3 * y, 40 + 4 * x, 91 + x, std::min(255, 5 * x + 3)));
+    doc->RebuildView();
+    ASSERT_TRUE(ClickComponentByName(iconmain, "Selectall1"));
+    ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton9"));
+    // Under it, half-transparent stripes.
+    QImage* under = GdipImageData(doc->CurrentImage());
+    for (int y = 0; y < under->height(); ++y)
+        for (int x = 0; x < under->width(); ++x)
+            under->setPixel(x, y, qRgba(20 + 4 * y, 180 - 3 * x, 60 + 2 * y, y % 2 ? 128 : 77));
+    doc->RebuildView();
+    doc->UpdateThumbnails();
+    const QRgb tileBefore = CentreOf("icon1"), previewBefore = CentreOf("iconshow");
+
+    Paste(doc);
+    ASSERT_TRUE(doc->HasFloatingPixels());
+    EXPECT_NE(CentreOf("icon1"), tileBefore) << "the tile does not show the paste";
+    EXPECT_NE(CentreOf("iconshow"), previewBefore) << "the preview box does not show the paste";
+    const QRgb tileFloating = CentreOf("icon1"), previewFloating = CentreOf("iconshow");
+    const QImage floatingShown = CanvasShown(doc);
+
+    ASSERT_TRUE(ClickComponentByName(iconmain, "Pencil1"));
+    ASSERT_FALSE(doc->HasFloatingPixels());
+    EXPECT_EQ(Differing(CanvasShown(doc), floatingShown, 0), 0) << "the paste landed otherwise than it floated";
+    EXPECT_EQ(CentreOf("icon1"), tileFloating);
+    EXPECT_EQ(CentreOf("iconshow"), previewFloating);
+    saveFile = dir.filePath(QStringLiteral("landed.ico"));
+    ASSERT_TRUE(ClickComponentByName(iconmain, "Saveas1"));
+    EXPECT_EQ(Differing(IconFileImage(saveFile), Picture(doc), 0), 0);
+}
+
 // Shifts and a quarter turn made in the rotate dialog and cancelled (with Cancel or with its title
 // bar's close box), and colours replaced and taken back in the replace-colours dialog, leave the
 // undo history exactly as it was before the dialog opened (a redo tail included); the same done

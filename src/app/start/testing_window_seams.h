@@ -28,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QSet>
+#include <QTest>
 #include <functional>
 
 class WindowSeams : public WholeProgram {
@@ -282,6 +283,15 @@ protected:
         for (int cx = from + 1; cx <= to; ++cx)
             mouse(QEvent::MouseMove, cx, Qt::NoButton, button);
         mouse(QEvent::MouseButtonRelease, to, button, Qt::NoButton);
+    }
+    // A key as a person presses it with the main window in front: to the widget with the focus.
+    static void PressInMainWindow(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        iconmain->activateWindow();
+        QApplication::setActiveWindow(iconmain);
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : static_cast<QWidget*>(iconmain), key, modifiers);
+        LetEventsRun();
     }
     // The colour-value dialog answered with text, as a person types it into the HTML box.
     static void TypeHtmlColour(const QString& text)
