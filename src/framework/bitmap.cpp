@@ -697,6 +697,16 @@ QString BitmapFileFault(const QByteArray& bytes)
     return QString();
 }
 
+QString PictureSizeFault(int64_t width, int64_t height, int64_t bytes)
+{
+    if (width <= kMaxBitmapSide && height <= kMaxBitmapSide && width * height <= kMaxBitmapPixels)
+        return QString();
+    return QStringLiteral("it claims %1 x %2 pixels in %3 bytes, more than a picture this program opens may have")
+        .arg(width)
+        .arg(height)
+        .arg(bytes);
+}
+
 QString PackedBitmapFault(const QByteArray& dib)
 {
     if (dib.isEmpty())
@@ -774,12 +784,8 @@ void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset, QString* w
         height = -height;
     if (width <= 0 || height <= 0)
         RefuseDib(why, QStringLiteral("it claims a picture of %1 x %2 pixels").arg(width).arg(height));
-    if (width > kMaxBitmapSide || height > kMaxBitmapSide || int64_t(width) * height > kMaxBitmapPixels)
-        RefuseDib(why, QStringLiteral("it claims %1 x %2 pixels in %3 bytes, more than a picture this program opens "
-                                      "may have")
-                           .arg(width)
-                           .arg(height)
-                           .arg(base + n));
+    if (const QString tooLarge = PictureSizeFault(width, height, int64_t(base + n)); !tooLarge.isEmpty())
+        RefuseDib(why, tooLarge);
     if (planes != 1)
         RefuseDib(why, QStringLiteral("its header gives %1 colour planes where a BMP has 1").arg(planes));
     // The OS/2 header numbers its compressions differently; only uncompressed and RLE are read.
