@@ -1589,6 +1589,9 @@ void TGIFImage::ReadGif(int64_t count, TStream* source, bool decodeFirst)
                 break;
             }
         }
+        // A block begun in the last byte (its introducer and nothing of it) is a file cut short.
+        if ((separator == '!' || separator == ',') && in.AtEnd())
+            corrupted_ = true;
     }
     if (!items_.empty()) {
         FrameIndex = 0;
