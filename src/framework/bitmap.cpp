@@ -105,6 +105,9 @@ public:
             image_ = QImage(b->data_.data(), b->width_, b->height_, b->stride_, QImage::Format_BGR888);
         } else {
             image_ = QImage(b->width_, b->height_, QImage::Format_RGB32);
+            // Where memory runs short the toolkit gives an image without pixels: no canvas then.
+            if (image_.isNull())
+                return nullptr;
             for (int y = 0; y < b->height_; ++y) {
                 auto* row = reinterpret_cast<uint32_t*>(const_cast<uchar*>(image_.constScanLine(y)));
                 for (int x = 0; x < b->width_; ++x)
@@ -514,6 +517,9 @@ QImage TBitmap::ToImage()
         return QImage(data_.data(), width_, height_, stride_, QImage::Format_BGR888).convertToFormat(QImage::Format_RGB32);
     QImage image(width_, height_, QImage::Format_RGB32);
     uchar* const bits = image.bits();
+    // Where memory runs short the toolkit gives an image without pixels: nothing to write into.
+    if (!bits)
+        return QImage();
     const qsizetype outStride = image.bytesPerLine();
     if (bits_ == 16) {
         // Each field through a table of its scaled values, as PixelArgb scales it.
