@@ -183,7 +183,7 @@ TAnimatorForm::TAnimatorForm(QWidget* owner) : TForm(owner)
     thumbnails_ = std::make_unique<TGifComposer>(image_.get());
     LoadDefinition(QStringLiteral(":/animation/animator_form.wdf"));
     // The builder stands beside the main window: its shortcuts work from here too.
-    TKeyboardDispatch::ServeMainShortcuts(this);
+    TKeyboardDispatch::ServeMainShortcuts(this, [this] { HelpButtonClick(); });
     if (auto* welcome = FindPart<TRxGIFAnimator>(this, QStringLiteral("RxGIFAnimator1"))) {
         TGIFImage animation;
         MakeWelcomeAnimation(animation);

@@ -205,7 +205,7 @@ Teditani::Teditani(QWidget* owner) : TForm(owner)
     LoadDefinition(QStringLiteral(":/animation/editani.wdf"));
     KeepDialogTitleButtons(*this, true);
     // The builder stands beside the main window: its shortcuts work from here too.
-    TKeyboardDispatch::ServeMainShortcuts(this);
+    TKeyboardDispatch::ServeMainShortcuts(this, [this] { HelpClick(this, 0); });
     SetImage(qobject_cast<TImage*>(FindComponent(QStringLiteral("bgimage"))), CheckerTile());
     PrepareToolImages(*this);
     RedrawStrip();
