@@ -385,6 +385,9 @@ TEST(Bitmap, ClipboardDibKeepsThePalette)
 // and the canvas drawn on it, are then nothing rather than rows written into no memory.
 TEST(Bitmap, AnImageThatCannotBeHadIsNothing)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the program where an allocation fails, instead of giving none";
+#endif
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         GTEST_SKIP() << "no /proc/self/status here";

@@ -337,6 +337,9 @@ TEST(GifComposer, FramesShowTheSameFromTheirDataAsFromTheirBitmaps)
 // frame restoring the screen needs, and the composer drew into that copy (the program died).
 TEST(GifComposer, AScreenThatCannotBeHeldShowsNothing)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the program where an allocation fails, instead of giving none";
+#endif
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         GTEST_SKIP() << "no /proc/self/status here";
