@@ -183,7 +183,7 @@ TAnimatorForm::TAnimatorForm(QWidget* owner) : TForm(owner)
     thumbnails_ = std::make_unique<TGifComposer>(image_.get());
     LoadDefinition(QStringLiteral(":/animation/animator_form.wdf"));
     // The builder stands beside the main window: its shortcuts work from here too.
-    TKeyboardDispatch::ServeMainShortcuts(this);
+    TKeyboardDispatch::ServeMainShortcuts(this, [this] { HelpButtonClick(); });
     if (auto* welcome = FindPart<TRxGIFAnimator>(this, QStringLiteral("RxGIFAnimator1"))) {
         TGIFImage animation;
         MakeWelcomeAnimation(animation);
@@ -1043,9 +1043,12 @@ void TAnimatorForm::PasteBtnClick(TObject*)
     try {
         picture.Assign(Clipboard());
     } catch (const Exception& e) {
-        // A bitmap that cannot be read is said in the words a file's is.
-        const QString fault = Clipboard()->HasFormat(CF_GIFIMAGE) ? QString() : PackedBitmapFault(Clipboard()->GetAsHandle(CF_DIB));
-        throw Exception(QStringLiteral("Unable to paste the picture on the clipboard: %1.").arg(fault.isEmpty() ? e.Message() : fault));
+        // The clipboard says what is wrong with a picture it cannot read, in the words a file's
+        // is said in.
+        QString fault = e.Message();
+        while (fault.endsWith(QLatin1Char('.')))
+            fault.chop(1);
+        throw Exception(QStringLiteral("Unable to paste the picture on the clipboard: %1.").arg(fault));
     }
     if (picture.Graphic() && !picture.Graphic()->Empty())
         AddPictureFrame(picture.Graphic());

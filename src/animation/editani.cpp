@@ -205,7 +205,7 @@ Teditani::Teditani(QWidget* owner) : TForm(owner)
     LoadDefinition(QStringLiteral(":/animation/editani.wdf"));
     KeepDialogTitleButtons(*this, true);
     // The builder stands beside the main window: its shortcuts work from here too.
-    TKeyboardDispatch::ServeMainShortcuts(this);
+    TKeyboardDispatch::ServeMainShortcuts(this, [this] { HelpClick(this, 0); });
     SetImage(qobject_cast<TImage*>(FindComponent(QStringLiteral("bgimage"))), CheckerTile());
     PrepareToolImages(*this);
     RedrawStrip();
@@ -261,13 +261,38 @@ QPoint Teditani::HotSpotShown() const
     return ScaleHotSpot(current.first, current.second, largest);
 }
 
+TAniPointBySize Teditani::PointsOf(size_t frame) const
+{
+    if (FrameHotSpots[frame].x() >= 0)
+        return FramePoints[frame];
+    TAniPointBySize points;
+    for (const auto& [size, own] : FramePoints[frame])
+        points.push_back({size, AniImagePoint(hotSpot_, hotSpotOf_, size, pointBySize_)});
+    return points;
+}
+
+bool Teditani::SizesDiffer() const
+{
+    TAniPointBySize seen;
+    for (size_t i = 0; i < FrameFiles.size(); ++i)
+        for (const auto& [size, point] : PointsOf(i)) {
+            const auto known = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == size; });
+            if (known == seen.end())
+                seen.push_back({size, point});
+            else if (known->second != point)
+                return true;
+        }
+    return false;
+}
+
 bool Teditani::FramesDiffer() const
 {
     const std::pair<QPoint, QSize> shown{HotSpotShown(), HotSpotImageSize()};
     for (size_t i = 0; i < FrameFiles.size(); ++i)
         if (!SameSpot(ClickOf(i), shown))
             return true;
-    return false;
+    // Frames whose largest images agree may still click a pixel apart at a size they share.
+    return SizesDiffer();
 }
 
 bool Teditani::ImagesDiffer() const
@@ -394,9 +419,22 @@ void Teditani::TakePointOf(int frame)
     hotSpotGiven_ = true;
 }
 
+void Teditani::TakePointsBySizeOfOwnFrames()
+{
+    for (size_t i = 0; i < FrameFiles.size(); ++i) {
+        if (FrameHotSpots[i].x() < 0)
+            continue;
+        for (const auto& [size, point] : FramePoints[i])
+            if (std::none_of(pointBySize_.begin(), pointBySize_.end(), [&](const auto& known) { return known.first == size; }))
+                pointBySize_.push_back({size, point});
+    }
+}
+
 void Teditani::AppendFrame(const QString& file, const QImage& icon, bool ownHotSpots)
 {
-    const TLargestImage largest = LargestImage(FrameBytes(file));
+    const QByteArray bytes = FrameBytes(file);
+    const TLargestImage largest = LargestImage(bytes);
+    FramePoints.push_back(PointsBySize(bytes));
     FrameFiles.push_back(file);
     FrameDurations.push_back(QStringLiteral("10"));
     Thumbnails.push_back(icon);
@@ -431,6 +469,9 @@ void Teditani::LoadFrames(const QStringList& files, const QStringList& durations
         for (size_t i = 0; i < FrameFiles.size() && !hotSpotGiven_; ++i)
             if (FrameHotSpots[i].x() >= 0 && (pass == 1 || FrameSizes[i] == largest))
                 TakePointOf(int(i));
+    // Frames added later click, at every size the opened frames hold, at the pixel those frames
+    // do, not at a pixel scaled from the largest.
+    TakePointsBySizeOfOwnFrames();
     ShowDuration();
     Modified = false;
     // Only frames opened together keep points that differ, until a point is applied.
@@ -584,6 +625,7 @@ void Teditani::SwapFrames(int a, int b)
     std::swap(FrameHotSpots[size_t(a - 1)], FrameHotSpots[size_t(b - 1)]);
     std::swap(FrameSizes[size_t(a - 1)], FrameSizes[size_t(b - 1)]);
     std::swap(FrameImagesDiffer[size_t(a - 1)], FrameImagesDiffer[size_t(b - 1)]);
+    std::swap(FramePoints[size_t(a - 1)], FramePoints[size_t(b - 1)]);
     Modified = true;
 }
 
@@ -664,6 +706,7 @@ void Teditani::DeleteBtnClick(TObject*)
     FrameHotSpots.erase(FrameHotSpots.begin() + ptrdiff_t(at));
     FrameSizes.erase(FrameSizes.begin() + ptrdiff_t(at));
     FrameImagesDiffer.erase(FrameImagesDiffer.begin() + ptrdiff_t(at));
+    FramePoints.erase(FramePoints.begin() + ptrdiff_t(at));
     Modified = true;
     // The animation keeps its point with its last frame gone, until New or Open: the next frame
     // takes it, whatever point its own file holds.
@@ -691,6 +734,7 @@ void Teditani::ClearFrames()
     FrameHotSpots.clear();
     FrameSizes.clear();
     FrameImagesDiffer.clear();
+    FramePoints.clear();
     CurrentFrame = 0;
     ShowTotal();
     ShowCurrent();

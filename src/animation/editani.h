@@ -40,6 +40,9 @@ public:
     std::vector<QSize> FrameSizes;
     // Per frame: whether its file's images click at different spots.
     std::vector<char> FrameImagesDiffer;
+    // Per frame: each size of image its file holds, with the pixel its entry holds for it (the
+    // frame's own where it keeps its own points).
+    std::vector<TAniPointBySize> FramePoints;
     // Frames, their order, durations or the hot spot changed since the last New, opened file or
     // Save.
     bool Modified = false;
@@ -145,6 +148,13 @@ private:
     // Where frame i clicks: its own point and the size of its largest image, or the builder's
     // point and the size it is a point of.
     std::pair<QPoint, QSize> ClickOf(size_t frame) const;
+    // The pixel each image of frame i clicks at, by the size of the image.
+    TAniPointBySize PointsOf(size_t frame) const;
+    // Whether two frames' images of one size click at different pixels.
+    bool SizesDiffer() const;
+    // Every size of image the frames that keep their own points hold, with the pixel the first of
+    // them clicks at: frames added later take it for their images of that size.
+    void TakePointsBySizeOfOwnFrames();
     // The frame's images with the hot spots it is written with, as an icon file.
     QByteArray FrameWithHotSpots(size_t frame) const;
 

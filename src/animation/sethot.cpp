@@ -147,7 +147,9 @@ void Tsethot::ShowForCursor(const QImage& cursorPicture, QPoint hotSpot, QSize i
     const QSize drawn(std::max(1, int(imageSize.width() * scale)), std::max(1, int(imageSize.height() * scale)));
     const QImage picture = cursorPicture.isNull() ? QImage()
                                                   : cursorPicture.scaled(drawn, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    ShowPreview(SlotPicture(picture), int(hotSpot.x() * scale), int(hotSpot.y() * scale));
+    // The pixel the test pointer clicks at, as the cursor is scaled to the pointer's size.
+    const QPoint mark = ScaleHotSpot(hotSpot, imageSize, drawn);
+    ShowPreview(SlotPicture(picture), mark.x(), mark.y());
 }
 
 int Tsethot::Coordinate(const char* name, const char* axis, int side)

@@ -105,6 +105,9 @@ public:
             image_ = QImage(b->data_.data(), b->width_, b->height_, b->stride_, QImage::Format_BGR888);
         } else {
             image_ = QImage(b->width_, b->height_, QImage::Format_RGB32);
+            // Where memory runs short the toolkit gives an image without pixels: no canvas then.
+            if (image_.isNull())
+                return nullptr;
             for (int y = 0; y < b->height_; ++y) {
                 auto* row = reinterpret_cast<uint32_t*>(const_cast<uchar*>(image_.constScanLine(y)));
                 for (int x = 0; x < b->width_; ++x)
@@ -514,6 +517,9 @@ QImage TBitmap::ToImage()
         return QImage(data_.data(), width_, height_, stride_, QImage::Format_BGR888).convertToFormat(QImage::Format_RGB32);
     QImage image(width_, height_, QImage::Format_RGB32);
     uchar* const bits = image.bits();
+    // Where memory runs short the toolkit gives an image without pixels: nothing to write into.
+    if (!bits)
+        return QImage();
     const qsizetype outStride = image.bytesPerLine();
     if (bits_ == 16) {
         // Each field through a table of its scaled values, as PixelArgb scales it.
@@ -697,6 +703,16 @@ QString BitmapFileFault(const QByteArray& bytes)
     return QString();
 }
 
+QString PictureSizeFault(int64_t width, int64_t height, int64_t bytes)
+{
+    if (width <= kMaxBitmapSide && height <= kMaxBitmapSide && width * height <= kMaxBitmapPixels)
+        return QString();
+    return QStringLiteral("it claims %1 x %2 pixels in %3 bytes, more than a picture this program opens may have")
+        .arg(width)
+        .arg(height)
+        .arg(bytes);
+}
+
 QString PackedBitmapFault(const QByteArray& dib)
 {
     if (dib.isEmpty())
@@ -774,12 +790,8 @@ void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset, QString* w
         height = -height;
     if (width <= 0 || height <= 0)
         RefuseDib(why, QStringLiteral("it claims a picture of %1 x %2 pixels").arg(width).arg(height));
-    if (width > kMaxBitmapSide || height > kMaxBitmapSide || int64_t(width) * height > kMaxBitmapPixels)
-        RefuseDib(why, QStringLiteral("it claims %1 x %2 pixels in %3 bytes, more than a picture this program opens "
-                                      "may have")
-                           .arg(width)
-                           .arg(height)
-                           .arg(base + n));
+    if (const QString tooLarge = PictureSizeFault(width, height, int64_t(base + n)); !tooLarge.isEmpty())
+        RefuseDib(why, tooLarge);
     if (planes != 1)
         RefuseDib(why, QStringLiteral("its header gives %1 colour planes where a BMP has 1").arg(planes));
     // The OS/2 header numbers its compressions differently; only uncompressed and RLE are read.

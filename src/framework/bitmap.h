@@ -165,6 +165,9 @@ int BitsOfPixelFormat(TPixelFormat format);
 QString BitmapFileFault(const QByteArray& bytes);
 // The same of a packed bitmap (a BMP without its file header, as the clipboard holds it).
 QString PackedBitmapFault(const QByteArray& dib);
+// The words a picture of width x height pixels, held in so many bytes, is refused with when it
+// is larger than a picture this program opens may be; empty when it is not.
+QString PictureSizeFault(int64_t width, int64_t height, int64_t bytes);
 
 // The width and height the header of a BMP file (or, without fileHeader, of a packed bitmap)
 // claims, read before any pixel is, so that a reader can weigh them against its limits first;

@@ -5,10 +5,12 @@
 #include "framework/streams.h"
 #include "testsupport/testdata.h"
 
+#include <QFile>
 #include <QImage>
 #include <QtEndian>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -377,4 +379,31 @@ TEST(Bitmap, ClipboardDibKeepsThePalette)
     EXPECT_EQ(b.PixelFormat(), pf4bit);
     EXPECT_EQ(b.Palette(), a.Palette());
     EXPECT_EQ(b.PixelArgb(10, 10), a.PixelArgb(10, 10));
+}
+
+// Where memory runs short the toolkit gives an image without pixels: an indexed bitmap's image,
+// and the canvas drawn on it, are then nothing rather than rows written into no memory.
+TEST(Bitmap, AnImageThatCannotBeHadIsNothing)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the program where an allocation fails, instead of giving none";
+#endif
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "no /proc/self/status here";
+    TBitmap indexed(8192, 8192, pf8bit);
+    long long size = 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            size = line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+    rlimit old{};
+    getrlimit(RLIMIT_AS, &old);
+    // Room for 64 MB more, where the image takes 256 MB.
+    rlimit tight{rlim_t(size + (64 << 20)), old.rlim_max};
+    setrlimit(RLIMIT_AS, &tight);
+    const bool nothing = indexed.ToImage().isNull();
+    const bool noCanvas = indexed.Canvas()->Handle() == nullptr;
+    setrlimit(RLIMIT_AS, &old);
+    EXPECT_TRUE(nothing);
+    EXPECT_TRUE(noCanvas);
 }

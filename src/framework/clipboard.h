@@ -10,6 +10,8 @@
 #include <memory>
 
 class QMimeData;
+class TBitmap;
+class TPicture;
 
 inline constexpr TClipFormat CF_TEXT = 1;
 inline constexpr TClipFormat CF_BITMAP = 2;
@@ -40,8 +42,9 @@ public:
     void Clear();
 
     bool HasFormat(TClipFormat format) const;
-    // Raw data of a format (a packed device-independent bitmap for CF_DIB and CF_BITMAP); empty
-    // when the clipboard does not hold it.
+    // Raw data of a format (a packed device-independent bitmap for CF_DIB and CF_BITMAP, another
+    // program's picture read as ReadPicture reads it); empty when the clipboard does not hold it
+    // or it cannot be read.
     QByteArray GetAsHandle(TClipFormat format) const;
     void SetAsHandle(TClipFormat format, const QByteArray& data);
 
@@ -52,8 +55,18 @@ public:
     // clipboard format; a bitmap also as an image for other programs.
     void Assign(TPersistent* source) override;
 
+    // The picture on the clipboard: the program's own bitmap, or the bytes of another program's
+    // picture (PNG, BMP, GIF, JPEG), read by the program's own readers after what its header
+    // claims is weighed against its bytes and the limits of a picture, so that nothing is
+    // reserved for pixels it does not hold. Raises EInvalidGraphic, its message saying what is
+    // wrong in the words the user is told after "Unable to paste the picture on the clipboard: "
+    // ("it claims 65535 x 65535 pixels in 87 bytes, more than ...").
+    void ReadPicture(TPicture& picture) const;
+    void ReadPicture(TBitmap& bitmap) const;
+
 protected:
-    // Fills a TPicture or TBitmap from the clipboard.
+    // Fills a TPicture or TBitmap from the clipboard: a registered private format first (the
+    // program's own classes), else the picture ReadPicture reads.
     void AssignTo(TPersistent* dest) override;
 
 private:

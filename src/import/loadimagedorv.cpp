@@ -6,7 +6,9 @@
 #include "document/newiconview.h"
 #include "document/scratch_folder.h"
 #include "framework/beep.h"
+#include "framework/bitmap.h"
 #include "framework/canvas.h"
+#include "framework/clipboard.h"
 #include "framework/common_dialogs.h"
 #include "framework/dialogs.h"
 #include "framework/edit.h"
@@ -14,6 +16,7 @@
 #include "framework/grids.h"
 #include "framework/list_box.h"
 #include "framework/menus.h"
+#include "framework/qimage_bridge.h"
 #include "skin/controls/status_bar.h"
 #include "framework/string_list.h"
 #include "imaging/bitmap/bitmap32.h"
@@ -37,7 +40,6 @@
 #include "skin/theme_manager.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
@@ -493,16 +495,34 @@ void Tloadimagedorv::suiButton4Click(TObject*)
         MessageBeep(0);
         return;
     }
-    QApplication::clipboard()->setImage(SelectedPicture.convertToFormat(QImage::Format_ARGB32));
+    // A 32-bit device-independent bitmap, which other programs also find as an image.
+    TBitmap bitmap;
+    QImageToBitmap(SelectedPicture.convertToFormat(QImage::Format_ARGB32), bitmap);
+    Clipboard()->Assign(&bitmap);
     if (auto* c = qobject_cast<TControl*>(Part("suiButton3")))
         c->SetEnabled(true);
 }
 
 void Tloadimagedorv::suiButton3Click(TObject*)
 {
-    const QImage image = QApplication::clipboard()->image();
-    if (image.isNull())
+    // Another program's picture is read from its bytes by the program's own readers, its claims
+    // weighed first; one that cannot be read is said.
+    if (!Clipboard()->HasFormat(CF_DIB)) {
+        MessageDlg(QStringLiteral("There is no picture on the clipboard to paste."), mtInformation, MsgDlgButtons({mbOK}));
         return;
+    }
+    TBitmap bitmap;
+    try {
+        Clipboard()->ReadPicture(bitmap);
+    } catch (const Exception& e) {
+        QString fault = e.Message();
+        while (fault.endsWith(QLatin1Char('.')))
+            fault.chop(1);
+        MessageDlg(QStringLiteral("Unable to paste the picture on the clipboard: %1.").arg(fault), mtWarning,
+                   MsgDlgButtons({mbOK}));
+        return;
+    }
+    const QImage image = BitmapToQImage(bitmap);
     const QString target = QStringLiteral("c:\\ttt.bmp");
     const QString local = LocalPath(target);
     if (!image.save(local, "BMP")) {

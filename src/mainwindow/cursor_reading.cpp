@@ -16,13 +16,16 @@ namespace {
 
 const QString kAniError = QStringLiteral("This ANI file is error");
 
+// The file's bytes; an empty file, and one larger than limit, are refused saying so.
 QByteArray ReadWholeFile(const QString& path, qint64 limit)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(QString::fromLatin1(FrameworkText::FOpenError).arg(path));
+    if (file.size() == 0)
+        throw EAniError(QStringLiteral("it is empty"));
     if (file.size() > limit)
-        return QByteArray();
+        throw EAniError(QStringLiteral("it holds %1 bytes, more than an animated cursor this program opens may").arg(file.size()));
     return file.readAll();
 }
 
@@ -109,10 +112,7 @@ bool OpenAniFile(TFileHost& host, const QString& path)
 
     TAniCursor ani;
     try {
-        const QByteArray bytes = ReadWholeFile(path, MaxAniFileSize);
-        if (bytes.isEmpty())
-            throw EAniError(QStringLiteral("The file is empty or too large"));
-        ani = ReadAniCursor(bytes);
+        ani = ReadAniCursor(ReadWholeFile(path, MaxAniFileSize));
         // A frame none of whose images can be read would come in blank: the file is refused.
         for (int k = 1; k <= ani.FrameCount; ++k)
             if (DecodableIconImages(ani.Frames[size_t(k - 1)]) == 0)

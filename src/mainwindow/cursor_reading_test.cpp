@@ -130,6 +130,8 @@ TEST_F(FileRoadsTest, BadAnimatedCursorsAreRefusedAndLeaveNoFrames)
         EXPECT_EQ(host.AniFrameCount, 0);
     }
     EXPECT_EQ(host.Documents.size(), 0u);
+    // An empty file is said to be empty.
+    EXPECT_EQ(host.Messages, QStringList{"Unable to open " + Path("bad.ani") + ": This ANI file is error (it is empty)."});
     EXPECT_THROW(OpenAniFile(host, Path("missing.ani")), EFOpenError);
 }
 

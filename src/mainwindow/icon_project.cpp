@@ -13,6 +13,7 @@
 #include "imaging/icons/icon_format.h"
 #include "imaging/icons/icon_xp.h"
 #include "imaging/icons/icon_xp_format.h"
+#include "imaging/icons/readable_images.h"
 #include "mainwindow/file_host.h"
 
 #include <QFile>
@@ -38,7 +39,7 @@ struct TSourceImage {
 
 constexpr const char* kOnlyLarge =
     "This icon holds only images larger than 255 pixels. Image formats are 1 to 255 pixels, so it opens no project.";
-constexpr const char* kDamagedSkipped = "%1: %2 damaged image(s) of this icon could not be read and were skipped.";
+constexpr const char* kDamagedSkipped = "%1: %2 damaged image(s) of this icon could not be read and were skipped: %3.";
 constexpr const char* kPastLastFormat =
     "A project holds %1 image formats: the images after them (%2) were left out of editing and are kept unchanged "
     "when the project is saved.";
@@ -166,6 +167,7 @@ Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIco
     std::vector<TSourceImage> images;
     std::vector<TKeptIconImage> kept;
     int damaged = 0, leftOut = 0;
+    std::vector<bool> readable(file.Valid() ? file.Count() : 0, true);
     // Entries that share their bytes would multiply a small file; a sound file never holds more
     // image bytes than its own length.
     const int64_t fileSize = file.Stream()->Size();
@@ -195,6 +197,7 @@ Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIco
         }
         if (decoded.PixelFormat() == 0 || decoded.Pixels().empty()) {
             ++damaged;
+            readable[size_t(i)] = false;
             continue;
         }
         taken += bytes;
@@ -232,8 +235,12 @@ Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIco
     // Only a file that opens is remembered: the history offers files to open again.
     host.AppendOpenHistory(origin.UserFile.isEmpty() ? path : origin.UserFile);
     QStringList notes;
-    if (damaged > 0)
-        notes << QString::fromLatin1(kDamagedSkipped).arg(shown).arg(damaged);
+    if (damaged > 0) {
+        // What is wrong with each, in the words the animated cursor builder's "+" says them.
+        QFile source(faultSource);
+        const QByteArray bytes = source.open(QIODevice::ReadOnly) ? ReadUpToLimit(source, ImagingLimits().MaxFileBytes) : QByteArray();
+        notes << QString::fromLatin1(kDamagedSkipped).arg(shown).arg(damaged).arg(UnreadableImagesFault(bytes, readable));
+    }
     if (leftOut > 0)
         notes << QString::fromLatin1(kPastLastFormat).arg(TFormatTable::MaxFormats).arg(leftOut);
     if (!notes.isEmpty())

@@ -236,7 +236,8 @@ TEST_F(FileRoadsTest, OnlyImagesThatDecodeBecomeFormats)
     ASSERT_EQ(doc->FormatCount(), 2);
     EXPECT_EQ(doc->FormatTable.Kind(1), "XP");
     EXPECT_EQ(doc->FormatTable.Kind(2), "Mono");
-    EXPECT_EQ(host.Messages, QStringList{Path("damaged.ico") + ": 1 damaged image(s) of this icon could not be read and were skipped."});
+    EXPECT_EQ(host.Messages, QStringList{Path("damaged.ico") + ": 1 damaged image(s) of this icon could not be read and were "
+                                                               "skipped: image 2 holds neither a bitmap nor a PNG picture."});
     EXPECT_EQ(host.Status, QStringList{QString()}); // nothing kept
 
     // Cut short inside the last image: the images before it open, the cut one is counted.

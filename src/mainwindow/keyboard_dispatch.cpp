@@ -1,6 +1,7 @@
 #include "mainwindow/keyboard_dispatch.h"
 
 #include "document/newiconview.h"
+#include "framework/application.h"
 #include "framework/beep.h"
 #include "framework/commands.h"
 #include "framework/controls.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+#include <map>
 
 const std::vector<TKeyboardDispatch::TKeyRow>& TKeyboardDispatch::KeyMap()
 {
@@ -239,12 +241,24 @@ namespace {
 
 const char* const kServesMainShortcuts = "servesMainShortcuts";
 
+// The help of the windows that have one of their own, by window.
+std::map<const QWidget*, std::function<void()>>& OwnHelp()
+{
+    static std::map<const QWidget*, std::function<void()>> help;
+    return help;
+}
+
 } // namespace
 
-void TKeyboardDispatch::ServeMainShortcuts(QWidget* window)
+void TKeyboardDispatch::ServeMainShortcuts(QWidget* window, std::function<void()> ownHelp)
 {
-    if (window)
-        window->setProperty(kServesMainShortcuts, true);
+    if (!window)
+        return;
+    window->setProperty(kServesMainShortcuts, true);
+    if (ownHelp) {
+        OwnHelp()[window] = std::move(ownHelp);
+        QObject::connect(window, &QObject::destroyed, [window] { OwnHelp().erase(window); });
+    }
 }
 
 void TKeyboardDispatch::Install()
@@ -298,6 +312,12 @@ bool TKeyboardDispatch::HandleKey(QWidget* target, QKeyEvent* e)
     // way; it keeps every other key.
     if (!inFrame && !fieldKey && form != main && form->property(kServesMainShortcuts).toBool() &&
         !QApplication::activeModalWidget() && target->window() == form->window()) {
+        // F1 opens the window's own help page where it has one.
+        if (key == VK_F1 && !(shift & (TShiftState(ssShift) | ssCtrl | ssAlt)))
+            if (const auto help = OwnHelp().find(form); help != OwnHelp().end()) {
+                RunGuarded(help->second, form);
+                return true;
+            }
         auto* mainMenu = qobject_cast<TMainMenu*>(main->FindComponent(QStringLiteral("MainMenu1")));
         if (RunShortcutOverWindow(*main, form, mainMenu, key, shift))
             return true;

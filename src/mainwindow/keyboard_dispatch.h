@@ -17,6 +17,7 @@
 // windows coming and going never remove it.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QKeyEvent;
@@ -50,5 +51,7 @@ public:
     // Marks a window of its own beside the main window (the builders) in which the main window's
     // shortcuts work, or say why not, as they do over a window of the work area: Ctrl+W closes
     // it, a command that does not act on the project runs, one that does says it is in front.
-    static void ServeMainShortcuts(QWidget* window);
+    // A window with a help page of its own gives ownHelp, which F1 there opens instead of the
+    // main window's.
+    static void ServeMainShortcuts(QWidget* window, std::function<void()> ownHelp = {});
 };

@@ -16,6 +16,18 @@ namespace {
 
 const QString kNoIcons = QStringLiteral("The file does not include icon or icon format is error");
 
+// Why a program, DLL or icon library gave no icon, said after the words the system has for it.
+QString NoIconReason(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return QStringLiteral("it is empty");
+    // Programs, DLLs and icon libraries of both kinds begin with the same two letters.
+    if (file.read(2) != "MZ")
+        return QStringLiteral("it is no program, DLL or icon library");
+    return QStringLiteral("it holds no icon that can be read");
+}
+
 bool IsExistingFile(const QString& path)
 {
     const QFileInfo info(path);
@@ -38,7 +50,8 @@ void OpenIconLibrary(TFileHost& host, const QString& path)
     }
     const int count = library.Icons()->Count();
     if (count == 0) {
-        host.ShowMessage(QStringLiteral("Unable to open %1: %2").arg(path, kNoIcons), TMessageIcon::Warning);
+        host.ShowMessage(QStringLiteral("Unable to open %1: %2 (%3).").arg(path, kNoIcons, NoIconReason(path)),
+                         TMessageIcon::Warning);
     } else if (count == 1) {
         ++host.LibraryIconCounter;
         const QString copy = ScratchPath(QStringLiteral("icltoico%1.ico").arg(host.LibraryIconCounter));

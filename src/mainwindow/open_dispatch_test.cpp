@@ -80,13 +80,24 @@ TEST_F(FileRoadsTest, IconLibrariesWithNoneOneOrSeveralIcons)
 {
     host.OpenFileName = Write("text.exe", "MZ but nothing more");
     OpenFileByName(host);
-    EXPECT_EQ(host.Messages, QStringList{"Unable to open " + host.OpenFileName + ": The file does not include icon or icon format is error"});
+    EXPECT_EQ(host.Messages, QStringList{"Unable to open " + host.OpenFileName + ": The file does not include icon or icon "
+                                                                                 "format is error (it holds no icon that can be read)."});
     EXPECT_EQ(host.MessageIcons, std::vector<TMessageIcon>{TMessageIcon::Warning});
     // Icons whose bytes lie past the end of the file: the same answer, not an error escaping.
     host.Messages.clear();
     host.OpenFileName = Write("outside.dll", ReadTestData("fuzz/pe_resources_fuzz/bad_data.dll"));
     EXPECT_NO_THROW(OpenFileByName(host));
-    EXPECT_EQ(host.Messages, QStringList{"Unable to open " + host.OpenFileName + ": The file does not include icon or icon format is error"});
+    EXPECT_EQ(host.Messages, QStringList{"Unable to open " + host.OpenFileName + ": The file does not include icon or icon "
+                                                                                 "format is error (it holds no icon that can be read)."});
+    // An empty library, and a file that is no library, say so.
+    for (const auto& [name, bytes, why] : {std::tuple{"empty.icl", QByteArray(), "it is empty"},
+                                           std::tuple{"notes.dll", QByteArray("plain text"), "it is no program, DLL or icon library"}}) {
+        host.Messages.clear();
+        host.OpenFileName = Write(QLatin1String(name), bytes);
+        OpenFileByName(host);
+        EXPECT_EQ(host.Messages, QStringList{"Unable to open " + host.OpenFileName +
+                                             ": The file does not include icon or icon format is error (" + why + ")."});
+    }
     host.Messages.clear();
 
     {

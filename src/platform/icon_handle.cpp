@@ -1,6 +1,7 @@
 #include "platform/icon_handle.h"
 
 #include "platform/dib_fields.h"
+#include "platform/hot_spot_scale.h"
 #include "platform/system_metrics.h"
 
 #include <QFile>
@@ -358,8 +359,10 @@ HICON Finish(std::shared_ptr<TIconObject> icon, int w, int h)
     if (w <= 0 || h <= 0 || w > kMaxIconSide || h > kMaxIconSide)
         return nullptr;
     if (w != icon->Width || h != icon->Height) {
-        icon->HotX = int(int64_t(icon->HotX) * w / icon->Width);
-        icon->HotY = int(int64_t(icon->HotY) * h / icon->Height);
+        // The pixel the hot spot names, at the new size by the program's one rule.
+        const QPoint hotSpot = ScaleHotSpot(QPoint(icon->HotX, icon->HotY), QSize(icon->Width, icon->Height), QSize(w, h));
+        icon->HotX = hotSpot.x();
+        icon->HotY = hotSpot.y();
         icon->Color = ScaleColor(icon->Color, w, h);
         if (!icon->Mask.isNull())
             icon->Mask = ScaleMask(icon->Mask, w, h);

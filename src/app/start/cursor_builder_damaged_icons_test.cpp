@@ -1,7 +1,7 @@
 // An icon "+"ed into the animated cursor builder whose images are not all readable offers only
 // the ones that are: the damaged ones are said with the file's name and what is wrong, in the
-// words File > Open uses, the frame picker lists the readable images alone, and no image that
-// cannot be read becomes a frame.
+// words File > Open says them in, the frame picker lists the readable images alone, and no image
+// that cannot be read becomes a frame.
 
 #include "app/start/testing_builders.h"
 
@@ -79,6 +79,11 @@ TEST_F(CursorBuilderDamagedIcons, OnlyReadableImagesAreOfferedAndTheDamagedOnesA
         EXPECT_EQ(said.value(1), "Current multi-format icons without 32*32 icon,Please select and insert.");
         EXPECT_EQ(offered, QStringList{"16 * 16 - XP (32 bit)"});
         EXPECT_EQ(editani->FrameCount(), 0);
+        // File > Open of the same file says it in the same words.
+        const QString builderSaid = said.value(0);
+        said.clear();
+        ASSERT_TRUE(ClickComponentByName(iconmain, "Open1"));
+        EXPECT_EQ(said.join(QLatin1Char('\n')).toStdString(), builderSaid.toStdString());
     }
 
     // The readable image picked goes in, and shows its picture.

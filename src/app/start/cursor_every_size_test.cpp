@@ -86,7 +86,7 @@ TEST_F(CursorEverySize, TheHotSpotDialogShowsAndTakesThePointOfTheFormatInFrontA
     SetHotSpotForCursors();
     EXPECT_EQ(HotSpotShown(), QPoint(10, 40));
     EXPECT_EQ(Limit("setx"), 47);
-    EXPECT_EQ(MarkCorner({6, 26}), kOpaqueRed);
+    EXPECT_EQ(MarkCorner({7, 26}), kOpaqueRed);
     Apply(47, 47);
     SaveAs("applied.cur");
     ExpectCursor(saveFile, {{64, {63, 63}}, {48, {47, 47}}, {32, {31, 31}}}, 3);
@@ -105,7 +105,7 @@ TEST_F(CursorEverySize, TheHotSpotDialogShowsAndTakesThePointOfTheFormatInFrontA
     SetHotSpotForCursors();
     EXPECT_EQ(HotSpotShown(), QPoint(5, 9));
     EXPECT_EQ(Limit("sety"), 15);
-    EXPECT_EQ(MarkCorner({10, 18}), kOpaqueRed);
+    EXPECT_EQ(MarkCorner({10, 19}), kOpaqueRed);
     EXPECT_EQ(MarkCorner({31, 2}), 0xFF20A040u);
     Apply(15, 15);
     SaveAs("small-corner.cur");

@@ -5,6 +5,7 @@
 #include "app/start/testing_window_seams.h"
 
 #include "imaging/icons/icon_format.h"
+#include "imaging/icons/true_directory.h"
 #include "testsupport/testdata.h"
 
 #include <QApplication>
@@ -87,8 +88,8 @@ TEST_F(WindowSeams, PixelsThatInvertTheScreenSurviveOpenAndSave)
     QTest::keyClick(iconmain, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(asked.isEmpty()) << asked.join(" | ").toStdString();
     EXPECT_EQ(InvertingPixels(ReadFileBytes(icon)), std::vector<int>{34});
-    // The image is the one read, byte for byte.
-    EXPECT_EQ(ReadFileBytes(icon).mid(IconHeaderSize + IconEntrySize), before.mid(IconHeaderSize + IconEntrySize));
+    // The image is the one read, byte for byte, without the 64 bytes its entry counted past it.
+    EXPECT_EQ(ReadFileBytes(icon).mid(IconHeaderSize + IconEntrySize), OwnImageData(before.mid(IconHeaderSize + IconEntrySize)));
 
     ASSERT_TRUE(ClickComponentByName(iconmain, "Saveas1"));
     ASSERT_TRUE(QFile::exists(cursor));

@@ -12,55 +12,12 @@
 
 #include <QFile>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/extensions/Xfixes.h>
-
 #include <string>
 #include <vector>
 
 namespace {
 
-// The pointer the X server shows now: its size and hot spot.
-struct Pointer {
-    int Width = 0;
-    int Height = 0;
-    int HotX = -1;
-    int HotY = -1;
-    bool operator==(const Pointer& o) const { return Width == o.Width && Height == o.Height && HotX == o.HotX && HotY == o.HotY; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Pointer& p)
-{
-    return out << p.Width << "x" << p.Height << " clicking at " << p.HotX << "," << p.HotY;
-}
-
-Pointer PointerShown(const XDisplay& x)
-{
-    Pointer p;
-    Display* display = XOpenDisplay(x.Name().c_str());
-    if (!display)
-        return p;
-    if (XFixesCursorImage* image = XFixesGetCursorImage(display)) {
-        p = {image->width, image->height, image->xhot, image->yhot};
-        XFree(image);
-    }
-    XCloseDisplay(display);
-    return p;
-}
-
-class BuilderTestPointer : public UserSession {
-protected:
-    // The pointer moved as a hand moves it, through the X server's XTest extension.
-    void MoveTo(int screenX, int screenY)
-    {
-        Display* display = XOpenDisplay(x.Name().c_str());
-        ASSERT_TRUE(display);
-        XTestFakeMotionEvent(display, -1, screenX, screenY, CurrentTime);
-        XFlush(display);
-        XCloseDisplay(display);
-    }
-};
+using BuilderTestPointer = UserSession;
 
 } // namespace
 
@@ -69,7 +26,7 @@ TEST_F(BuilderTestPointer, TestSetsThePointerOverEveryWindowAndTheCanvasLeavesIt
     // The program's pen: 32 by 32, clicking at 1, 30.
     const QString pen = session.Path(QStringLiteral("files/pen.cur"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(BRELNOVA_TESTDATA "/icons/program/pen.cur"), pen));
-    const Pointer penPointer{32, 32, 1, 30};
+    const XPointerShown penPointer{32, 32, 1, 30};
     QPoint insert, test, open;
     Measure({}, [&](InProcessProgram&) {
         open = CentreOf(iconmain, "ToolButton2");
@@ -89,7 +46,7 @@ TEST_F(BuilderTestPointer, TestSetsThePointerOverEveryWindowAndTheCanvasLeavesIt
     Click(builder, test);
     const XWindowInfo dialog = InFront("Set Hot Spot");
     ASSERT_TRUE(dialog.Id);
-    EXPECT_TRUE(WaitFor([&] { return PointerShown(x) == penPointer; })) << "Test showed " << PointerShown(x);
+    EXPECT_TRUE(WaitFor([&] { return x.PointerShown() == penPointer; })) << "Test showed " << x.PointerShown();
     // Across the picture on the canvas (the project fills the work area, the picture stands in its
     // middle and its lower part below the builder and the hot-spot dialog), over the dialog (the program hears the pointer leave the main window, so it takes
     // each move over the canvas on its own) and on to the main window's Open button: once the
@@ -97,10 +54,10 @@ TEST_F(BuilderTestPointer, TestSetsThePointerOverEveryWindowAndTheCanvasLeavesIt
     const auto button = [&] { return x.Grab(main.Left + open.x() - 10, main.Top + open.y() - 10, 20, 20).Pixels; };
     const std::vector<uint32_t> unlit = button();
     for (const QPoint& at : {workArea.center() + QPoint(-50, 200), workArea.center() + QPoint(100, 220)}) {
-        MoveTo(main.Left + at.x(), main.Top + at.y());
-        MoveTo(dialog.Left + dialog.Width / 2, dialog.Top + dialog.Height / 2);
+        x.MoveTo(main.Left + at.x(), main.Top + at.y());
+        x.MoveTo(dialog.Left + dialog.Width / 2, dialog.Top + dialog.Height / 2);
     }
-    MoveTo(main.Left + open.x(), main.Top + open.y());
+    x.MoveTo(main.Left + open.x(), main.Top + open.y());
     ASSERT_TRUE(WaitFor([&] { return button() != unlit; })) << "the Open button did not see the pointer";
-    EXPECT_EQ(PointerShown(x), penPointer) << "after the canvas";
+    EXPECT_EQ(x.PointerShown(), penPointer) << "after the canvas";
 }

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <chrono>
 #include <cstring>
@@ -325,6 +326,22 @@ void XDisplay::Type(const std::string& text)
             Press(shift, false);
     }
     Pause(50);
+}
+
+XPointerShown XDisplay::PointerShown() const
+{
+    XPointerShown shown;
+    if (XFixesCursorImage* image = XFixesGetCursorImage(display_)) {
+        shown = {image->width, image->height, image->xhot, image->yhot};
+        XFree(image);
+    }
+    return shown;
+}
+
+void XDisplay::MoveTo(int x, int y)
+{
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XSync(display_, False);
 }
 
 XScreenPicture XDisplay::Grab(int left, int top, int width, int height) const

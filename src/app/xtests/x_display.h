@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,20 @@ struct XScreenPicture {
     std::vector<uint32_t> Pixels;
     uint32_t Pixel(int x, int y) const { return Pixels[size_t(y) * size_t(Width) + size_t(x)]; }
 };
+
+// The pointer the X server shows: its size and the pixel it clicks at.
+struct XPointerShown {
+    int Width = 0;
+    int Height = 0;
+    int HotX = -1;
+    int HotY = -1;
+    bool operator==(const XPointerShown&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const XPointerShown& p)
+{
+    return out << p.Width << "x" << p.Height << " clicking at " << p.HotX << "," << p.HotY;
+}
 
 class XDisplay {
 public:
@@ -71,6 +86,10 @@ public:
     void Type(const std::string& text);
 
     XScreenPicture Grab(int left, int top, int width, int height) const;
+    // The pointer as the X server shows it now (read through its XFixes extension).
+    XPointerShown PointerShown() const;
+    // The pointer moved there as a hand moves it, without a click.
+    void MoveTo(int x, int y);
 
 private:
     void Press(unsigned keycode, bool down);

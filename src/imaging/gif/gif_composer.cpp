@@ -72,11 +72,25 @@ const QImage& TGifComposer::Frame(int index)
         if (!goesOn || shown_ < start)
             StartAt(start);
     }
+    // A screen that cannot be held (the toolkit gives a picture without pixels where memory runs
+    // short) shows nothing, rather than being drawn into.
+    if (!ScreenHeld()) {
+        Reset();
+        return screen_;
+    }
     while (shown_ < index) {
-        Dispose(shown_);
-        Draw(++shown_);
+        if (!Dispose(shown_) || !Draw(++shown_)) {
+            Reset();
+            return screen_;
+        }
     }
     return screen_;
+}
+
+bool TGifComposer::ScreenHeld()
+{
+    // bits() gives a screen of its own, copied from one it shares: the copy may not be had either.
+    return !screen_.isNull() && screen_.bits() != nullptr;
 }
 
 void TGifComposer::StartAt(int index)
@@ -86,6 +100,8 @@ void TGifComposer::StartAt(int index)
     // A start draws over the screen it had, when nobody else holds it.
     if (screen_.width() != w || screen_.height() != h || !screen_.isDetached())
         screen_ = QImage(w, h, QImage::Format_ARGB32);
+    if (screen_.isNull())
+        return;
     // A frame that hides the whole screen leaves nothing of the empty screen to see, unless it
     // puts that screen back afterwards.
     TGIFFrame* f = image_->GetFrame(index);
@@ -95,7 +111,8 @@ void TGifComposer::StartAt(int index)
     beforeShown_ = QImage();
     shown_ = index;
     try {
-        Draw(index);
+        if (!Draw(index))
+            Reset();
     } catch (...) {
         // A frame that could not be drawn leaves no screen half made.
         Reset();
@@ -396,11 +413,13 @@ bool LimitGifRowDrawing(TGifRowDrawing fastest)
     return can;
 }
 
-void TGifComposer::Draw(int index)
+bool TGifComposer::Draw(int index)
 {
     TGIFFrame* f = image_->GetFrame(index);
     if (f->Disposal() == DisposePrevious)
         beforeShown_ = screen_;
+    if (!ScreenHeld())
+        return false;
     const QPoint origin(f->Origin().X, f->Origin().Y);
     uint32_t table[256];
     // A frame not decoded yet is drawn from its indices, one byte each, without making a bitmap
@@ -413,11 +432,11 @@ void TGifComposer::Draw(int index)
         const int w = f->GetWidth();
         PutRows(screen_, origin, {indices_.data(), w, 8, w, f->GetHeight()}, table, colours,
                 keyIndex >= 0);
-        return;
+        return true;
     }
     bitmap = f->GetBitmap();
     if (!bitmap || bitmap->Empty())
-        return;
+        return true;
     const int bits = bitmap->BitsPerPixel();
     if (bits <= 8) {
         const TPaletteEntries& palette = bitmap->Palette();
@@ -431,7 +450,7 @@ void TGifComposer::Draw(int index)
             table[keyIndex] = 0;
         PutRows(screen_, origin, {bitmap->ScanLine(0), bitmap->BytesPerLine(), bits, bitmap->Width(), bitmap->Height()},
                 table, 1 << bits, keyIndex >= 0);
-        return;
+        return true;
     }
     // A frame not encoded yet: the encoder keeps its transparent colour as the transparent one.
     const int left = origin.x(), top = origin.y();
@@ -447,19 +466,22 @@ void TGifComposer::Draw(int index)
                 out[x] = 0xFF000000u | c;
         }
     }
+    return true;
 }
 
-void TGifComposer::Dispose(int index)
+bool TGifComposer::Dispose(int index)
 {
     TGIFFrame* f = image_->GetFrame(index);
     if (f->Disposal() == DisposePrevious) {
         if (!beforeShown_.isNull())
             screen_ = beforeShown_;
         beforeShown_ = QImage();
-        return;
+        return true;
     }
     if (f->Disposal() != DisposeBackground)
-        return;
+        return true;
+    if (!ScreenHeld())
+        return false;
     // Viewers empty the frame's area to transparent: the background colour of the file is not
     // painted by any of them.
     const int left = std::max(0, f->Origin().X), top = std::max(0, f->Origin().Y);
@@ -467,4 +489,5 @@ void TGifComposer::Dispose(int index)
     const int bottom = std::min(screen_.height(), f->Origin().Y + f->GetHeight());
     for (int y = top; y < bottom; ++y)
         std::fill_n(reinterpret_cast<uint32_t*>(screen_.scanLine(y)) + left, std::max(0, right - left), 0u);
+    return true;
 }

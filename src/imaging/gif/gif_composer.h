@@ -40,8 +40,10 @@ public:
 
 private:
     void StartAt(int index);
-    void Draw(int index);
-    void Dispose(int index);
+    // Both false when the screen cannot be held to be written.
+    bool Draw(int index);
+    bool Dispose(int index);
+    bool ScreenHeld();
     // The first frame from which the picture at index can be composed afresh.
     int StartFrame(int index);
     bool CoversScreen(int index);

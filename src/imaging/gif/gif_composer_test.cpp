@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -329,4 +330,53 @@ TEST(GifComposer, FramesShowTheSameFromTheirDataAsFromTheirBitmaps)
         ++files;
     }
     EXPECT_GT(files, 20);
+}
+
+// A screen that cannot be held shows nothing: where memory runs short the toolkit gives a picture
+// without pixels for the 256 MB screen of an 8192 x 8192 animation, or for the copy of it that a
+// frame restoring the screen needs, and the composer drew into that copy (the program died).
+TEST(GifComposer, AScreenThatCannotBeHeldShowsNothing)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the program where an allocation fails, instead of giving none";
+#endif
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "no /proc/self/status here";
+    auto tighten = [&](rlimit& old) {
+        status.seek(0);
+        long long size = 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmSize:"))
+                size = line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+        getrlimit(RLIMIT_AS, &old);
+        // Room for 64 MB more, where the screen takes 256 MB.
+        rlimit tight{rlim_t(size + (64 << 20)), old.rlim_max};
+        setrlimit(RLIMIT_AS, &tight);
+    };
+    TBitmap pixel(1, 1, pf8bit);
+    TGIFImage made;
+    // A frame at each corner of 8192 x 8192; the second puts back the screen it was drawn on.
+    made.AddFrame(&pixel);
+    TGIFFrame* corner = made.GetFrame(made.AddFrame(&pixel));
+    corner->SetOrigin({8191, 8191});
+    corner->SetDisposal(3);
+    made.RecomputeScreenSize();
+    made.EncodeAllFrames();
+    TGifComposer composer(&made);
+    ASSERT_EQ(composer.ShownSize(), QSize(8192, 8192));
+    rlimit old{};
+    for (int shown : {0, 1}) { // no screen to be had; no copy of the screen shown
+        SCOPED_TRACE(shown);
+        composer.Reset();
+        if (shown) {
+            ASSERT_FALSE(composer.Frame(0).isNull());
+        }
+        tighten(old);
+        const bool nothing = composer.Frame(1).isNull();
+        setrlimit(RLIMIT_AS, &old);
+        EXPECT_TRUE(nothing);
+        // With room again, the frames show.
+        EXPECT_EQ(qAlpha(composer.Frame(1).pixel(8191, 8191)), 255);
+    }
 }

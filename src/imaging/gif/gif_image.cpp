@@ -1081,6 +1081,12 @@ void TGIFFrame::MakeWholeFromShownPixels(int screenWidth, int screenHeight)
         shown = bitmap_.get();
         if (owner_)
             owner_->Version = 2;
+        // The frame showed nothing and emptied no part of the screen: its stand-in pixel stands
+        // at the screen's corner, where it reaches no further than the frames that show, and is
+        // left in place, not emptied with the pixel under it.
+        origin_ = {};
+        if (disposal_ == 2)
+            disposal_ = 1;
     }
     // The data of the pixels shown: their indices and their table (grey past the file's last
     // entry, as they were shown), written as the frame's own table; the image's header and its
@@ -1403,11 +1409,13 @@ void TGIFImage::FitScreenToFrame(TGIFFrame& frame)
 
 void TGIFImage::RecomputeScreenSize()
 {
+    // A frame without width or height shows nothing wherever it lies.
     int w = 0, h = 0;
-    for (const auto& f : items_) {
-        w = std::max(w, f->origin_.X + f->GetWidth());
-        h = std::max(h, f->origin_.Y + f->GetHeight());
-    }
+    for (const auto& f : items_)
+        if (f->GetWidth() > 0 && f->GetHeight() > 0) {
+            w = std::max(w, f->origin_.X + f->GetWidth());
+            h = std::max(h, f->origin_.Y + f->GetHeight());
+        }
     screenWidth_ = uint16_t(std::min(w, 65535));
     screenHeight_ = uint16_t(std::min(h, 65535));
 }
@@ -1589,6 +1597,12 @@ void TGIFImage::ReadGif(int64_t count, TStream* source, bool decodeFirst)
                 break;
             }
         }
+        // A block begun in the last byte (its introducer and nothing of it) is a file cut short.
+        if ((separator == '!' || separator == ',') && in.AtEnd())
+            corrupted_ = true;
+        // A screen without width or height is made from the frames, as the file is written.
+        if (!screenFromFile_)
+            RecomputeScreenSize();
     }
     if (!items_.empty()) {
         FrameIndex = 0;
@@ -1945,17 +1959,14 @@ const bool kGifFormatRegistered = (RegisterGifFormat(), true);
 
 void TGIFImage::PlaceDamagedFrames()
 {
-    // The screen the whole frames stand on: the file's, or the one they make.
-    int width = screenFromFile_ ? screenWidth_ : 0, height = screenFromFile_ ? screenHeight_ : 0;
+    // The screen the frames stand on: the file's, or the one they all make, as it was shown.
+    if (!screenFromFile_)
+        RecomputeScreenSize();
+    const int width = screenWidth_, height = screenHeight_;
     std::vector<TGIFFrame*> damaged;
-    for (auto& frame : items_) {
-        if (frame->corrupted_) {
+    for (auto& frame : items_)
+        if (frame->corrupted_)
             damaged.push_back(frame.get());
-        } else if (!screenFromFile_) {
-            width = std::max(width, frame->origin_.X + frame->GetWidth());
-            height = std::max(height, frame->origin_.Y + frame->GetHeight());
-        }
-    }
     if (damaged.empty())
         return;
     for (TGIFFrame* frame : damaged) {

@@ -1,47 +1,45 @@
 // Reads arbitrary bytes as a GIF and decodes every frame. A file that could be read must write
-// whole, and read back with the same frames showing the same pixels (a frame that showed none
-// showing one transparent pixel).
+// whole, and read back showing what it showed: the same number of frames, and at each frame the
+// same picture on the screen, composed as viewers compose it. The writer may store a frame
+// otherwise (a damaged frame reaching past the screen is cut to it) as long as no pixel the user
+// sees changes.
 #include "framework/exceptions.h"
 #include "framework/streams.h"
+#include "imaging/gif/gif_composer.h"
 #include "imaging/gif/gif_image.h"
 
 #include <QByteArray>
+#include <QImage>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
+#include <cstring>
 
 namespace {
 
-// What a frame shows: its size and each pixel's colour, 0 where it is transparent; nothing for a
-// frame that shows no pixel or cannot be decoded.
-struct TShown {
-    int Width = 0, Height = 0;
-    std::vector<uint32_t> Pixels;
-    bool operator==(const TShown&) const = default;
-};
-
-std::vector<TShown> ShownFrames(TGIFImage& gif)
+// Whether two screens show the same: every pixel that shows on either shows the same colour on
+// the other, a transparent pixel and one past a screen's edge showing nothing alike. Rows alike
+// byte for byte are alike: a composed screen holds 0 wherever nothing shows.
+bool ShowTheSame(const QImage& a, const QImage& b)
 {
-    std::vector<TShown> frames;
-    for (int i = 0; i < gif.GetCount(); ++i) {
-        TGIFFrame* frame = gif.GetFrame(i);
-        TShown shown;
-        std::vector<uint8_t> indices;
-        uint32_t colours[256];
-        try {
-            if (frame->DecodeIndices(indices, colours) > 0) {
-                shown.Width = frame->ImageData()->Width;
-                shown.Height = frame->ImageData()->Height;
-                const int transparent = frame->TransparentIndex();
-                for (size_t k = 0; k < size_t(shown.Width) * size_t(shown.Height); ++k)
-                    shown.Pixels.push_back(indices[k] == transparent ? 0 : colours[indices[k]]);
-            }
-        } catch (const Exception&) {
-            shown = TShown();
-        }
-        frames.push_back(std::move(shown));
+    auto seen = [](const QRgb* row, int x) -> QRgb { return qAlpha(row[x]) ? row[x] : 0; };
+    const int h = std::max(a.height(), b.height());
+    for (int y = 0; y < h; ++y) {
+        const auto* ra = y < a.height() ? reinterpret_cast<const QRgb*>(a.constScanLine(y)) : nullptr;
+        const auto* rb = y < b.height() ? reinterpret_cast<const QRgb*>(b.constScanLine(y)) : nullptr;
+        const int wa = ra ? a.width() : 0, wb = rb ? b.width() : 0, common = std::min(wa, wb);
+        if (common > 0 && std::memcmp(ra, rb, size_t(common) * sizeof(QRgb)) != 0)
+            for (int x = 0; x < common; ++x)
+                if (seen(ra, x) != seen(rb, x))
+                    return false;
+        for (int x = common; x < wa; ++x)
+            if (seen(ra, x))
+                return false;
+        for (int x = common; x < wb; ++x)
+            if (seen(rb, x))
+                return false;
     }
-    return frames;
+    return true;
 }
 
 [[noreturn]] void Fail(const char* what)
@@ -62,9 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const Exception&) {
         read = false;
     }
-    const std::vector<TShown> frames = ShownFrames(gif);
     if (!read || gif.GetCount() == 0)
         return 0;
+    // Every frame decoded, as the GIF builder decodes a file it opens; the picture as it was read
+    // is kept apart from the one the writer makes whole.
+    try {
+        gif.DecodeAllFrames();
+    } catch (const Exception&) {
+    }
+    TGIFImage shown;
+    shown.Assign(&gif);
     TMemoryStream out;
     try {
         gif.WriteGif(&out, false);
@@ -82,13 +87,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (back.GetCount() != gif.GetCount())
         Fail("the GIF read back has another number of frames");
-    // Every frame shows what it showed; one that showed nothing is one transparent pixel.
-    const std::vector<TShown> again = ShownFrames(back);
-    for (size_t i = 0; i < frames.size(); ++i) {
-        const bool nothing = frames[i].Pixels.empty() && again[i].Width == 1 && again[i].Height == 1 &&
-                             again[i].Pixels == std::vector<uint32_t>{0};
-        if (again[i] != frames[i] && !nothing)
-            Fail("a frame of the GIF read back shows other pixels");
+    // At every frame the screen shows what it showed; a screen that could not be composed (a
+    // frame that cannot be decoded) shows nothing.
+    TGifComposer before(&shown), after(&back);
+    const QImage nothing;
+    // The composer's own screen, not a copy: a copy would have the next frame copy the screen.
+    auto compose = [&nothing](TGifComposer& composer, int i) -> const QImage& {
+        try {
+            return composer.Frame(i);
+        } catch (const Exception&) {
+            composer.Reset();
+            return nothing;
+        }
+    };
+    // A picture whose frames reach across more pixels than a frame may hold is shown nowhere:
+    // there is nothing seen to compare.
+    const int compared = before.ShownSize().isEmpty() ? 0 : shown.GetCount();
+    for (int i = 0; i < compared; ++i) {
+        const QImage& a = compose(before, i);
+        const QImage& b = compose(after, i);
+        if (!ShowTheSame(a, b)) {
+            std::fprintf(stderr, "frame %d: %dx%d shown, %dx%d read back\n", i, a.width(), a.height(), b.width(), b.height());
+            Fail("a frame of the GIF read back shows other pixels on the screen");
+        }
     }
     if (back.IsCorrupted())
         Fail("the GIF written is damaged");

@@ -1,4 +1,5 @@
 #include "imaging/icons/icl_writer.h"
+#include "imaging/icons/true_directory.h"
 
 #include "framework/streams.h"
 #include "framework/string_list.h"
@@ -61,7 +62,7 @@ T16BitWriter::T16BitWriter(TIconLibrary* library)
             icon->GetEntry(k, g.Images[k].Entry.data());
             TMemoryStream data;
             icon->CopyImageData(&data, k);
-            g.Images[k].Data = data.Bytes();
+            g.Images[k].Data = OwnImageData(data.Bytes());
         }
     }
     imageCount_ = int(images);
@@ -92,7 +93,7 @@ T16BitWriter::T16BitWriter(TIconLibrary1* library)
         g.Images.resize(list->Count());
         for (int k = 0; k < list->Count(); ++k) {
             EntryToBytes(list->GetItem(k)->Entry(), g.Images[size_t(k)].Entry.data());
-            g.Images[size_t(k)].Data = list->GetItem(k)->Data();
+            g.Images[size_t(k)].Data = OwnImageData(list->GetItem(k)->Data());
         }
     }
     imageCount_ = int(images);

@@ -4,26 +4,13 @@
 #include "framework/streams.h"
 #include "imaging/icons/icon_format.h"
 #include "imaging/icons/icon_image.h"
+#include "imaging/icons/true_directory.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace {
 constexpr int kMaxImages = std::numeric_limits<uint16_t>::max();
-
-// How many of an image's bytes are the image. Cursors cut from Windows modules count the 4 bytes
-// of the hot spot that stands before the bitmap there, so an image read from one may hold up to 4
-// bytes past its mask that belong to what follows it: the bitmap ends with its mask.
-qsizetype OwnBytes(const QByteArray& data)
-{
-    const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
-    const size_t size = size_t(data.size());
-    IconImageLayout layout;
-    if (IsPngImage(p, size) || !ParseIconImage(p, size, layout))
-        return data.size();
-    const int64_t past = int64_t(size) - layout.End();
-    return past > 0 && past <= 4 ? qsizetype(layout.End()) : data.size();
-}
 } // namespace
 
 TIconImageList::TIconImageList() = default;
@@ -156,22 +143,21 @@ void TAdvancedIcon::SaveToStream(TStream* stream)
     const int count = images_->Count();
     if (count == 0)
         return;
-    const int64_t start = stream->Position();
-    WriteIconHeader(stream, {0, IconTypeIcon, uint16_t(count)});
+    TMemoryStream file;
+    WriteIconHeader(&file, {0, IconTypeIcon, uint16_t(count)});
+    uint32_t offset = uint32_t(IconHeaderSize + IconEntrySize * count);
     for (int i = 0; i < count; ++i) {
         IconDirEntry entry = images_->GetItem(i)->Entry();
-        // The directory tells readers how many bytes to take, so it follows the bytes written.
-        entry.BytesInRes = uint32_t(OwnBytes(images_->GetItem(i)->Data()));
-        entry.ImageOffset = 0;
-        WriteIconEntry(stream, entry);
+        entry.BytesInRes = uint32_t(images_->GetItem(i)->Data().size());
+        entry.ImageOffset = offset;
+        offset += entry.BytesInRes;
+        WriteIconEntry(&file, entry);
     }
-    for (int i = 0; i < count; ++i) {
-        const int64_t offset = stream->Position() - start;
-        stream->SetPosition(start + IconHeaderSize + IconEntrySize * i + IconEntryCommonSize);
-        stream->WriteDWord(uint32_t(offset));
-        stream->SetPosition(start + offset);
-        const QByteArray& data = images_->GetItem(i)->Data();
-        if (!data.isEmpty())
-            stream->WriteBuffer(data.constData(), OwnBytes(data));
-    }
+    for (int i = 0; i < count; ++i)
+        images_->GetItem(i)->WriteData(&file);
+    // The directory tells readers how many bytes to take: each image is written with its own
+    // size and the count of its own data, without bytes past it (cursors cut from Windows modules
+    // count 4 more, other writers the start of the next image).
+    const QByteArray bytes = WithTrueDirectory(file.Bytes());
+    stream->WriteBuffer(bytes.constData(), bytes.size());
 }

@@ -3,7 +3,9 @@
 // Builders of small icon files for the tests of this folder: one DIB image in the .ico layout
 // and whole files around a list of images.
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 #include <QtGlobal>
 #include <cstdint>
 #include <functional>
@@ -148,6 +150,32 @@ inline QByteArray MakeIco(const std::vector<Image>& images, std::vector<int> ord
         Put32(f, offsets[i]);
     }
     return f + body;
+}
+
+// A PNG of side x side pixels of one colour.
+inline QByteArray SolidPng(int side, uint32_t argb)
+{
+    QImage picture(side, side, QImage::Format_ARGB32);
+    picture.fill(argb);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+// The file with image index's entry counting extra bytes more than its image has: the start of
+// the image laid out after it, as some writers count.
+inline QByteArray CountingPastItsImage(QByteArray file, int index, uint32_t extra)
+{
+    const int at = 6 + 16 * index + 8;
+    uint32_t count = 0;
+    for (int i = 3; i >= 0; --i)
+        count = count << 8 | uint8_t(file[at + i]);
+    count += extra;
+    for (int i = 0; i < 4; ++i)
+        file[at + i] = char(count >> (8 * i));
+    return file;
 }
 
 inline uint32_t ReadLE32(const QByteArray& b, int at)

@@ -5,6 +5,7 @@
 #include "framework/streams.h"
 #include "imaging/icons/icon_format.h"
 #include "imaging/icons/icon_xp_format.h"
+#include "imaging/icons/true_directory.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -162,7 +163,10 @@ void TIconXP::TruncateFileCopy(const IconFileHeader& header, const std::vector<I
 
 void TIconXP::SaveToStream(TStream* stream)
 {
-    fileCopy_->SaveToStream(stream);
+    // Each image with its own size and the count of its own data: a count that took in bytes
+    // past the image is not written again.
+    const QByteArray bytes = WithTrueDirectory(fileCopy_->Bytes());
+    stream->WriteBuffer(bytes.constData(), bytes.size());
 }
 
 bool TIconXP::GetEmpty() const

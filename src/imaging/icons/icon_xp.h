@@ -56,7 +56,7 @@ public:
     // EIconInvalid and leaves the picture empty; a directory or an image that the stream does not
     // hold raises the framework's read error and keeps the images read before it.
     void LoadFromStream(TStream* stream) override;
-    // Writes FileCopy whole.
+    // Writes FileCopy, each entry giving its image's own size and the count of its own data.
     void SaveToStream(TStream* stream) override;
     // Raise "Sorry, not supported yet!".
     void LoadFromClipboardFormat(TClipFormat format, const QByteArray& data) override;

@@ -1,4 +1,5 @@
 #include "imaging/icons/icon_xp.h"
+#include "imaging/icons/true_directory.h"
 
 #include "framework/bitmap.h"
 #include "framework/canvas.h"
@@ -61,6 +62,9 @@ TEST(IconXP, ReadsImagesAtTheirOffsetsAndKeepsACompactCopy)
     icon.SaveToStream(&saved);
     EXPECT_EQ(saved.Bytes(), MakeIco(images));
 
+    // Real files come back as they were, but that each entry counts its own image's bytes: a
+    // writer that counted mask rows the image does not have (pillow.ico's 48, 32 and 24 pixel
+    // images) is written without them.
     for (const char* file : {"icons/pillow/python.ico", "icons/pillow/pillow.ico", "icons/gdk-pixbuf/bug785447.ico"}) {
         SCOPED_TRACE(file);
         const QByteArray bytes = ReadTestData(file);
@@ -68,7 +72,12 @@ TEST(IconXP, ReadsImagesAtTheirOffsetsAndKeepsACompactCopy)
         Load(real, bytes);
         TMemoryStream out;
         real.SaveToStream(&out);
-        EXPECT_EQ(out.Bytes(), bytes);
+        EXPECT_EQ(out.Bytes(), WithTrueDirectory(bytes));
+        TIconXP again;
+        Load(again, out.Bytes());
+        ASSERT_EQ(again.Formats()->Count(), real.Formats()->Count());
+        for (int i = 0; i < real.Formats()->Count(); ++i)
+            EXPECT_EQ(again.Formats()->GetItem(i)->Pixels(), real.Formats()->GetItem(i)->Pixels()) << "image " << i;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "framework/streams.h"
 #include "imaging/icons/hi_res_icon.h"
 #include "imaging/icons/image_size.h"
+#include "imaging/icons/true_directory.h"
 
 TMultiIcon::TMultiIcon() = default;
 
@@ -162,30 +163,29 @@ void TMultiIcon::SaveToStream(TStream* stream)
         if (total > limit)
             throw EReadError(QString::fromLatin1(FrameworkText::ReadError));
     }
-    // Offsets and patch positions are both taken relative to where the file starts, so the file
-    // is right inside a stream that already holds other data.
-    const int64_t start = stream->Position();
-    WriteIconHeader(stream, {0, IconTypeIcon, count_});
+    // Offsets are taken relative to where the file starts, so the file is right inside a stream
+    // that already holds other data.
+    TMemoryStream file;
+    WriteIconHeader(&file, {0, IconTypeIcon, count_});
     for (uint16_t i = 0; i < count_; ++i) {
         uint8_t common[IconEntryCommonSize];
         GetEntry(i, common);
         IconDirEntry e = EntryFromBytes(common);
         e.ImageOffset = 0;
-        WriteIconEntry(stream, e);
+        WriteIconEntry(&file, e);
     }
     for (uint16_t i = 0; i < count_; ++i) {
-        const int64_t offset = stream->Position() - start;
-        CopyImageData(stream, i);
-        const int64_t end = stream->Position();
-        // The size field follows what was really copied: an icon resource may be longer or
-        // shorter than its group entry says, and a reader goes by the field.
+        const int64_t offset = file.Position();
+        CopyImageData(&file, i);
+        const int64_t end = file.Position();
         uint8_t patch[8];
-        PutLE32(patch, uint32_t(end - start - offset));
+        PutLE32(patch, uint32_t(end - offset));
         PutLE32(patch + 4, uint32_t(offset));
-        stream->SetPosition(start + IconHeaderSize + int64_t(IconEntrySize) * i + 8);
-        stream->WriteBuffer(patch, sizeof patch);
-        stream->SetPosition(end);
+        file.SetPosition(IconHeaderSize + int64_t(IconEntrySize) * i + 8);
+        file.WriteBuffer(patch, sizeof patch);
+        file.SetPosition(end);
     }
+    WriteTrueFile(stream, file);
 }
 
 void TMultiIcon::SaveImageToFile(const QString& fileName, uint16_t index)
@@ -201,19 +201,26 @@ void TMultiIcon::SaveImageToStream(TStream* stream, uint16_t index)
 {
     if (index >= count_)
         return;
-    const int64_t start = stream->Position();
-    WriteIconHeader(stream, {0, IconTypeIcon, 1});
+    TMemoryStream file;
+    WriteIconHeader(&file, {0, IconTypeIcon, 1});
     uint8_t common[IconEntryCommonSize];
     GetEntry(index, common);
     IconDirEntry e = EntryFromBytes(common);
     e.ImageOffset = IconHeaderSize + IconEntrySize;
-    WriteIconEntry(stream, e);
-    const int64_t imageStart = stream->Position();
-    CopyImageData(stream, index);
-    const int64_t end = stream->Position();
+    WriteIconEntry(&file, e);
+    CopyImageData(&file, index);
     uint8_t size[4];
-    PutLE32(size, uint32_t(end - imageStart));
-    stream->SetPosition(start + IconHeaderSize + 8);
-    stream->WriteBuffer(size, sizeof size);
-    stream->SetPosition(end);
+    PutLE32(size, uint32_t(file.Size() - (IconHeaderSize + IconEntrySize)));
+    file.SetPosition(IconHeaderSize + 8);
+    file.WriteBuffer(size, sizeof size);
+    WriteTrueFile(stream, file);
+}
+
+void TMultiIcon::WriteTrueFile(TStream* stream, const TMemoryStream& file)
+{
+    // An image's bytes as the icon or its resource holds them may run past the image (a count
+    // taking in the start of the next image): each is written with its own size and the count
+    // of its own data.
+    const QByteArray bytes = WithTrueDirectory(file.Bytes());
+    stream->WriteBuffer(bytes.constData(), bytes.size());
 }

@@ -16,6 +16,7 @@
 
 class TCanvas;
 class THiResIcon;
+class TMemoryStream;
 class TStream;
 
 class TMultiIcon : public TObject {
@@ -55,7 +56,8 @@ public:
     // All images as one .ico file, created or replaced; no file when Count is 0.
     void SaveToFile(const QString& fileName);
     // All images as an .ico file written at the stream's position: header, entries whose offsets
-    // (relative to that position) lead to the images in order, then the images.
+    // (relative to that position) lead to the images in order, then the images. Each entry gives
+    // its image's own size and the count of its own data, and only those bytes are written.
     void SaveToStream(TStream* stream);
     // Image #index alone as a one-image .ico file; no file for an index at or above Count.
     void SaveImageToFile(const QString& fileName, uint16_t index);
@@ -78,6 +80,8 @@ protected:
     IconDirEntry& Entry(uint16_t index) { return entries_[index]; }
 
 private:
+    // The file built in memory, written to the stream with a true directory.
+    static void WriteTrueFile(TStream* stream, const TMemoryStream& file);
     void DestroyHandles();
     // Entry #index with its image's own size, found on first use.
     const IconDirEntry& SizedEntry(uint16_t index);

@@ -7,9 +7,12 @@
 #include "imaging/icons/hi_res_icon.h"
 #include "imaging/icons/icon_image.h"
 #include "imaging/icons/icon_image_list.h"
+#include "imaging/icons/icon_library.h"
+#include "imaging/icons/icon_library1.h"
 #include "imaging/icons/icon_test_files.h"
 #include "imaging/icons/icon_xp.h"
 #include "imaging/icons/icon_xp_format.h"
+#include "imaging/icons/testing_strict_directory.h"
 #include "testsupport/testdata.h"
 
 #include <QDir>
@@ -343,6 +346,83 @@ TEST(IconReaders, CountPastTheEndReadsOnlyAWholeBitmap)
         if (c.read) {
             ASSERT_EQ(icon.Images()->Count(), 2);
             EXPECT_EQ(icon.Images()->GetItem(1)->Data(), images[1].Data);
+        }
+    }
+}
+
+// Every road that writes an image kept byte for byte writes its own size and the count of its own
+// data: an entry counting the start of the next image (a PNG) is written without those bytes, and
+// the file reads in a strict reader.
+TEST(IconWriters, AnImageCountedIntoTheNextIsWrittenWithTheCountOfItsOwnData)
+{
+    std::vector<Image> images = ThreeImages();
+    images.insert(images.begin() + 2, Image{SolidPng(24, 0xFF2060A0u), 24, 24, 32, 0});
+    // The 32-pixel bitmap's entry counts 51 bytes of the PNG after it.
+    const QByteArray file = CountingPastItsImage(MakeIco(images), 1, 51);
+    ASSERT_FALSE(strict_directory::Fault(file).isEmpty());
+
+    QTemporaryDir dir;
+    const QString path = WriteTemp(dir, "counted.ico", file);
+    auto fileIcon = [&] {
+        TMemoryStream out;
+        TFileIcon(path).SaveToStream(&out);
+        return out.Bytes();
+    };
+    auto oneImage = [&] {
+        TMemoryStream out;
+        TFileIcon(path).SaveImageToStream(&out, 1);
+        return out.Bytes();
+    };
+    auto editable = [&] {
+        TAdvancedIcon icon;
+        EXPECT_TRUE(icon.LoadFromFile(path));
+        TMemoryStream out;
+        icon.SaveToStream(&out);
+        return out.Bytes();
+    };
+    auto picture32 = [&] {
+        TIconXP icon;
+        TMemoryStream in(file);
+        icon.LoadFromStream(&in);
+        TMemoryStream out;
+        icon.SaveToStream(&out);
+        return out.Bytes();
+    };
+    const struct {
+        const char* road;
+        std::function<QByteArray()> write;
+        std::vector<Image> written;
+    } roads[] = {{"the icon file's save", fileIcon, images},
+                 {"the icon file's save of the one image", oneImage, {images[1]}},
+                 {"the editable icon's save", editable, images},
+                 {"the icon picture's save", picture32, images}};
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        const QByteArray saved = r.write();
+        EXPECT_EQ(strict_directory::Fault(saved).toStdString(), "");
+        EXPECT_EQ(saved, MakeIco(r.written));
+    }
+    // An icon library written from the icon and from the file: each image counts its own data.
+    TIconLibrary1 fromIcon;
+    auto icon = std::make_unique<TAdvancedIcon>();
+    ASSERT_TRUE(icon->LoadFromFile(path));
+    fromIcon.Icons()->AddIcon(QStringLiteral("counted"), std::move(icon));
+    const QString first = dir.filePath(QStringLiteral("first.icl"));
+    fromIcon.SaveToFile(first);
+    TIconLibrary read;
+    read.LoadFromFile(first);
+    const QString second = dir.filePath(QStringLiteral("second.icl"));
+    read.SaveToFile(second);
+    for (const QString& library : {first, second}) {
+        SCOPED_TRACE(library.toStdString());
+        TIconLibrary again;
+        again.LoadFromFile(library);
+        auto* group = dynamic_cast<TMultiIcon*>(again.Icons()->Objects(0));
+        ASSERT_TRUE(group && group->Count() == images.size());
+        for (uint16_t k = 0; k < group->Count(); ++k) {
+            uint8_t entry[IconEntryCommonSize];
+            ASSERT_TRUE(group->GetEntry(k, entry));
+            EXPECT_EQ(EntryFromBytes(entry).BytesInRes, uint32_t(images[k].Data.size())) << "image " << k;
         }
     }
 }

@@ -43,6 +43,11 @@ size_t IconImageDataLength(const uint8_t* data, size_t size)
     return size_t(std::min<int64_t>(int64_t(size), layout.End()));
 }
 
+QByteArray OwnImageData(const QByteArray& image)
+{
+    return image.left(qsizetype(IconImageDataLength(reinterpret_cast<const uint8_t*>(image.constData()), size_t(image.size()))));
+}
+
 QByteArray WithTrueDirectory(const QByteArray& iconFile)
 {
     const auto* p = reinterpret_cast<const uint8_t*>(iconFile.constData());

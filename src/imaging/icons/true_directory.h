@@ -17,3 +17,6 @@ QByteArray WithTrueDirectory(const QByteArray& iconFile);
 // The length of the image data at data (at most size bytes): a bitmap's header, colour table,
 // colour and mask rows, or a PNG through its end chunk; size where the bytes tell no length.
 size_t IconImageDataLength(const uint8_t* data, size_t size);
+
+// An image's bytes without what lies past its own data.
+QByteArray OwnImageData(const QByteArray& image);
