@@ -3,6 +3,7 @@
 #include "framework/exceptions.h"
 #include "framework/palette.h"
 #include "framework/streams.h"
+#include "testsupport/peak_memory.h"
 #include "testsupport/testdata.h"
 
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QtEndian>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -388,22 +388,16 @@ TEST(Bitmap, AnImageThatCannotBeHadIsNothing)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer ends the program where an allocation fails, instead of giving none";
 #endif
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
+    if (AddressSpace() == 0)
         GTEST_SKIP() << "no /proc/self/status here";
     TBitmap indexed(8192, 8192, pf8bit);
-    long long size = 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmSize:"))
-            size = line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
-    rlimit old{};
-    getrlimit(RLIMIT_AS, &old);
-    // Room for 64 MB more, where the image takes 256 MB.
-    rlimit tight{rlim_t(size + (64 << 20)), old.rlim_max};
-    setrlimit(RLIMIT_AS, &tight);
-    const bool nothing = indexed.ToImage().isNull();
-    const bool noCanvas = indexed.Canvas()->Handle() == nullptr;
-    setrlimit(RLIMIT_AS, &old);
+    bool nothing = false;
+    bool noCanvas = false;
+    {
+        AddressSpaceRoom room(64 << 20); // where the image takes 256 MB
+        nothing = indexed.ToImage().isNull();
+        noCanvas = indexed.Canvas()->Handle() == nullptr;
+    }
     EXPECT_TRUE(nothing);
     EXPECT_TRUE(noCanvas);
 }

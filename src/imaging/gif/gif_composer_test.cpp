@@ -9,6 +9,7 @@
 #include "imaging/gif/gif_image.h"
 #include "imaging/gif/gif_lzw.h"
 #include "imaging/gif/gif_testdata.h"
+#include "testsupport/peak_memory.h"
 #include "testsupport/testdata.h"
 
 #include <QDirIterator>
@@ -19,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -340,20 +340,8 @@ TEST(GifComposer, AScreenThatCannotBeHeldShowsNothing)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer ends the program where an allocation fails, instead of giving none";
 #endif
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
+    if (AddressSpace() == 0)
         GTEST_SKIP() << "no /proc/self/status here";
-    auto tighten = [&](rlimit& old) {
-        status.seek(0);
-        long long size = 0;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmSize:"))
-                size = line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
-        getrlimit(RLIMIT_AS, &old);
-        // Room for 64 MB more, where the screen takes 256 MB.
-        rlimit tight{rlim_t(size + (64 << 20)), old.rlim_max};
-        setrlimit(RLIMIT_AS, &tight);
-    };
     TBitmap pixel(1, 1, pf8bit);
     TGIFImage made;
     // A frame at each corner of 8192 x 8192; the second puts back the screen it was drawn on.
@@ -365,16 +353,17 @@ TEST(GifComposer, AScreenThatCannotBeHeldShowsNothing)
     made.EncodeAllFrames();
     TGifComposer composer(&made);
     ASSERT_EQ(composer.ShownSize(), QSize(8192, 8192));
-    rlimit old{};
     for (int shown : {0, 1}) { // no screen to be had; no copy of the screen shown
         SCOPED_TRACE(shown);
         composer.Reset();
         if (shown) {
             ASSERT_FALSE(composer.Frame(0).isNull());
         }
-        tighten(old);
-        const bool nothing = composer.Frame(1).isNull();
-        setrlimit(RLIMIT_AS, &old);
+        bool nothing = false;
+        {
+            AddressSpaceRoom room(64 << 20); // where the screen takes 256 MB
+            nothing = composer.Frame(1).isNull();
+        }
         EXPECT_TRUE(nothing);
         // With room again, the frames show.
         EXPECT_EQ(qAlpha(composer.Frame(1).pixel(8191, 8191)), 255);
