@@ -1045,10 +1045,7 @@ void TAnimatorForm::PasteBtnClick(TObject*)
     } catch (const Exception& e) {
         // The clipboard says what is wrong with a picture it cannot read, in the words a file's
         // is said in.
-        QString fault = e.Message();
-        while (fault.endsWith(QLatin1Char('.')))
-            fault.chop(1);
-        throw Exception(QStringLiteral("Unable to paste the picture on the clipboard: %1.").arg(fault));
+        throw Exception(UnreadableClipboardPicture(e.Message()));
     }
     if (picture.Graphic() && !picture.Graphic()->Empty())
         AddPictureFrame(picture.Graphic());

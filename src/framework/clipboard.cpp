@@ -398,10 +398,15 @@ void TClipboard::ReadPicture(TBitmap& bitmap) const
 {
     TPicture picture;
     ReadPicture(picture);
-    if (auto* read = dynamic_cast<TBitmap*>(picture.Graphic()))
-        bitmap.Assign(read);
-    else
-        bitmap.Assign(picture.Graphic());
+    bitmap.Assign(picture.Graphic());
+}
+
+QString UnreadableClipboardPicture(const QString& why)
+{
+    QString fault = why;
+    while (fault.endsWith(QLatin1Char('.')))
+        fault.chop(1);
+    return QStringLiteral("Unable to paste the picture on the clipboard: %1.").arg(fault);
 }
 
 void TClipboard::AssignTo(TPersistent* dest)

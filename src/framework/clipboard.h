@@ -77,5 +77,9 @@ private:
     std::unique_ptr<QMimeData> pending_;
 };
 
+// What a Paste that cannot read the clipboard's picture says, with why (ReadPicture's message):
+// "Unable to paste the picture on the clipboard: <why>."
+QString UnreadableClipboardPicture(const QString& why);
+
 // The process-wide clipboard object.
 TClipboard* Clipboard();

@@ -515,11 +515,7 @@ void Tloadimagedorv::suiButton3Click(TObject*)
     try {
         Clipboard()->ReadPicture(bitmap);
     } catch (const Exception& e) {
-        QString fault = e.Message();
-        while (fault.endsWith(QLatin1Char('.')))
-            fault.chop(1);
-        MessageDlg(QStringLiteral("Unable to paste the picture on the clipboard: %1.").arg(fault), mtWarning,
-                   MsgDlgButtons({mbOK}));
+        MessageDlg(UnreadableClipboardPicture(e.Message()), mtWarning, MsgDlgButtons({mbOK}));
         return;
     }
     const QImage image = BitmapToQImage(bitmap);

@@ -158,6 +158,5 @@ void TAdvancedIcon::SaveToStream(TStream* stream)
     // The directory tells readers how many bytes to take: each image is written with its own
     // size and the count of its own data, without bytes past it (cursors cut from Windows modules
     // count 4 more, other writers the start of the next image).
-    const QByteArray bytes = WithTrueDirectory(file.Bytes());
-    stream->WriteBuffer(bytes.constData(), bytes.size());
+    WriteWithTrueDirectory(stream, file.Bytes());
 }

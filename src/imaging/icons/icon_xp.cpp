@@ -165,8 +165,7 @@ void TIconXP::SaveToStream(TStream* stream)
 {
     // Each image with its own size and the count of its own data: a count that took in bytes
     // past the image is not written again.
-    const QByteArray bytes = WithTrueDirectory(fileCopy_->Bytes());
-    stream->WriteBuffer(bytes.constData(), bytes.size());
+    WriteWithTrueDirectory(stream, fileCopy_->Bytes());
 }
 
 bool TIconXP::GetEmpty() const

@@ -185,7 +185,10 @@ void TMultiIcon::SaveToStream(TStream* stream)
         file.WriteBuffer(patch, sizeof patch);
         file.SetPosition(end);
     }
-    WriteTrueFile(stream, file);
+    // An image's bytes as the icon or its resource holds them may run past the image (a count
+    // taking in the start of the next image): each is written with its own size and the count
+    // of its own data.
+    WriteWithTrueDirectory(stream, file.Bytes());
 }
 
 void TMultiIcon::SaveImageToFile(const QString& fileName, uint16_t index)
@@ -213,14 +216,5 @@ void TMultiIcon::SaveImageToStream(TStream* stream, uint16_t index)
     PutLE32(size, uint32_t(file.Size() - (IconHeaderSize + IconEntrySize)));
     file.SetPosition(IconHeaderSize + 8);
     file.WriteBuffer(size, sizeof size);
-    WriteTrueFile(stream, file);
-}
-
-void TMultiIcon::WriteTrueFile(TStream* stream, const TMemoryStream& file)
-{
-    // An image's bytes as the icon or its resource holds them may run past the image (a count
-    // taking in the start of the next image): each is written with its own size and the count
-    // of its own data.
-    const QByteArray bytes = WithTrueDirectory(file.Bytes());
-    stream->WriteBuffer(bytes.constData(), bytes.size());
+    WriteWithTrueDirectory(stream, file.Bytes());
 }

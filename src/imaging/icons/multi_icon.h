@@ -16,7 +16,6 @@
 
 class TCanvas;
 class THiResIcon;
-class TMemoryStream;
 class TStream;
 
 class TMultiIcon : public TObject {
@@ -80,8 +79,6 @@ protected:
     IconDirEntry& Entry(uint16_t index) { return entries_[index]; }
 
 private:
-    // The file built in memory, written to the stream with a true directory.
-    static void WriteTrueFile(TStream* stream, const TMemoryStream& file);
     void DestroyHandles();
     // Entry #index with its image's own size, found on first use.
     const IconDirEntry& SizedEntry(uint16_t index);

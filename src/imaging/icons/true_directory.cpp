@@ -1,5 +1,6 @@
 #include "imaging/icons/true_directory.h"
 
+#include "framework/streams.h"
 #include "imaging/icons/icon_format.h"
 #include "imaging/icons/image_size.h"
 
@@ -76,4 +77,10 @@ QByteArray WithTrueDirectory(const QByteArray& iconFile)
         o = reinterpret_cast<uint8_t*>(out.data());
     }
     return out;
+}
+
+void WriteWithTrueDirectory(TStream* stream, const QByteArray& iconFile)
+{
+    const QByteArray bytes = WithTrueDirectory(iconFile);
+    stream->WriteBuffer(bytes.constData(), bytes.size());
 }

@@ -10,9 +10,13 @@
 
 #include <QByteArray>
 
+class TStream;
+
 // The file with a true directory. A file too short for its header and entries is given back as
 // it is; an entry whose image lies outside the file keeps the bytes that are there.
 QByteArray WithTrueDirectory(const QByteArray& iconFile);
+// The same file written at the stream's position.
+void WriteWithTrueDirectory(TStream* stream, const QByteArray& iconFile);
 
 // The length of the image data at data (at most size bytes): a bitmap's header, colour table,
 // colour and mask rows, or a PNG through its end chunk; size where the bytes tell no length.
