@@ -1,6 +1,5 @@
 #include "animation/animated_cursor.h"
 
-#include "framework/cursors.h"
 #include "framework/exceptions.h"
 #include "framework/icon.h"
 #include "framework/streams.h"
@@ -66,8 +65,11 @@ void TAnimatedCursor::Play(const QString& fileName)
         step.Milliseconds = std::max(1, ani.Rates[size_t(k)]) * 1000 / 60;
         steps.push_back(step);
     }
+    if (steps.empty())
+        throw EAniError(QStringLiteral("The animated cursor holds no step"));
     steps_ = std::move(steps);
     step_ = 0;
+    pointer_.PutUp(steps_.front().Cursor);
     ShowStep();
 }
 
@@ -76,8 +78,7 @@ void TAnimatedCursor::Stop()
     timer_->stop();
     steps_.clear();
     step_ = 0;
-    if (ApplicationCursor() == AnimatedCursorNumber)
-        SetApplicationCursor(crDefault);
+    pointer_.TakeDown();
 }
 
 bool TAnimatedCursor::Playing() const
@@ -94,12 +95,6 @@ void TAnimatedCursor::Advance()
 {
     if (steps_.empty())
         return;
-    // Another command has set a cursor of its own: the animation gives way to it.
-    if (ApplicationCursor() != AnimatedCursorNumber) {
-        timer_->stop();
-        steps_.clear();
-        return;
-    }
     step_ = (step_ + 1) % StepCount();
     ShowStep();
 }
@@ -107,8 +102,8 @@ void TAnimatedCursor::Advance()
 void TAnimatedCursor::ShowStep()
 {
     const TStep& step = steps_[size_t(step_)];
-    SetCursorShape(AnimatedCursorNumber, step.Cursor);
-    SetApplicationCursor(AnimatedCursorNumber);
+    // Where it stands: a pointer put up after it stays in front.
+    pointer_.Change(step.Cursor);
     if (StepCount() > 1)
         timer_->start(step.Milliseconds);
 }

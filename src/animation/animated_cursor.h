@@ -1,8 +1,11 @@
 #pragma once
 
-// The program's own animated cursor: an animated cursor file played as the application's cursor
-// number 99 over every window of the program, one frame per step at the step's rate. It runs until
-// it is stopped, replaced by another file, or another command sets the application's cursor.
+// The program's own animated cursor: an animated cursor file played as a pointer of its own over
+// every window of the program (program_pointer.h), one frame per step at the step's rate. It plays
+// until it is stopped or replaced by another file; a pointer another command puts up meanwhile
+// shows in front of it, and when that one is taken down the animation shows again, still playing.
+
+#include "framework/program_pointer.h"
 
 #include <QCursor>
 #include <QObject>
@@ -11,8 +14,6 @@
 
 class QTimer;
 
-inline constexpr int AnimatedCursorNumber = 99;
-
 class TAnimatedCursor : public QObject {
     Q_OBJECT
 
@@ -20,12 +21,14 @@ public:
     // The one player of the program.
     static TAnimatedCursor& Instance();
 
-    // Reads the file and starts playing it; raises EAniError for a file that is no animated
-    // cursor, the file-open error for one that cannot be read. The cursor in force stays then.
+    // Reads the file and starts playing it, in front of every other pointer up; raises EAniError
+    // for a file that is no animated cursor, the file-open error for one that cannot be read. What
+    // was shown stays then.
     void Play(const QString& fileName);
-    // Gives every window its own cursor back.
+    // Takes the animation down: the pointer put up before it, or every control's own, shows again.
     void Stop();
     bool Playing() const;
+    const TPointerOwner& Pointer() const { return pointer_; }
     int StepCount() const { return int(steps_.size()); }
     int CurrentStep() const { return step_; }
     // The hot spot of the step's cursor.
@@ -44,4 +47,5 @@ private:
     std::vector<TStep> steps_;
     int step_ = 0;
     QTimer* timer_ = nullptr;
+    TPointerOwner pointer_{"animated cursor under test"};
 };

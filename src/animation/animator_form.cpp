@@ -20,6 +20,7 @@
 #include "framework/clipboard.h"
 #include "framework/combo_box.h"
 #include "framework/common_dialogs.h"
+#include "framework/cursors.h"
 #include "framework/dialogs.h"
 #include "framework/exceptions.h"
 #include "framework/label.h"
@@ -27,6 +28,7 @@
 #include "framework/paint_box.h"
 #include "framework/panel.h"
 #include "framework/picture.h"
+#include "framework/program_pointer.h"
 #include "framework/qimage_bridge.h"
 #include "framework/scroll_bar.h"
 #include "framework/speed_button.h"
@@ -69,14 +71,14 @@ std::function<void(const QString&)>& FrameEditor()
     return editor;
 }
 
-// Restores the application cursor however the busy stretch ends.
+// The hourglass over the program while the builder works, a pointer of its own: however the busy
+// stretch ends it takes down only that one, and a pointer another command put up shows again.
 class TBusyCursor {
 public:
-    TBusyCursor() : previous_(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
-    ~TBusyCursor() { Screen->SetCursor(previous_); }
+    TBusyCursor() { pointer_.PutUp(CursorShape(crHourGlass)); }
 
 private:
-    int previous_;
+    TPointerOwner pointer_{"GIF builder at work"};
 };
 
 // A colour no opaque pixel of the picture has, to stand for its transparent pixels: greys first,

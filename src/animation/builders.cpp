@@ -67,7 +67,7 @@ bool TProgramAnimationBuilders::CloseQuery()
     return (!AnimatorForm || AnimatorForm->AskSaveChanges()) && (!editani || editani->AskSaveChanges());
 }
 
-void TProgramAnimationBuilders::ShowCursorHotSpot(const QImage& picture)
+void TProgramAnimationBuilders::ShowCursorHotSpot(const QImage& picture, const QCursor& cursor)
 {
     // The hot spot of the format in front, which its cursor is written with, a pixel of its
     // image at its own size.
@@ -81,7 +81,7 @@ void TProgramAnimationBuilders::ShowCursorHotSpot(const QImage& picture)
     } else if (const TEditorState* state = EditorState()) {
         hotSpot = QPoint(state->HotSpotX, state->HotSpotY);
     }
-    HotSpotDialog()->ShowForCursor(picture, hotSpot, size, differ);
+    HotSpotDialog()->ShowForCursor(picture, hotSpot, size, differ, cursor);
 }
 
 void InstallAnimationBuilders()

@@ -16,7 +16,7 @@ public:
     bool MayReplaceAniFrames() override;
     void HandAniFrames(const QStringList& files, const QStringList& durations, const QList<QPoint>& hotSpots) override;
     bool CloseQuery() override;
-    void ShowCursorHotSpot(const QImage& picture) override;
+    void ShowCursorHotSpot(const QImage& picture, const QCursor& cursor) override;
 };
 
 // Installs the program's builders for the documents (once).

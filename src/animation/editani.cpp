@@ -217,6 +217,7 @@ Teditani::~Teditani()
 {
     if (editani == this)
         editani = nullptr;
+    TAnimatedCursor::Instance().Stop();
 }
 
 QSize Teditani::HotSpotImageSize() const
@@ -366,6 +367,13 @@ void Teditani::FormCloseQuery(TObject*, bool& CanClose)
         ClearFrames();
         Modified = false;
     }
+}
+
+void Teditani::FormClose(TObject*, TCloseAction&)
+{
+    // The animation under test is this window's: it goes with it, and the pointer another command
+    // put up, or every control's own, shows again.
+    TAnimatedCursor::Instance().Stop();
 }
 
 bool Teditani::AskSaveChanges()

@@ -98,13 +98,16 @@ public:
     void InsertFile(const QString& fileName);
     // Writes the file of the frames with the hot spot; raises as the writer does.
     void WriteAniFile(const QString& target);
-    // Test: the frames become the program's animated cursor and the hot-spot dialog shows.
+    // Test: the frames become the program's animated cursor, in front of every other pointer, and
+    // the hot-spot dialog shows the current frame with the point it clicks at. The animation
+    // plays until the next Test or until the builder closes.
     void RunTest();
     // The name Save writes for a chosen one.
     static QString AniSaveName(const QString& chosen);
 
     Q_INVOKABLE void FormShow(TObject* Sender);
     Q_INVOKABLE void FormCloseQuery(TObject* Sender, bool& CanClose);
+    Q_INVOKABLE void FormClose(TObject* Sender, TCloseAction& Action);
     Q_INVOKABLE void NewBtnClick(TObject* Sender);
     Q_INVOKABLE void OpenBtnClick(TObject* Sender);
     Q_INVOKABLE void SaveBtnClick(TObject* Sender);

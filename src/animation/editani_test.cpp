@@ -24,6 +24,7 @@
 #include "testsupport/testdata.h"
 
 #include <QFile>
+#include <QGuiApplication>
 
 namespace {
 
@@ -257,7 +258,7 @@ TEST_F(AniBuilderTest, SaveAndTestWriteTheHotSpotOnEveryFrame)
     b->suiButton3Click(nullptr);
     Tsethot* dialog = HotSpotDialog();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(ApplicationCursor(), AnimatedCursorNumber);
+    EXPECT_EQ(ShownPointerOwner(), &TAnimatedCursor::Instance().Pointer());
     EXPECT_EQ(TAnimatedCursor::Instance().StepCount(), 2);
     qobject_cast<TsuiSpinEdit*>(dialog->FindComponent("setx"))->SetText("31");
     qobject_cast<TsuiSpinEdit*>(dialog->FindComponent("sety"))->SetText("31");
@@ -273,19 +274,29 @@ TEST_F(AniBuilderTest, SaveAndTestWriteTheHotSpotOnEveryFrame)
         EXPECT_EQ(preview.pixel(p), 0xFFFF0000u) << p.x() << "," << p.y();
     EXPECT_NE(preview.pixel(43, 43), 0xFFFF0000u);
 
-    // Bad values change nothing; Quit closes the dialog and leaves the cursor under test in place
-    // until another command sets a cursor.
+    // Bad values change nothing; Quit closes the dialog and leaves the animation under test
+    // playing. A pointer another command puts up shows in front of it while it plays on, and it
+    // shows again when that one is taken down; closing the builder takes it down.
     qobject_cast<TsuiSpinEdit*>(dialog->FindComponent("setx"))->SetText("32");
     dialog->suiButton1Click(nullptr);
     EXPECT_EQ(b->HotSpotX(), 31);
     dialog->suiButton4Click(nullptr);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(ApplicationCursor(), AnimatedCursorNumber);
+    const TPointerOwner* animation = &TAnimatedCursor::Instance().Pointer();
+    EXPECT_EQ(ShownPointerOwner(), animation);
+    {
+        TPointerOwner busy("busy");
+        busy.PutUp(QCursor(Qt::WaitCursor));
+        TAnimatedCursor::Instance().Advance();
+        EXPECT_EQ(ShownPointerOwner(), &busy);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
     EXPECT_TRUE(TAnimatedCursor::Instance().Playing());
-    SetApplicationCursor(crHourGlass);
-    TAnimatedCursor::Instance().Advance();
+    EXPECT_EQ(ShownPointerOwner(), animation);
+    b->Modified = false;
+    b->Close();
     EXPECT_FALSE(TAnimatedCursor::Instance().Playing());
-    EXPECT_EQ(ApplicationCursor(), crHourGlass);
+    EXPECT_EQ(ShownPointerOwner(), nullptr);
 }
 
 TEST_F(AniBuilderTest, SaveStartsWithTheAnimationsOwnFileAndAsksBeforeReplacingOne)
@@ -365,7 +376,7 @@ TEST_F(AniBuilderTest, OpeningAnAnimatedCursorFillsTheBuilder)
     // The hot-spot dialog opened by the main window's command gives its Apply back to it, even
     // after the builder's Test used the dialog.
     b->suiButton3Click(nullptr);
-    AnimationBuilders()->ShowCursorHotSpot(QImage(32, 32, QImage::Format_ARGB32));
+    AnimationBuilders()->ShowCursorHotSpot(QImage(32, 32, QImage::Format_ARGB32), QCursor(Qt::CrossCursor));
     Tsethot* dialog = HotSpotDialog();
     EXPECT_EQ(dialog->Preview().pixel(11, 11), 0xFFFF0000u);
     qobject_cast<TsuiSpinEdit*>(dialog->FindComponent("setx"))->SetText("4");

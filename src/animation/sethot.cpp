@@ -65,8 +65,11 @@ void Tsethot::FollowFront(TFrontChange change)
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (isVisible() && ForCursor && ActiveDocument())
+            if (isVisible() && ForCursor && ActiveDocument()) {
+                followingFront_ = true;
                 RunCommandByName(QStringLiteral("iconmain"), QStringLiteral("ToolButton18"));
+                followingFront_ = false;
+            }
         },
         Qt::QueuedConnection);
 }
@@ -80,6 +83,13 @@ Tsethot::~Tsethot()
 void Tsethot::FormShow(TObject*)
 {
     TakeMainWindowSkin(*this);
+}
+
+void Tsethot::FormClose(TObject*, TCloseAction&)
+{
+    // The document's cursor is tried while the dialog shows it; the builder's animation under
+    // test is the builder's, and plays on.
+    cursorPointer_.TakeDown();
 }
 
 QImage Tsethot::Preview() const
@@ -125,13 +135,15 @@ void Tsethot::ShowHotSpot(QPoint hotSpot, QSize imageSize, const QString& note)
 void Tsethot::ShowForBuilder(const QImage& slotPicture, QPoint hotSpot, QSize imageSize, const QString& note)
 {
     ForCursor = false;
+    cursorPointer_.TakeDown();
     ShowHotSpot(hotSpot, imageSize, note);
     Show();
     const QPoint drawn = ScaleHotSpot(hotSpot, imageSize, QSize(AniFrameSide, AniFrameSide));
     ShowPreview(slotPicture, drawn.x(), drawn.y());
 }
 
-void Tsethot::ShowForCursor(const QImage& cursorPicture, QPoint hotSpot, QSize imageSize, bool imagesDiffer)
+void Tsethot::ShowForCursor(const QImage& cursorPicture, QPoint hotSpot, QSize imageSize, bool imagesDiffer,
+                            const QCursor& cursor)
 {
     if (imageSize.isEmpty())
         imageSize = cursorPicture.isNull() ? QSize(AniFrameSide, AniFrameSide) : cursorPicture.size();
@@ -150,6 +162,12 @@ void Tsethot::ShowForCursor(const QImage& cursorPicture, QPoint hotSpot, QSize i
     // The pixel the test pointer clicks at, as the cursor is scaled to the pointer's size.
     const QPoint mark = ScaleHotSpot(hotSpot, imageSize, drawn);
     ShowPreview(SlotPicture(picture), mark.x(), mark.y());
+    if (cursorPicture.isNull())
+        cursorPointer_.TakeDown();
+    else if (followingFront_ && cursorPointer_.IsUp())
+        cursorPointer_.Change(cursor);
+    else
+        cursorPointer_.PutUp(cursor);
 }
 
 int Tsethot::Coordinate(const char* name, const char* axis, int side)
@@ -202,7 +220,8 @@ void Tsethot::suiButton1Click(TObject*)
 
 void Tsethot::suiButton4Click(TObject*)
 {
-    // The cursor under test stays until another command sets a cursor of its own.
+    // Closing takes down the document's cursor the dialog showed; the builder's animation under
+    // test plays on until the builder closes.
     Close();
 }
 

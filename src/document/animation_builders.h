@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class QCursor;
 class QImage;
 
 class TAnimationBuilders {
@@ -45,8 +46,10 @@ public:
     // false when the user cancelled.
     virtual bool CloseQuery() { return true; }
     // Shows the hot-spot dialog for the main window's cursor: picture is drawn in its preview
-    // with the mark at the editor's hot spot, and its Apply goes back to the main window.
-    virtual void ShowCursorHotSpot(const QImage& picture) {}
+    // with the mark at the editor's hot spot, and its Apply goes back to the main window. While it
+    // shows the cursor, the dialog puts cursor up as its own pointer over every window (none for
+    // a null picture); closing, or turning to the animated-cursor builder, takes it down.
+    virtual void ShowCursorHotSpot(const QImage& picture, const QCursor& cursor) {}
 };
 
 // The installed builders; null while there are none.

@@ -289,10 +289,6 @@ TControl* TScreen::ActiveControl() const
     return nullptr;
 }
 
-int TScreen::Cursor() const { return ApplicationCursor(); }
-
-void TScreen::SetCursor(int c) { SetApplicationCursor(c); }
-
 QCursor TScreen::Cursors(int index) const { return CursorShape(index); }
 
 void TScreen::SetCursors(int index, const QCursor& cursor) { SetCursorShape(index, cursor); }

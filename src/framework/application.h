@@ -148,7 +148,6 @@ class TScreen : public QObject {
     Q_OBJECT
     Q_PROPERTY(int Width READ Width)
     Q_PROPERTY(int Height READ Height)
-    Q_PROPERTY(int Cursor READ Cursor WRITE SetCursor)
 
 public:
     TScreen();
@@ -169,9 +168,6 @@ public:
     TForm* ActiveForm() const;
     TControl* ActiveControl() const;
 
-    // Application-wide cursor; crDefault (0) gives each control its own back.
-    int Cursor() const;
-    void SetCursor(int c);
     // The cursor table: the framework's cursor numbers (crHandPoint -21, crHourGlass -11, ...)
     // and the ones the program adds.
     QCursor Cursors(int index) const;

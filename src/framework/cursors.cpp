@@ -1,7 +1,6 @@
 #include "framework/cursors.h"
 
 #include <QCursor>
-#include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
 
@@ -31,7 +30,6 @@ constexpr CursorEntry kCursors[] = {
 struct Table {
     QMutex mutex;
     QHash<TCursor, QCursor> custom;
-    TCursor current = crDefault;
 };
 
 Table& TheTable()
@@ -98,33 +96,4 @@ bool StringToCursor(const QString& text, TCursor& cursor)
     if (ok)
         cursor = n;
     return ok;
-}
-
-void SetApplicationCursor(TCursor cursor)
-{
-    Table& t = TheTable();
-    TCursor previous;
-    {
-        QMutexLocker lock(&t.mutex);
-        previous = t.current;
-        t.current = cursor;
-    }
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return;
-    // One override cursor at most stands for the screen's cursor.
-    if (cursor == crDefault) {
-        if (previous != crDefault)
-            QGuiApplication::restoreOverrideCursor();
-    } else if (previous == crDefault) {
-        QGuiApplication::setOverrideCursor(CursorShape(cursor));
-    } else {
-        QGuiApplication::changeOverrideCursor(CursorShape(cursor));
-    }
-}
-
-TCursor ApplicationCursor()
-{
-    Table& t = TheTable();
-    QMutexLocker lock(&t.mutex);
-    return t.current;
 }

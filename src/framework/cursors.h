@@ -1,8 +1,8 @@
 #pragma once
 
-// The framework's screen cursors: cursor numbers, the cursor table that maps them to shapes, and
-// the application's current cursor. Numbers above 0 are the application's own cursors, added
-// with SetCursorShape.
+// The framework's screen cursors: cursor numbers and the cursor table that maps them to shapes.
+// Numbers above 0 are the application's own cursors, added with SetCursorShape. The cursor shown
+// over every window of the program is the program's pointer (program_pointer.h).
 
 #include <QString>
 #include <cstdint>
@@ -44,7 +44,3 @@ bool HasCursorShape(TCursor cursor);
 QString CursorToString(TCursor cursor);
 // Parses a cursor name or number; false when it is neither.
 bool StringToCursor(const QString& text, TCursor& cursor);
-
-// Shows a cursor over the whole application (crDefault gives every window its own cursor back).
-void SetApplicationCursor(TCursor cursor);
-TCursor ApplicationCursor();

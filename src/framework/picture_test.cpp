@@ -333,7 +333,7 @@ TEST(Bridges, QImageAndMagickBuffersAreLossless)
         EXPECT_EQ(round.pixel(x, 0), img.pixel(x, 0));
 }
 
-TEST(Cursors, TableNamesAndApplicationCursor)
+TEST(Cursors, TableAndNames)
 {
     EXPECT_EQ(CursorShape(crCross).shape(), Qt::CrossCursor);
     EXPECT_EQ(CursorShape(crHandPoint).shape(), Qt::PointingHandCursor);
@@ -344,13 +344,4 @@ TEST(Cursors, TableNamesAndApplicationCursor)
     EXPECT_TRUE(StringToCursor(QStringLiteral("crHourGlass"), c));
     EXPECT_EQ(c, crHourGlass);
     EXPECT_EQ(CursorToString(crIBeam), QStringLiteral("crIBeam"));
-
-    SetApplicationCursor(crHourGlass);
-    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    SetApplicationCursor(crCross);
-    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
-    SetApplicationCursor(crDefault);
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(ApplicationCursor(), crDefault);
 }

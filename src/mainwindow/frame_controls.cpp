@@ -32,9 +32,6 @@
 
 namespace {
 
-// Cursor number of the hot-spot command's cursor in the application's cursor table.
-constexpr TCursor kHotSpotCursor = 100;
-
 TImage* ImageOf(const Ticonmain& main, const char* name)
 {
     return qobject_cast<TImage*>(main.FindComponent(QLatin1String(name)));
@@ -148,10 +145,11 @@ void ShowCaptionButtons(Ticonmain& main, int hovered)
 }
 
 // Writes the active document's current image as the scratch cursor, when there is a document
-// to write it.
+// to write it: with none, no cursor of an image written before is left to test.
 void WriteHotSpotCursor(Ticonmain& main)
 {
     const QString path = main.HotSpotCursorPath();
+    QFile::remove(path);
     RunDocumentCommand(main, QStringLiteral("BitBtn22"), &path);
 }
 
@@ -322,14 +320,13 @@ void Ticonmain::ToolBar1MouseMove(TObject*, TShiftState, int, int)
 // ---- the image as a live cursor ----
 
 // On Linux no program may replace the desktop's cursor, so the test shows the image as the
-// cursor over this program's own windows; a second use gives them their cursors back. The
-// program stays on screen, since the cursor shows only over its windows.
+// program's pointer over its own windows; a second use takes that pointer down, and whatever
+// another command put up and has not taken down shows again. The program stays on screen, since
+// the pointer shows only over its windows.
 void Ticonmain::ToolButton28Click(TObject*)
 {
-    if (SystemCursorReplaced) {
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-        SystemCursorReplaced = false;
+    if (TestIconPointer.IsUp()) {
+        TestIconPointer.TakeDown();
         return;
     }
     WriteHotSpotCursor(*this);
@@ -340,27 +337,25 @@ void Ticonmain::ToolButton28Click(TObject*)
                    QStringLiteral("Brelnova Studio"), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    QApplication::setOverrideCursor(cursor);
-    SystemCursorReplaced = true;
+    TestIconPointer.PutUp(cursor);
 }
 
 void Ticonmain::ToolButton18Click(TObject*)
 {
     HotSpotForCursor = true;
     WriteHotSpotCursor(*this);
+    // With no image written the picture stays null: the dialog shows none and puts no pointer up.
     QCursor cursor;
     QImage picture;
-    if (LoadScratchCursor(HotSpotCursorPath(), cursor, &picture)) {
-        SetCursorShape(kHotSpotCursor, cursor);
-        Screen->SetCursor(kHotSpotCursor);
-    }
+    LoadScratchCursor(HotSpotCursorPath(), cursor, &picture);
     TAnimationBuilders* builders = AnimationBuilders();
     if (!builders) {
         MessageBox(QStringLiteral("This program was started without the hot-spot dialog."), QStringLiteral("Brelnova Studio"),
                    MB_OK | MB_ICONINFORMATION);
         return;
     }
-    builders->ShowCursorHotSpot(picture);
+    // The dialog puts the cursor up as its own pointer while it shows it.
+    builders->ShowCursorHotSpot(picture, cursor);
 }
 
 void Ticonmain::N34Click(TObject*)

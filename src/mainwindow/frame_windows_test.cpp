@@ -86,7 +86,7 @@ TEST_F(FrameWindows, TestCurrentIconShowsTheImageAsCursorUntilUsedAgain)
     });
     ClickComponentByName(main, "ToolButton28");
     EXPECT_EQ(written, main->HotSpotCursorPath());
-    EXPECT_TRUE(main->SystemCursorReplaced);
+    EXPECT_EQ(ShownPointerOwner(), &main->TestIconPointer);
     ASSERT_TRUE(QApplication::overrideCursor());
     EXPECT_FALSE(QApplication::overrideCursor()->pixmap().isNull());
     EXPECT_FALSE(main->isMinimized());
@@ -94,26 +94,30 @@ TEST_F(FrameWindows, TestCurrentIconShowsTheImageAsCursorUntilUsedAgain)
     written.clear();
     ClickComponentByName(main, "ToolButton28");
     EXPECT_TRUE(written.isEmpty());
-    EXPECT_FALSE(main->SystemCursorReplaced);
+    EXPECT_FALSE(main->TestIconPointer.IsUp());
     EXPECT_FALSE(QApplication::overrideCursor());
     EXPECT_TRUE(main->acceptDrops());
 
-    // Without a cursor file nothing is replaced.
-    QFile::remove(main->HotSpotCursorPath());
+    // With no image written this time, the cursor written before is not shown again.
     Bind("BitBtn22", [] {});
     ClickComponentByName(main, "ToolButton28");
-    EXPECT_FALSE(main->SystemCursorReplaced);
+    EXPECT_FALSE(main->TestIconPointer.IsUp());
     EXPECT_FALSE(QApplication::overrideCursor());
 }
 
-TEST_F(FrameWindows, TheHotSpotCommandLoadsTheCursorAsCursor100)
+TEST_F(FrameWindows, TheHotSpotCommandHandsItsCursorToTheDialog)
 {
     struct : TAnimationBuilders {
         void InsertGifPicture(const QString&) override {}
         int AniFrameCount() override { return 0; }
         void AddAniFrame(const QString&, const QString&) override {}
-        void ShowCursorHotSpot(const QImage& picture) override { shown = picture; }
+        void ShowCursorHotSpot(const QImage& picture, const QCursor& cursor) override
+        {
+            shown = picture;
+            pointer = cursor;
+        }
         QImage shown;
+        QCursor pointer;
     } builders;
     SetAnimationBuilders(&builders);
     Bind("BitBtn22", [&] { QFile::copy(TestDataPath("platform/deerstalker.cur"), main->CommandArgument); });
@@ -122,9 +126,9 @@ TEST_F(FrameWindows, TheHotSpotCommandLoadsTheCursorAsCursor100)
     EXPECT_FALSE(builders.shown.isNull());
     EXPECT_TRUE(requests.isEmpty());
     EXPECT_TRUE(main->HotSpotForCursor);
-    EXPECT_TRUE(HasCursorShape(100));
-    EXPECT_EQ(Screen->Cursor(), 100);
-    Screen->SetCursor(crDefault);
+    EXPECT_FALSE(builders.pointer.pixmap().isNull());
+    // The dialog puts the pointer up; the command itself leaves none behind.
+    EXPECT_EQ(ShownPointerOwner(), nullptr);
 }
 
 TEST_F(FrameWindows, PrintingWritesThePictureToAPdfWithoutAPrinter)

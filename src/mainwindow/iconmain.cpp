@@ -451,10 +451,9 @@ void Ticonmain::DeleteFilesInTree()
 void Ticonmain::FormDestroy(TObject*)
 {
     setAcceptDrops(false);
-    // The cursor test may have left its cursor over the whole program.
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-    Screen->SetCursor(0);
+    // Test Current Icon's pointer goes with the window; the other commands' pointers go with
+    // their own windows.
+    TestIconPointer.TakeDown();
     if (Application->OnMessage)
         Application->OnMessage = nullptr;
 }

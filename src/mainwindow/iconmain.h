@@ -7,6 +7,7 @@
 
 #include "document/editor_state.h"
 #include "framework/forms.h"
+#include "framework/program_pointer.h"
 
 #include <array>
 
@@ -32,7 +33,9 @@ public:
     // the box is left; empty while none is. On a palette format the number is taken then, whole.
     QString ColourNumberTyped;
     int RecentComboKeyState = 0;
-    bool SystemCursorReplaced = false;
+    // Test Current Icon's pointer, the image in front over every window: put up by its first use,
+    // taken down by its second and with this window.
+    TPointerOwner TestIconPointer{"Test Current Icon"};
     std::array<QString, 11> RecentPaths;  // numbered 1..10
     int LibraryIconCounter = 0;
     QString WindowsVersionName;

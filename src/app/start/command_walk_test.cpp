@@ -53,7 +53,7 @@ protected:
     void TearDown() override
     {
         SetWebWindowOpener(realOpener);
-        if (iconmain && iconmain->SystemCursorReplaced)
+        if (iconmain && iconmain->TestIconPointer.IsUp())
             iconmain->ToolButton28Click(nullptr);
         WholeProgram::TearDown();
     }
@@ -102,7 +102,7 @@ QMap<QString, QString> Look()
                    QString::number(iconmain->PenWidth) + " " + QString::number(iconmain->LineCapStyle);
     look["document"] = iconmain->ActiveDocumentName + " of " + QString::number(iconmain->DocumentCounter);
     look["skin"] = iconmain->MainThemeFile() + " " + QString::number(iconmain->MainUIStyle());
-    look["cursor"] = QString::number(iconmain->SystemCursorReplaced);
+    look["cursor"] = QString::number(iconmain->TestIconPointer.IsUp());
     look["desktop"] = QDir(DesktopFolder()).entryList(QDir::Files).join(QLatin1Char(','));
     // The file the "Recently Used:" box names, which Save writes again without a dialog.
     if (auto* box = qobject_cast<TCustomComboBox*>(iconmain->FindComponent("userfilename"))) {

@@ -815,7 +815,7 @@ void TCustomImage32::wheelEvent(QWheelEvent* e)
 void TCustomImage32::MouseLeave()
 {
     if (layers_->MouseEvents() && !layers_->MouseListener())
-        HideLayerCursor();
+        layers_->ShowLayerCursor(crDefault);
     TCustomPaintBox32::MouseLeave();
 }
 

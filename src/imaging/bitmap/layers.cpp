@@ -1,6 +1,6 @@
 #include "imaging/bitmap/layers.h"
 
-#include "framework/application.h"
+#include "framework/controls.h"
 #include "framework/cursors.h"
 #include "framework/exceptions.h"
 
@@ -154,31 +154,13 @@ TCustomLayer* TLayerCollection::MouseDown(TMouseButton button, TShiftState shift
     return target;
 }
 
-namespace {
-
-// The cursor the layers put up, and the one in force before it; crDefault while none is up.
-TCursor layerCursorShown = crDefault;
-TCursor cursorBeforeLayers = crDefault;
-
-} // namespace
-
-void ShowLayerCursor(TCursor cursor)
+void TLayerCollection::ShowLayerCursor(TCursor cursor)
 {
-    if (cursor == crDefault) {
-        HideLayerCursor();
+    if (!owner_ || cursor == layerCursor_)
         return;
-    }
-    if (layerCursorShown == crDefault)
-        cursorBeforeLayers = Screen->Cursor();
-    layerCursorShown = cursor;
-    Screen->SetCursor(cursor);
-}
-
-void HideLayerCursor()
-{
-    if (layerCursorShown != crDefault && Screen->Cursor() == layerCursorShown)
-        Screen->SetCursor(cursorBeforeLayers);
-    layerCursorShown = crDefault;
+    layerCursor_ = cursor;
+    // A layer's own cursor over the control, else the control's own again.
+    owner_->setCursor(CursorShape(cursor != crDefault ? cursor : owner_->Cursor()));
 }
 
 TCustomLayer* TLayerCollection::MouseMove(TShiftState shift, int X, int Y)
@@ -186,8 +168,8 @@ TCustomLayer* TLayerCollection::MouseMove(TShiftState shift, int X, int Y)
     TCustomLayer* target = mouseListener_ ? mouseListener_ : FindLayerAt(X, Y, LayerMouseEvents);
     if (target)
         target->MouseMove(shift, X, Y);
-    else if (owner_)
-        ShowLayerCursor(owner_->Cursor());
+    else
+        ShowLayerCursor(crDefault);
     return target;
 }
 
@@ -339,14 +321,16 @@ void TCustomLayer::MouseDown(TMouseButton button, TShiftState shift, int X, int 
 
 void TCustomLayer::MouseMove(TShiftState shift, int X, int Y)
 {
-    ShowLayerCursor(cursor_);
+    if (collection_)
+        collection_->ShowLayerCursor(cursor_);
     if (OnMouseMove)
         OnMouseMove(this, shift, X, Y);
 }
 
 void TCustomLayer::MouseUp(TMouseButton button, TShiftState shift, int X, int Y)
 {
-    HideLayerCursor();
+    if (collection_)
+        collection_->ShowLayerCursor(crDefault);
     if (OnMouseUp)
         OnMouseUp(this, button, shift, X, Y);
 }

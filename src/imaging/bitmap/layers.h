@@ -46,14 +46,6 @@ template <class T> TCustomLayer* CreateLayerOf(TLayerCollection* collection)
 using THitTestEvent = std::function<void(TObject* Sender, int X, int Y, bool& Passed)>;
 using TPaintLayerEvent = std::function<void(TObject* Sender, TBitmap32* Buffer)>;
 
-// The screen cursor the layers put up while the pointer is over them: a layer (or the control,
-// where no layer lies under the pointer) with a cursor of its own shows it over the whole program,
-// one with crDefault shows none. Only a cursor put up this way is taken down again, back to the
-// one in force before it, so that a cursor the program shows over all its windows (the animated
-// cursor under test) outlives a pointer passing over an image.
-void ShowLayerCursor(TCursor cursor);
-void HideLayerCursor();
-
 class TLayerCollection : public TPersistent {
 public:
     // owner is the image control whose cursor shows where no layer is hit.
@@ -96,6 +88,10 @@ public:
     const TBitmapTransformation* Transform() const { return transform_; }
     void SetTransform(const TBitmapTransformation* transform) { transform_ = transform; }
     TControl* Owner() const { return owner_; }
+    // The cursor of what lies under the pointer, shown over the owning control alone: a layer's
+    // own, or the control's own for crDefault (no layer, or one without a cursor). The program's
+    // pointer, shown over every window, stays above it and is never touched here.
+    void ShowLayerCursor(TCursor cursor);
 
     TNotifyEvent OnChanging;
     TNotifyEvent OnChange;
@@ -114,6 +110,7 @@ private:
     TCustomLayer* mouseListener_ = nullptr;
     int updateCount_ = 0;
     TControl* owner_;
+    TCursor layerCursor_ = crDefault;
 };
 
 class TCustomLayer : public TPersistent {

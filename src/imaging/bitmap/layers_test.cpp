@@ -2,6 +2,7 @@
 
 #include "framework/cursors.h"
 #include "framework/exceptions.h"
+#include "framework/program_pointer.h"
 
 #include <gtest/gtest.h>
 
@@ -249,25 +250,30 @@ TEST(Layers, AssignCopiesClassesAndSettings)
     EXPECT_EQ(to.layers.Items(1)->LayerOptions(), LayerOverlay | 0x3u);
 }
 
-// A layer shows its own cursor over the program while the pointer is on it, and takes down only
-// that one: a cursor the program shows over all its windows (an animated cursor under test)
-// stays while the pointer passes over layers that have none, and comes back after one that has.
-TEST(Layers, APointerPassingOverLayersLeavesTheProgramsCursor)
+// A layer with a cursor of its own shows it over its control while the pointer is on it, and the
+// control's own comes back as the pointer leaves the layer; the program's pointer, shown over every
+// window (an animated cursor under test), is never put up or taken down by a layer.
+TEST(Layers, ALayersCursorShowsOverItsControlAloneAndLeavesTheProgramsPointer)
 {
-    Stack s;
-    TPositionedLayer* plain = s.At(0, 0, 10, 10);
+    TControl control;
+    control.SetCursor(crCross);
+    TLayerCollection layers(&control);
+    auto* plain = layers.Add<TPositionedLayer>();
+    plain->SetLocation(MakeFloatRect(0, 0, 10, 10));
     plain->SetMouseEvents(true);
-    TPositionedLayer* hand = s.At(20, 0, 30, 10);
+    auto* hand = layers.Add<TPositionedLayer>();
+    hand->SetLocation(MakeFloatRect(20, 0, 30, 10));
     hand->SetMouseEvents(true);
     hand->SetCursor(crHandPoint);
-    SetApplicationCursor(99);
-    s.layers.MouseMove({}, 5, 5);
-    s.layers.MouseUp(mbLeft, {}, 5, 5);
-    HideLayerCursor();
-    EXPECT_EQ(ApplicationCursor(), 99);
-    s.layers.MouseMove({}, 25, 5);
-    EXPECT_EQ(ApplicationCursor(), crHandPoint);
-    s.layers.MouseMove({}, 5, 5);
-    EXPECT_EQ(ApplicationCursor(), 99);
-    SetApplicationCursor(crDefault);
+    TPointerOwner test("test");
+    test.PutUp(QCursor(Qt::BusyCursor));
+
+    layers.MouseMove({}, 25, 5);
+    EXPECT_EQ(control.cursor().shape(), Qt::PointingHandCursor);
+    layers.MouseMove({}, 5, 5);
+    EXPECT_EQ(control.cursor().shape(), Qt::CrossCursor);
+    layers.MouseMove({}, 25, 5);
+    layers.MouseMove({}, 50, 5);
+    EXPECT_EQ(control.cursor().shape(), Qt::CrossCursor) << "no layer there";
+    EXPECT_EQ(ShownPointerOwner(), &test);
 }

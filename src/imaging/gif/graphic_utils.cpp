@@ -7,6 +7,7 @@
 #include "framework/graphics.h"
 #include "framework/icon.h"
 #include "framework/picture.h"
+#include "framework/program_pointer.h"
 
 #include <QCursor>
 #include <QImage>
@@ -198,17 +199,18 @@ bool OwnsActiveWindow()
 
 namespace {
 int waitNesting = 0;
-TCursor savedCursor = crDefault;
-constexpr TCursor kWaitCursor = crHourGlass;
+
+TPointerOwner& WaitPointer()
+{
+    static TPointerOwner owner("wait cursor");
+    return owner;
+}
 } // namespace
 
 void BeginWaitCursor()
 {
-    if (waitNesting == 0) {
-        savedCursor = ApplicationCursor();
-        SetApplicationCursor(kWaitCursor);
-    }
-    ++waitNesting;
+    if (waitNesting++ == 0)
+        WaitPointer().PutUp(CursorShape(crHourGlass));
 }
 
 void EndWaitCursor()
@@ -216,7 +218,7 @@ void EndWaitCursor()
     if (waitNesting <= 0)
         return;
     if (--waitNesting == 0)
-        SetApplicationCursor(savedCursor);
+        WaitPointer().TakeDown();
 }
 
 int WaitCursorNesting()
@@ -232,7 +234,8 @@ std::function<void(const QString&)> ShowInformationMessage = [](const QString& t
 
 void ShowNotImplemented()
 {
-    SetApplicationCursor(crDefault);
+    // The message shows under no wait cursor of this file; other commands' pointers stay.
+    WaitPointer().TakeDown();
     if (ShowInformationMessage)
         ShowInformationMessage(QStringLiteral("Function not yet implemented"));
     throw EAbort(QString());

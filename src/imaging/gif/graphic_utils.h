@@ -41,7 +41,8 @@ QString FormatWindowsVersion();
 // The same layout from a release text such as "6.1.0-18-amd64".
 QString FormatKernelVersion(const QString& release);
 
-// Nested wait cursor: the first begin shows it, the matching last end restores the cursor.
+// Nested wait cursor: the first begin puts it up as a pointer of its own, the matching last end
+// takes it down (program_pointer.h).
 void BeginWaitCursor();
 void EndWaitCursor();
 int WaitCursorNesting();

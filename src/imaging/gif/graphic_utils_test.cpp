@@ -4,10 +4,12 @@
 #include "framework/canvas.h"
 #include "framework/cursors.h"
 #include "framework/graphics.h"
+#include "framework/program_pointer.h"
 #include "framework/streams.h"
 #include "imaging/gif/color_reduction.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QSet>
@@ -46,20 +48,19 @@ TEST(GraphicUtils, VersionTextLayout)
     EXPECT_TRUE(FormatWindowsVersion().startsWith("Linux "));
 }
 
-TEST(GraphicUtils, WaitCursorNests)
+TEST(GraphicUtils, WaitCursorNestsOverAnotherCommandsPointer)
 {
-    SetApplicationCursor(crCross);
+    TPointerOwner test("test");
+    test.PutUp(QCursor(Qt::CrossCursor));
     BeginWaitCursor();
     BeginWaitCursor();
     EndWaitCursor();
-    EXPECT_EQ(ApplicationCursor(), crHourGlass);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     EndWaitCursor();
-    EXPECT_EQ(ApplicationCursor(), crCross);
-    SetApplicationCursor(crArrow);
+    EXPECT_EQ(ShownPointerOwner(), &test);
     EndWaitCursor();
-    EXPECT_EQ(ApplicationCursor(), crArrow) << "an unpaired end changes nothing";
+    EXPECT_EQ(ShownPointerOwner(), &test) << "an unpaired end takes down nothing";
     EXPECT_EQ(WaitCursorNesting(), 0);
-    SetApplicationCursor(crDefault);
 }
 
 TEST(GraphicUtils, TextIsShortenedWithEllipsis)
