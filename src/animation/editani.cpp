@@ -421,21 +421,28 @@ void Teditani::TakePointOf(int frame)
 {
     hotSpot_ = FrameHotSpots[size_t(frame)];
     hotSpotOf_ = FrameSizes[size_t(frame)];
+    pointBySize_.clear();
     // Every later image of a size this frame holds clicks at the very pixel its image of that
     // size does: scaled from the largest, two sizes could round a pixel apart.
-    pointBySize_ = PointsBySize(FrameBytes(FrameFiles[size_t(frame)]));
+    KeepPointsOnTheSpot(FramePoints[size_t(frame)]);
     hotSpotGiven_ = true;
+}
+
+void Teditani::KeepPointsOnTheSpot(const TAniPointBySize& points)
+{
+    // Only pixels on the animation's one point: an image of a cursor that clicks elsewhere gives
+    // later frames nothing, and their images of its size take the point scaled, as Test shows it.
+    for (const auto& [size, point] : points)
+        if (SameHotSpot(point, size, hotSpot_, hotSpotOf_) &&
+            std::none_of(pointBySize_.begin(), pointBySize_.end(), [&](const auto& known) { return known.first == size; }))
+            pointBySize_.push_back({size, point});
 }
 
 void Teditani::TakePointsBySizeOfOwnFrames()
 {
-    for (size_t i = 0; i < FrameFiles.size(); ++i) {
-        if (FrameHotSpots[i].x() < 0)
-            continue;
-        for (const auto& [size, point] : FramePoints[i])
-            if (std::none_of(pointBySize_.begin(), pointBySize_.end(), [&](const auto& known) { return known.first == size; }))
-                pointBySize_.push_back({size, point});
-    }
+    for (size_t i = 0; i < FrameFiles.size(); ++i)
+        if (FrameHotSpots[i].x() >= 0)
+            KeepPointsOnTheSpot(FramePoints[i]);
 }
 
 void Teditani::AppendFrame(const QString& file, const QImage& icon, bool ownHotSpots)
@@ -486,6 +493,9 @@ void Teditani::LoadFrames(const QStringList& files, const QStringList& durations
     if (FramesDiffer())
         Say(QStringLiteral("The frames of this animation click at different points; Test and Save keep each frame's "
                            "own until a hot spot is applied in Test."));
+    else if (ImagesDiffer())
+        Say(QStringLiteral("The images of this animation's frames click at different points; Test and Save keep "
+                           "each image's own until a hot spot is applied in Test."));
 }
 
 void Teditani::SetEnabled(const char* button, const char* item, bool enabled)
@@ -880,8 +890,14 @@ void Teditani::InsertFile(const QString& fileName)
             RefuseInsert(fileName, fault.isEmpty() ? QString::fromLatin1(IconXPText::InvalidIcon) : fault);
             return;
         }
-        AddAniFrame(path, QStringLiteral("open"), CursorHotSpot(bytes));
+        const bool added = AddAniFrame(path, QStringLiteral("open"), CursorHotSpot(bytes));
         ++FileCounter;
+        // A cursor that gives the animation its point keeps its images' own; where they click at
+        // different spots, the user hears it now, as an opened animation's are said.
+        if (added && FrameHotSpots.back().x() >= 0 && FrameImagesDiffer.back())
+            Say(QStringLiteral("The images of %1 click at different points; Test and Save keep each image's own until a "
+                               "hot spot is applied in Test, and frames added later click at the point Test shows.")
+                    .arg(QFileInfo(fileName).fileName()));
     } else {
         Say(QStringLiteral("Only icon files (*.ico) and cursor files (*.cur) can be inserted."));
         return;
@@ -934,9 +950,9 @@ void Teditani::SaveBtnClick(TObject*)
     WriteAniFile(target);
     SavePath = target;
     Modified = false;
-    if (FramesDiffer())
-        Say(QStringLiteral("%1 was saved with each frame's own point, as the frames were opened: they click at "
-                           "different points until a hot spot is applied in Test.")
+    if (FramesDiffer() || ImagesDiffer())
+        Say(QStringLiteral("%1 was saved with the points its frames came with: they click at different points until "
+                           "a hot spot is applied in Test.")
                 .arg(QFileInfo(target).fileName()));
 }
 

@@ -156,8 +156,11 @@ private:
     // Whether two frames' images of one size click at different pixels.
     bool SizesDiffer() const;
     // Every size of image the frames that keep their own points hold, with the pixel the first of
-    // them clicks at: frames added later take it for their images of that size.
+    // them clicks at where it stands on the animation's point: frames added later take it for
+    // their images of that size.
     void TakePointsBySizeOfOwnFrames();
+    // Keeps, for each size not kept yet, the pixel of points that stands on the animation's point.
+    void KeepPointsOnTheSpot(const TAniPointBySize& points);
     // The frame's images with the hot spots it is written with, as an icon file.
     QByteArray FrameWithHotSpots(size_t frame) const;
 
@@ -166,9 +169,9 @@ private:
     // the image it is a point of.
     QPoint hotSpot_{0, 0};
     QSize hotSpotOf_{32, 32};
-    // The pixel that the images of each size of the frame that gave the point click at: every
-    // frame's image of one size clicks at the same pixel. Empty once a point is applied, which
-    // every image takes scaled.
+    // The pixel that the images of each size of the frame that gave the point click at, where it
+    // stands on that point: every frame's image of one size clicks at the same pixel. Empty once a
+    // point is applied, which every image takes scaled.
     TAniPointBySize pointBySize_;
     // Whether the builder's hot spot has been given: chosen in the hot-spot dialog, or brought by
     // the first cursor or cursor format the builder took in, or by an opened file. A new builder

@@ -124,3 +124,53 @@ TEST_F(CursorOneAnimationPoint, FramesOpenedTogetherThatDifferAndACursorsImagesT
     ASSERT_TRUE(ClickComponentByName(iconmain, "SetHotSpotforCursors1"));
     EXPECT_FALSE(NoteShown());
 }
+
+// A first cursor whose own images click at three spots gives the animation one point, its
+// largest image's: a cursor "+"ed after it clicks there at every size, as Test shows it, and not
+// at the three pixels of the first one's images. The first one's disagreement is said at "+"; its
+// own frame keeps its images' points, said again at Save, until a point is applied.
+TEST_F(CursorOneAnimationPoint, AFirstCursorWhoseImagesDisagreeGivesLaterFramesOnePoint)
+{
+    Insert(TestDataPath("icons/findings/cur-images-disagree.cur"));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("cur-images-disagree.cur") && told[0].contains("click at different points"))
+        << told[0].toStdString();
+    Insert(TestDataPath("icons/findings/cur-images-agree.cur"));
+    Insert(Cursor("reversed.cur", {{48, {30, 9}}, {32, {20, 6}}, {16, {10, 3}}}));
+    ASSERT_EQ(editani->FrameCount(), 3);
+    const TBySize first{{16, {15, 0}}, {32, {0, 31}}, {48, {20, 20}}};
+    const TBySize one{{16, {6, 6}}, {32, {13, 13}}, {48, {20, 20}}};
+    // Every frame but the first cursor's clicks at the one point; the first keeps its own.
+    const auto expectFrames = [&](const QString& ani, bool applied) {
+        SCOPED_TRACE(ani.toStdString());
+        const TAniCursor read = ReadAniCursor(Bytes(ani));
+        ASSERT_EQ(read.Frames.size(), 3u);
+        int own = 0;
+        for (size_t k = 0; k < read.Frames.size(); ++k) {
+            const TImages images = ImagesOf(read.Frames[k]);
+            ASSERT_EQ(images.size(), 3u);
+            const bool isFirst = images[0].first == 16 && images[0].second == first.at(16);
+            own += isFirst && !applied;
+            for (const auto& [size, hotSpot] : images)
+                EXPECT_EQ(hotSpot, (isFirst && !applied ? first : one).at(size)) << "frame " << k << ", image of " << size;
+        }
+        EXPECT_EQ(own, applied ? 0 : 1);
+    };
+    Test();
+    EXPECT_EQ(HotSpotShown(), QPoint(20, 20));
+    expectFrames(Tested(), false);
+    told.clear();
+    SaveAni("three.ani");
+    expectFrames(saveFile, false);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("three.ani")) << told[0].toStdString();
+
+    // The point shown, applied: one point everywhere, said by nothing.
+    Test();
+    Apply(20, 20);
+    expectFrames(Tested(), true);
+    told.clear();
+    SaveAni("one.ani");
+    expectFrames(saveFile, true);
+    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+}
