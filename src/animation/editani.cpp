@@ -878,7 +878,8 @@ void Teditani::InsertFile(const QString& fileName)
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw EFCreateError(QString::fromLatin1(FrameworkText::FCreateError).arg(path));
-        out.write(CursorAsIcon(bytes));
+        // Each image's point is taken inside the image, as Test shows it and Save writes it.
+        out.write(CursorWithHotSpotsInside(CursorAsIcon(bytes)));
         out.close();
         // Read as File > Open reads a cursor: a header whose reserved word is not 0, or a
         // directory that ends before its count, is no cursor's, and what it holds where a cursor

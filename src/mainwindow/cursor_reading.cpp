@@ -6,6 +6,7 @@
 #include "framework/exceptions.h"
 #include "framework/streams.h"
 #include "imaging/icons/ani_file.h"
+#include "imaging/icons/hot_spot.h"
 #include "imaging/icons/icon_xp_format.h"
 #include "mainwindow/icon_project.h"
 
@@ -117,6 +118,13 @@ bool OpenAniFile(TFileHost& host, const QString& path)
         for (int k = 1; k <= ani.FrameCount; ++k)
             if (DecodableIconImages(ani.Frames[size_t(k - 1)]) == 0)
                 throw EAniError(QStringLiteral("frame %1 holds no image that can be read").arg(k));
+        // A frame stored as a cursor clicks inside its images, at each the point shown and tested.
+        for (size_t k = 0; k < ani.Frames.size() && k < ani.HotSpots.size(); ++k)
+            if (ani.HotSpots[k].x() >= 0) {
+                ani.Frames[k] = CursorWithHotSpotsInside(ani.Frames[k]);
+                const auto* entry = reinterpret_cast<const uint8_t*>(ani.Frames[k].constData()) + 6;
+                ani.HotSpots[k] = QPoint(entry[4] | entry[5] << 8, entry[6] | entry[7] << 8);
+            }
         for (int k = 1; k <= ani.FrameCount; ++k)
             TMemoryStream(ani.Frames[size_t(k - 1)]).SaveToFile(AniFramePath(k));
     } catch (const EAniError& e) {

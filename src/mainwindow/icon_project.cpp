@@ -202,7 +202,10 @@ Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIco
         }
         taken += bytes;
         pixels += int64_t(decoded.Width()) * decoded.Height();
-        const QPoint hotSpot(GetLE16(entry + 4), GetLE16(entry + 6));
+        // A cursor's point is taken inside its image as it is read: the one shown, tested and
+        // written back.
+        const QPoint hotSpot = HotSpotInside(QPoint(GetLE16(entry + 4), GetLE16(entry + 6)),
+                                             QSize(decoded.Width(), decoded.Height()));
         if (int64_t(decoded.Width()) * decoded.Height() > int64_t(largestSize.width()) * largestSize.height()) {
             largestSize = QSize(decoded.Width(), decoded.Height());
             largestHotSpot = hotSpot;

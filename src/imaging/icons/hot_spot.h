@@ -5,9 +5,21 @@
 
 #include "platform/hot_spot_scale.h"
 
+#include <QByteArray>
 #include <QPoint>
 #include <QSize>
 #include <cstdint>
+
+// The point inside an image of size: a point past an edge is taken at that edge.
+inline QPoint HotSpotInside(QPoint hotSpot, QSize size)
+{
+    return ScaleHotSpot(hotSpot, size, size);
+}
+
+// A cursor file, or an icon file that holds a cursor's points in its entries, with every entry's
+// hot spot inside its image (HotSpotInside, at the size the image's own bytes give): a point is
+// taken in as the program shows and tests it, so that what it keeps and writes is that point.
+QByteArray CursorWithHotSpotsInside(QByteArray file);
 
 // Whether two hot spots of images of two sizes stand on the same spot: the one is the other
 // scaled, or the pixels they name cover a common part of the picture. Both sizes known.

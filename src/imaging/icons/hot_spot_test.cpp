@@ -1,6 +1,10 @@
 #include "imaging/icons/hot_spot.h"
 
+#include "testsupport/testdata.h"
+
+#include <QFile>
 #include <gtest/gtest.h>
+#include <vector>
 
 TEST(HotSpotScale, TheFirstAndLastPixelsStayFirstAndLastAtEverySize)
 {
@@ -57,4 +61,45 @@ TEST(HotSpotScale, PointsOnTheSameSpotAreTheSame)
     EXPECT_FALSE(SameHotSpot({15, 0}, QSize(16, 16), {0, 31}, QSize(32, 32)));
     EXPECT_FALSE(SameHotSpot({20, 20}, QSize(48, 48), {0, 31}, QSize(32, 32)));
     EXPECT_FALSE(SameHotSpot({20, 20}, QSize(48, 48), {5, 31}, QSize(32, 32)));
+}
+
+// A cursor's point outside its image is taken in at the image's edge, entry by entry, at the size
+// the image's bytes give; a point inside stays, and nothing but the points changes.
+TEST(HotSpotInside, EveryEntrysPointIsTakenInsideItsImage)
+{
+    auto read = [](const QString& name) {
+        QFile file(TestDataPath(QStringLiteral("icons/findings/") + name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    auto points = [](const QByteArray& file) {
+        std::vector<QPoint> at;
+        const auto* p = reinterpret_cast<const uint8_t*>(file.constData());
+        for (int k = 0; k < (p[4] | p[5] << 8); ++k)
+            at.push_back(QPoint(p[6 + 16 * k + 4] | p[6 + 16 * k + 5] << 8, p[6 + 16 * k + 6] | p[6 + 16 * k + 7] << 8));
+        return at;
+    };
+    const struct {
+        const char* File;
+        std::vector<QPoint> Inside;
+    } cases[] = {
+        {"cur-hotspot-outside-48.cur", {{47, 47}}},
+        {"cur-hotspot-outside-32-16.cur", {{31, 31}, {15, 3}}},
+        {"cur-images-agree.cur", {{6, 11}, {13, 22}, {20, 33}}},
+    };
+    for (const auto& c : cases) {
+        const QByteArray before = read(QLatin1String(c.File));
+        ASSERT_FALSE(before.isEmpty()) << c.File;
+        const QByteArray after = CursorWithHotSpotsInside(before);
+        EXPECT_EQ(points(after), c.Inside) << c.File;
+        const qsizetype images = 6 + 16 * qsizetype(c.Inside.size());
+        EXPECT_EQ(after.mid(images), before.mid(images)) << c.File;
+        EXPECT_EQ(after.left(10), before.left(10)) << c.File;
+    }
+    // A damaged entry whose point reads 19, 32787.
+    QByteArray damaged = read(QStringLiteral("cur-hotspot-outside-48.cur"));
+    damaged[10] = 19;
+    damaged[11] = 0;
+    damaged[12] = char(0x13);
+    damaged[13] = char(0x80);
+    EXPECT_EQ(points(CursorWithHotSpotsInside(damaged)), std::vector<QPoint>{QPoint(19, 47)});
 }
