@@ -966,9 +966,10 @@ void Teditani::RunTest()
     const QString path = ScratchPath(QStringLiteral("testani%1.ani").arg(FileCounter + 1));
     WriteAniFile(path);
     TAnimatedCursor::Instance().Play(path);
-    // The boxes speak of the largest image; the mark sits on the first slot's picture where that
-    // point falls.
-    HotSpotDialog()->ShowForBuilder(SlotImage(1), HotSpotShown(), HotSpotImageSize(), HotSpotNote());
+    // The boxes speak of the largest image; the mark sits where the current frame clicks, on that
+    // frame's picture.
+    HotSpotDialog()->ShowForBuilder(SlotPicture(Thumbnails[size_t(std::max(CurrentFrame, 1) - 1)]), HotSpotShown(),
+                                    HotSpotImageSize(), HotSpotNote());
 }
 
 void Teditani::suiButton3Click(TObject*)

@@ -556,3 +556,15 @@ TEST_F(AniBuilderTest, EveryControlHasItsHandler)
             }
         }
 }
+
+// Test's preview shows the picture of the frame whose point it marks, the current one, not the
+// first slot's.
+TEST_F(AniBuilderTest, TestsPreviewShowsTheCurrentFrame)
+{
+    const uint32_t red = 0xFFFF0000u, blue = 0xFF0000FFu;
+    b->AddAniFrame(Icon("a.ico", red), "open");
+    b->AddAniFrame(Icon("b.ico", blue), "open");
+    ASSERT_EQ(b->CurrentFrame, 2);
+    b->suiButton3Click(nullptr);
+    EXPECT_EQ(HotSpotDialog()->Preview().pixel(SlotInset + 16, SlotInset + 16), blue);
+}

@@ -6,6 +6,7 @@
 #include "animation/editani.h"
 #include "animation/slot_picture.h"
 #include "mainwindow/dialog_skin.h"
+#include "mainwindow/keyboard_dispatch.h"
 #include "document/editor_state.h"
 #include "document/front_document.h"
 #include "document/newiconview.h"
@@ -36,6 +37,9 @@ Tsethot::Tsethot(QWidget* owner) : TForm(owner)
     RegisterAnimationClasses();
     LoadDefinition(QStringLiteral(":/animation/sethot.wdf"));
     KeepDialogTitleButtons(*this, false);
+    // The dialog stands beside the main window as the builders do: its shortcuts work from here
+    // too, or say why not.
+    TKeyboardDispatch::ServeMainShortcuts(this);
     SetImage(qobject_cast<TImage*>(FindComponent(QStringLiteral("bgimage"))), CheckerTile());
     ShowPreview(SlotPicture(QImage()), -100, -100);
     // The sample page's links open in the program's own web window, not in another browser.
