@@ -1123,6 +1123,7 @@ bool Tnewiconview::DropFloatingIntoFormat()
     if (floating)
         UpdateThumbnails();
     MoveStarted = false;
+    FloatStepRecorded = false;
     sel = Rect(0, 0, 0, 0);
     ReplaceImage(s->FloatingImage, NewTransparentBitmap(CurrentWidth, CurrentHeight));
     if (PaintBox1)
@@ -1244,8 +1245,12 @@ void Tnewiconview::BitBtn20Click(TObject*)
 
 void Tnewiconview::BitBtn23Click(TObject*)
 {
-    // Moving lifted pixels is not a recorded step: undoing it puts them back where they came from.
-    if (CancelFloatingPixels()) {
+    // What floats is taken back alone: lifted pixels (moving them is not a recorded step) go back
+    // where they came from, a paste or a text set down goes. Only a paste that recorded the
+    // picture under it as a step of its own takes that step back with it, which shows the same
+    // picture.
+    const bool withItsStep = FloatStepRecorded;
+    if (HasFloatingPixels() && (CancelFloatingPixels() || !withItsStep)) {
         ShowHistoryControls();
         return;
     }

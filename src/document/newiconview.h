@@ -82,8 +82,9 @@ public:
     // transparency pattern, w x h.
     QImage ThumbnailBack(int w, int h) const;
     void SelectWholeCanvas();
-    // Lifted pixels float: Undo puts them back where they came from.
-    bool HoldsUnrecordedChange() const override { return HasLiftedPixels(); }
+    // Whatever floats is a change Undo takes back: lifted pixels go back where they came from,
+    // a paste or a text goes.
+    bool HoldsUnrecordedChange() const override { return HasFloatingPixels(); }
     // Loads an undo state file into the current format, or with "dorvelt" takes over a confirmed
     // screen capture; then redraws.
     void LoadUndoState(const QString& pathOrMarker) override;
