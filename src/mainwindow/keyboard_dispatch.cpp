@@ -389,3 +389,43 @@ bool Ticonmain::focusNextPrevChild(bool next)
         return true;
     }
 }
+
+namespace {
+
+// The main window coming back to the front (a dialog gone, the program activated) gives the focus
+// back to the control that had it. When that control was hidden or disabled meanwhile (a colour
+// box the kind of a new format does not offer), the window system hands the focus on along the
+// focus chain instead, past the window's own focusNextPrevChild, and the chain runs through the
+// windows of the work area: the first one it reaches would come to the front. The window in front
+// of the work area, the one the user left there, takes the focus then.
+class TFocusStaysInFront : public QObject {
+public:
+    explicit TFocusStaysInFront(Ticonmain& main) : QObject(&main), main_(main) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &main_ || event->type() != QEvent::WindowActivate)
+            return false;
+        const QWidget* had = main_.focusWidget();
+        if (!had || (had->isVisible() && had->isEnabled()))
+            return false;
+        QMdiArea* area = main_.ClientArea();
+        QMdiSubWindow* front = area ? area->currentSubWindow() : nullptr;
+        QWidget* window = front && front->isVisible() && !front->isMinimized() ? front->widget() : nullptr;
+        QWidget* inside = window ? window->focusWidget() : nullptr;
+        QWidget* taker = inside && inside->isVisible() && inside->isEnabled() ? inside : window;
+        (taker ? taker : static_cast<QWidget*>(&main_))->setFocus(Qt::ActiveWindowFocusReason);
+        return false;
+    }
+
+private:
+    Ticonmain& main_;
+};
+
+} // namespace
+
+void Ticonmain::KeepFocusInFront()
+{
+    installEventFilter(new TFocusStaysInFront(*this));
+}
