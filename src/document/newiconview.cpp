@@ -209,6 +209,8 @@ void Tnewiconview::BindComponents()
     // A stroke changes few pixels of the canvas at a time: repaints redraw only those.
     if (iconview)
         iconview->SetPartialRepaint(true);
+    if (ScrollBox2)
+        ScrollBox2->installEventFilter(this);
 }
 
 int Tnewiconview::DocumentNumber() const
@@ -868,6 +870,31 @@ void Tnewiconview::resizeEvent(QResizeEvent* e)
     // The controls inside have followed the new size by now: the refit reads the scroll box's.
     if (shownSettled_)
         FormPaint(this);
+}
+
+bool Tnewiconview::eventFilter(QObject* watched, QEvent* event)
+{
+    // The list's column takes its width while the list paints: the refit waits until the work of
+    // the moment is done. Left for a later command, it would move the canvas, and change its
+    // zoom, between the user's look and the user's press.
+    if (watched == ScrollBox2 && event->type() == QEvent::Resize && !viewRefitQueued_) {
+        viewRefitQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                viewRefitQueued_ = false;
+                FitToChangedView();
+            },
+            Qt::QueuedConnection);
+    }
+    return TForm::eventFilter(watched, event);
+}
+
+void Tnewiconview::FitToChangedView()
+{
+    if (!shownSettled_ || MouseIsDown || !ScrollBox2 || QSize(ScrollBox2->Width(), ScrollBox2->Height()) == fittedView_)
+        return;
+    FormPaint(this);
 }
 
 void Tnewiconview::ShowHoverCell(int x, int y)
