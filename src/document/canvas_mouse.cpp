@@ -453,6 +453,11 @@ void CanvasMouseUp(Tnewiconview& doc, TMouseButton button, TShiftState shift, in
     doc.MouseIsDown = false;
 
     const int tool = s->CurrentTool;
+    // A view that took another size during the stroke is fitted once the stroke is down.
+    struct FitAfter {
+        Tnewiconview& doc;
+        ~FitAfter() { doc.FitToChangedView(); }
+    } fitAfter{doc};
     if (tool == 1) {
         // A selection drag that began on the canvas ends as the overlay's own release would.
         doc.PaintBox1MouseUp(doc.PaintBox1, button, shift, x, y);

@@ -170,21 +170,17 @@ void BuildFormatImage(TIconDocument& doc, const QString& marker)
     doc.SetFormatImage(f, TIconDocument::NewTransparentBitmap(w, h));
     const int sf = doc.SourceFormat;
     GpBitmap* source = sf >= 1 && sf <= TFormatTable::MaxFormats ? doc.FormatImages[size_t(sf)] : nullptr;
-    TEditorState* s = EditorState();
 
+    // The colour panel shows the kind's controls; the colour the user set stays as it was, its
+    // opacity with it. Moving a bar would push its position into the colour and the
+    // configuration file: on a kind with a table, the colour the table makes of it would become
+    // the colour chosen, for every format after.
+    SwitchColorPanel(doc.CurrentKind, false);
     if (doc.CurrentKind == QLatin1String("XP")) {
-        // The colour panel shows the kind's controls, the opacity bar among them; the colour the
-        // user set stays as it was (moving the bar would push its position into the colour and
-        // the configuration file).
-        SwitchColorPanel(doc.CurrentKind, false);
         if (source && marker != QLatin1String("load"))
             doc.SetFormatImage(f, ScaledCopy(source, w, h, InterpolationModeDefault, false));
         return;
     }
-
-    SwitchColorPanel(doc.CurrentKind, false);
-    if (s)
-        s->SetTrackBarPosition(QStringLiteral("colorbara"), 255);
     if (!source)
         return;
     GpBitmap* coverage = ScaledCopy(source, w, h, InterpolationModeNearestNeighbor, true);

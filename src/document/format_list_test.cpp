@@ -101,6 +101,8 @@ TEST_F(FormatList, NewFormatsAreReducedToTheirKind)
         for (int x = 0; x < 16; ++x)
             src.setPixel(x, y, x < 8 ? qRgba(0, 0, 0, 200) : qRgba(255, 0, 0, 100));
 
+    // The opacity bar, hidden on the kinds without alpha, keeps the opacity the user chose.
+    state.TrackBars["colorbara"] = 90;
     for (const char* kind : {"16.8M", "256", "16", "Mono"}) {
         doc.FormatTable.SetCurrentFormat(1);
         const int f = doc.Add(16, 16, kind);
@@ -123,7 +125,7 @@ TEST_F(FormatList, NewFormatsAreReducedToTheirKind)
                 }
             }
         EXPECT_FALSE(state.Visible.value("colorbara", true)) << kind;
-        EXPECT_EQ(state.TrackBars.value("colorbara"), 255);
+        EXPECT_EQ(state.TrackBars.value("colorbara"), 90) << kind;
     }
     EXPECT_TRUE(state.Visible.value("color1"));
     EXPECT_FALSE(state.Visible.value("color16", true));

@@ -209,6 +209,8 @@ void Tnewiconview::BindComponents()
     // A stroke changes few pixels of the canvas at a time: repaints redraw only those.
     if (iconview)
         iconview->SetPartialRepaint(true);
+    if (ScrollBox2)
+        ScrollBox2->installEventFilter(this);
 }
 
 int Tnewiconview::DocumentNumber() const
@@ -870,6 +872,31 @@ void Tnewiconview::resizeEvent(QResizeEvent* e)
         FormPaint(this);
 }
 
+bool Tnewiconview::eventFilter(QObject* watched, QEvent* event)
+{
+    // The list's column takes its width while the list paints: the refit waits until the work of
+    // the moment is done. Left for a later command, it would move the canvas, and change its
+    // zoom, between the user's look and the user's press.
+    if (watched == ScrollBox2 && event->type() == QEvent::Resize && !viewRefitQueued_) {
+        viewRefitQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                viewRefitQueued_ = false;
+                FitToChangedView();
+            },
+            Qt::QueuedConnection);
+    }
+    return TForm::eventFilter(watched, event);
+}
+
+void Tnewiconview::FitToChangedView()
+{
+    if (!shownSettled_ || MouseIsDown || !ScrollBox2 || QSize(ScrollBox2->Width(), ScrollBox2->Height()) == fittedView_)
+        return;
+    FormPaint(this);
+}
+
 void Tnewiconview::ShowHoverCell(int x, int y)
 {
     if (x <= 0 || y <= 0 || Zoom <= 0)
@@ -1123,6 +1150,7 @@ bool Tnewiconview::DropFloatingIntoFormat()
     if (floating)
         UpdateThumbnails();
     MoveStarted = false;
+    FloatStepRecorded = false;
     sel = Rect(0, 0, 0, 0);
     ReplaceImage(s->FloatingImage, NewTransparentBitmap(CurrentWidth, CurrentHeight));
     if (PaintBox1)
@@ -1244,8 +1272,12 @@ void Tnewiconview::BitBtn20Click(TObject*)
 
 void Tnewiconview::BitBtn23Click(TObject*)
 {
-    // Moving lifted pixels is not a recorded step: undoing it puts them back where they came from.
-    if (CancelFloatingPixels()) {
+    // What floats is taken back alone: lifted pixels (moving them is not a recorded step) go back
+    // where they came from, a paste or a text set down goes. Only a paste that recorded the
+    // picture under it as a step of its own takes that step back with it, which shows the same
+    // picture.
+    const bool withItsStep = FloatStepRecorded;
+    if (HasFloatingPixels() && (CancelFloatingPixels() || !withItsStep)) {
         ShowHistoryControls();
         return;
     }

@@ -82,8 +82,9 @@ public:
     // transparency pattern, w x h.
     QImage ThumbnailBack(int w, int h) const;
     void SelectWholeCanvas();
-    // Lifted pixels float: Undo puts them back where they came from.
-    bool HoldsUnrecordedChange() const override { return HasLiftedPixels(); }
+    // Whatever floats is a change Undo takes back: lifted pixels go back where they came from,
+    // a paste or a text goes.
+    bool HoldsUnrecordedChange() const override { return HasFloatingPixels(); }
     // Loads an undo state file into the current format, or with "dorvelt" takes over a confirmed
     // screen capture; then redraws.
     void LoadUndoState(const QString& pathOrMarker) override;
@@ -100,6 +101,10 @@ public:
     bool PaintGrid(TBitmap32* buffer, const TRect& area);
     // Its lines, in the order they are drawn.
     std::vector<TGridLine> GridLines() const;
+
+    // Fits the zoom to the view when the view has another size than at the last fit, as a new
+    // window size does; never while a stroke is under way: its release does it.
+    void FitToChangedView();
 
     // ---- handlers bound by the definition ----
     Q_INVOKABLE void FormCreate(TObject* Sender);
@@ -265,6 +270,9 @@ protected:
     // A size the window takes without a command (maximised, restored, its edge dragged) refits
     // the zoom as a size set through SetBounds does.
     void resizeEvent(QResizeEvent* e) override;
+    // The view taking another size inside the window (the format list's column widening for its
+    // scroll bar, or narrowing) refits the zoom as a new window size does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A preview found out of date is renewed once, when the work of the moment is done.
@@ -293,6 +301,7 @@ private:
     void ComeToFront();
     bool refitting_ = false;
     bool shownSettled_ = false;
+    bool viewRefitQueued_ = false;
     // The size of the view the zoom was last fitted to, and of the picture it was fitted or
     // chosen for.
     QSize fittedView_, zoomedPicture_;

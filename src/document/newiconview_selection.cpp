@@ -434,6 +434,7 @@ bool Tnewiconview::CancelFloatingPixels()
     FloatingSelection = false;
     MoveStarted = false;
     MovingSelection = false;
+    FloatStepRecorded = false;
     SelectionRect() = Rect(0, 0, 0, 0);
     ReplaceImage(s->FloatingImage, NewTransparentBitmap(CurrentWidth, CurrentHeight));
     RebuildView();
@@ -555,6 +556,9 @@ void Tnewiconview::PasteFrom(GpImage* picture, bool scaled)
     s->SetControlHint(QStringLiteral("ToolButton11"), QStringLiteral("Delete image format"));
     s->SetControlEnabled(QStringLiteral("ToolButton11"), false);
     s->SetControlEnabled(QStringLiteral("ToolButton10"), true);
+    // Undo takes the paste back, on a format without a history too.
+    if (IsActiveDocument())
+        ShowHistoryControls();
 }
 
 namespace {
@@ -592,6 +596,7 @@ void Tnewiconview::BitBtn15Click(TObject*)
     JustPasted = true;
     PasteFrom(picture, false);
     PasteShown = 1;
+    FloatStepRecorded = true;
 }
 
 void Tnewiconview::BitBtn16Click(TObject*)
@@ -606,6 +611,10 @@ void Tnewiconview::BitBtn16Click(TObject*)
     // Pixels lifted out of the format land where they are before the paste floats over them.
     if (HasLiftedPixels())
         BitBtn1Click(this);
+    // Stretched, it records no step: Undo takes it back alone (with the step of a paste it
+    // replaces, if that one recorded one).
+    if (!HasFloatingPixels())
+        FloatStepRecorded = false;
     PasteFrom(picture, true);
 }
 
@@ -619,6 +628,8 @@ void Tnewiconview::BitBtn17Click(TObject*)
     ClaimSelection();
     if (HasLiftedPixels())
         BitBtn1Click(this);
+    if (!HasFloatingPixels())
+        FloatStepRecorded = false;
     MarkFloatingOwner();
     TakeSelection();
     MarkCanvasTouched();
@@ -629,6 +640,8 @@ void Tnewiconview::BitBtn17Click(TObject*)
     PaintBox1->Show();
     RedrawWithFloatingPixels();
     DrawSelectionMarquee();
+    if (IsActiveDocument())
+        ShowHistoryControls();
 }
 
 void Tnewiconview::BitBtn38Click(TObject*)

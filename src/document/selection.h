@@ -43,6 +43,9 @@ public:
     bool SelectionEverLifted = false;
     // Set by the 1:1 paste; the next selection release reads and clears it.
     bool JustPasted = false;
+    // The pasted pixels floating now came with an undo step of their own (the 1:1 paste records
+    // the picture under it): Undo takes that step back with them.
+    bool FloatStepRecorded = false;
     int PasteShown = 0;
     int SelectPressX = 0, SelectPressY = 0;
     int SelectAnchorX = 0, SelectAnchorY = 0;

@@ -95,6 +95,10 @@ void Ticonmain::ToolButton9Click(TObject*)
 
 void Ticonmain::ToolButton10Click(TObject*)
 {
+    // Ctrl+V comes here too: with no picture in sight there is nowhere to paste, as Edit > Paste
+    // and the tool bar's button say by being grey.
+    if (SayWhenNoDocumentInSight(*this))
+        return;
     EnableControls(*this, {"Cut1", "Copy1", "Paste1", "Delete1"}, false);
     ShowPasteDialog();
 }

@@ -19,6 +19,10 @@
 #include "skin/form.h"
 #include "skin/theme_manager.h"
 
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
 namespace {
 
 class Effects : public StartedProgram {
@@ -599,4 +603,31 @@ TEST_F(Effects, FloatingPixelsAreDroppedBeforeTheEffectTakesThePicture)
     ClickComponentByName(iconmain, "Negative1");
     EXPECT_FALSE(doc->FloatingSelection);
     EXPECT_EQ(Picture(doc).pixel(1, 1), qRgba(0, 255, 255, 255));
+}
+
+// Every value box of an effect's dialog shows the numbers of its slider whole, the widest of its
+// range with its sign too ("150" is not cut to "L50", "-255" not to "255").
+TEST_F(Effects, EveryValueBoxShowsItsNumbersWhole)
+{
+    for (const TEffectSpec& e : EffectTable()) {
+        if (e.Mode != TEffectMode::Dialog)
+            continue;
+        SCOPED_TRACE(e.Component);
+        iconmain->LaunchEffect(e.Code);
+        for (int i = 0; i < 3; ++i) {
+            const TEffectSlider& slider = e.Sliders[size_t(i)];
+            if (!slider.Name || !Shown(QStringLiteral("text%1").arg(i + 1).toLatin1().constData()))
+                continue;
+            auto* box = set_color->FindComponent(QStringLiteral("text%1").arg(i + 1))->findChild<QLineEdit*>();
+            ASSERT_TRUE(box);
+            QStyleOptionFrame frame;
+            frame.initFrom(box);
+            frame.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box) : 0;
+            const int room = box->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box).width() -
+                             box->textMargins().left() - box->textMargins().right() - 4;
+            for (const int value : {slider.Min, slider.Max})
+                EXPECT_LE(box->fontMetrics().horizontalAdvance(QString::number(value)), room) << value;
+        }
+        set_color->suiButton3Click(nullptr);
+    }
 }

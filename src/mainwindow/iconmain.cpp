@@ -206,6 +206,7 @@ void Ticonmain::FormCreate(TObject*)
     PaletteSelected[13] = true; // one pixel, flat ends
     PaletteSelected[21] = true; // solid fill
     TKeyboardDispatch::Install();
+    KeepFocusInFront();
 
     TControl* combo = Control(QStringLiteral("userfilename"));
     TControl* beside = Control(QStringLiteral("Panel12"));

@@ -444,6 +444,9 @@ protected:
     // Tab and Shift+Tab move through the main window's own controls: a document comes to the
     // front only by the user's click, its tile or a command that names it (keyboard_dispatch.cpp).
     bool focusNextPrevChild(bool next) override;
+    // The focus, given back to the main window, never goes to a document behind the one in front
+    // (keyboard_dispatch.cpp).
+    void KeepFocusInFront();
 
 private:
     // Steps of the colour panel shared by its handlers (colour_panel.cpp).

@@ -261,12 +261,55 @@ void TKeyboardDispatch::ServeMainShortcuts(QWidget* window, std::function<void()
     }
 }
 
+namespace {
+
+// A key acts in the window where it was pressed. A press that closes its window and opens
+// another (Return in File > Open's dialog opening the import window) leaves its release, and
+// the repeats of a key held, to the window the action opened, whose focused control would take
+// them as a key of its own: a check box there toggles on the release of Return or Space. Those
+// stay out of any window the key was not pressed in.
+class TKeyStaysWhereItWasPressed : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !event->spontaneous())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        QWidget* window = w->window();
+        const auto pressed = pressedIn_.find(key->key());
+        if (type == QEvent::KeyPress && !key->isAutoRepeat()) {
+            pressedIn_[key->key()] = window;
+            return false;
+        }
+        // A repeat, or the release: only where the key went down.
+        const bool elsewhere = pressed == pressedIn_.end() || pressed->second != window;
+        if (type == QEvent::KeyRelease && !key->isAutoRepeat() && pressed != pressedIn_.end())
+            pressedIn_.erase(pressed);
+        return elsewhere;
+    }
+
+private:
+    std::map<int, QPointer<QWidget>> pressedIn_;
+};
+
+} // namespace
+
 void TKeyboardDispatch::Install()
 {
     static TsuiApplicationKeys* keys = nullptr;
     if (!keys) {
         keys = new TsuiApplicationKeys(&TKeyboardDispatch::HandleKey);
         keys->setParent(qApp);
+    }
+    static TKeyStaysWhereItWasPressed* stays = nullptr;
+    if (!stays) {
+        stays = new TKeyStaysWhereItWasPressed;
+        stays->setParent(qApp);
+        qApp->installEventFilter(stays);
     }
     // The hook installed last hears a key first: this one must decide before any window's own.
     qApp->removeEventFilter(keys);
@@ -388,4 +431,44 @@ bool Ticonmain::focusNextPrevChild(bool next)
         w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }
+}
+
+namespace {
+
+// The main window coming back to the front (a dialog gone, the program activated) gives the focus
+// back to the control that had it. When that control was hidden or disabled meanwhile (a colour
+// box the kind of a new format does not offer), the window system hands the focus on along the
+// focus chain instead, past the window's own focusNextPrevChild, and the chain runs through the
+// windows of the work area: the first one it reaches would come to the front. The window in front
+// of the work area, the one the user left there, takes the focus then.
+class TFocusStaysInFront : public QObject {
+public:
+    explicit TFocusStaysInFront(Ticonmain& main) : QObject(&main), main_(main) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &main_ || event->type() != QEvent::WindowActivate)
+            return false;
+        const QWidget* had = main_.focusWidget();
+        if (!had || (had->isVisible() && had->isEnabled()))
+            return false;
+        QMdiArea* area = main_.ClientArea();
+        QMdiSubWindow* front = area ? area->currentSubWindow() : nullptr;
+        QWidget* window = front && front->isVisible() && !front->isMinimized() ? front->widget() : nullptr;
+        QWidget* inside = window ? window->focusWidget() : nullptr;
+        QWidget* taker = inside && inside->isVisible() && inside->isEnabled() ? inside : window;
+        (taker ? taker : static_cast<QWidget*>(&main_))->setFocus(Qt::ActiveWindowFocusReason);
+        return false;
+    }
+
+private:
+    Ticonmain& main_;
+};
+
+} // namespace
+
+void Ticonmain::KeepFocusInFront()
+{
+    installEventFilter(new TFocusStaysInFront(*this));
 }

@@ -222,3 +222,26 @@ TEST_F(ChosenColour, APatternPickLeavesTheColoursChosen)
         ClickOn32Bits(project, file, qRgba(200, 100, 50, 128));
     }
 }
+
+// A format made by Create a New Image Format, of every kind with a colour table, leaves the
+// colour chosen as it was, opacity included: back on the 32-bit format the panel shows it and a
+// click draws it, as a format the file already had does.
+TEST_F(ChosenColour, AFormatMadeWithATableKeepsTheColourChosen)
+{
+    const QString file = dir.filePath("four.ico");
+    Tnewiconview* project = FourFormats(file);
+    ASSERT_TRUE(project);
+    for (const auto& [kind, size] : {std::pair{"icon4", "size24"}, {"icon8", "size48"}, {"icon1", "size16"}}) {
+        SCOPED_TRACE(kind);
+        View(project, "XP");
+        TypeHtmlColour("C82828");
+        iconmain->Timer1Timer(nullptr);
+        iconmain->SetEditText("colora", "128");
+        ASSERT_EQ(Stored("up"), "128,200,40,40");
+        AddFormat(project, kind, size);
+        LetEventsRun();
+        iconmain->Timer1Timer(nullptr);
+        EXPECT_EQ(Stored("up"), "128,200,40,40") << "the new format changed the colour chosen";
+        ClickOn32Bits(project, file, qRgba(200, 40, 40, 128));
+    }
+}

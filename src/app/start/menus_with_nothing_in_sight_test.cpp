@@ -43,3 +43,27 @@ TEST_F(WindowSeams, EveryPictureCommandOfTheEffectMenusIsGreyWithNothingInSight)
         EXPECT_TRUE(item(command)->Enabled()) << command;
     EXPECT_TRUE(item("Mosaic1")->Enabled());
 }
+
+// With every document minimised Ctrl+V, as Edit > Paste and the tool bar's Paste, says why it
+// pastes nothing instead of offering the paste box.
+TEST_F(WindowSeams, PasteSaysWhyNotWithNothingInSight)
+{
+    PressInMainWindow(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton9")); // Copy
+    doc->SetWindowState(wsMinimized);
+    LetEventsRun();
+    for (const auto& [name, paste] : {std::pair<const char*, std::function<void()>>{"Ctrl+V", [] { PressInMainWindow(Qt::Key_V, Qt::ControlModifier); }},
+                                      {"Paste button", [] { ClickComponentByName(iconmain, "ToolButton10"); }}}) {
+        SCOPED_TRACE(name);
+        QStringList told;
+        TDialogAnswererScope person([&](TDialogRequest& r) {
+            told << r.Text;
+            r.Result = mrOk;
+            return true;
+        });
+        paste();
+        EXPECT_EQ(told, QStringList{"Open or create an icon project first."});
+        const TForm* box = FindForm(QStringLiteral("copyimageokok"));
+        EXPECT_FALSE(box && box->isVisible()) << "the paste box was offered";
+    }
+}

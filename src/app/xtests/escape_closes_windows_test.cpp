@@ -7,8 +7,6 @@
 #include "app/xtests/testing_user_session.h"
 
 #include "framework/commands.h"
-#include "framework/common_dialogs.h"
-#include "framework/dialogs.h"
 #include "framework/forms.h"
 #include "framework/testing_forms.h"
 #include "mainwindow/iconmain.h"
@@ -21,13 +19,7 @@
 
 namespace {
 
-class EscapeClosesWindows : public UserSession {
-protected:
-    std::vector<uint32_t> Seen(const XWindowInfo& main, const QRect& part) const
-    {
-        return x.Grab(main.Left + part.left(), main.Top + part.top(), part.width(), part.height()).Pixels;
-    }
-};
+using EscapeClosesWindows = UserSession;
 
 // Where the last window shown in the work area lies, in the main window's pixels.
 QRect LastWindowInWorkArea()
@@ -49,14 +41,7 @@ TEST_F(EscapeClosesWindows, TheWindowsOverTheDocuments)
     QPoint searchButton;
     Measure({}, [&](InProcessProgram&) {
         searchButton = CentreOf(iconmain, "ToolButton21");
-        TDialogAnswererScope opens([&](TDialogRequest& r) {
-            if (r.Kind != TDialogRequest::dkOpen)
-                return false;
-            qobject_cast<TOpenDialog*>(r.Dialog)->SetFileName(picture);
-            r.Result = 1;
-            return true;
-        });
-        ASSERT_TRUE(ClickComponentByName(iconmain, "Open1"));
+        OpenInProcess(picture);
         import = LastWindowInWorkArea();
         ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton21"));
         search = LastWindowInWorkArea();
@@ -68,7 +53,7 @@ TEST_F(EscapeClosesWindows, TheWindowsOverTheDocuments)
     const XWindowInfo main = Shown("Brelnova Studio");
 
     SCOPED_TRACE("import window");
-    const std::vector<uint32_t> beforeImport = Seen(main, import);
+    const std::vector<uint32_t> beforeImport = SeenPart(main, import);
     x.Key("ctrl+o");
     const XWindowInfo open = InFront("Open");
     ASSERT_TRUE(open.Id);
@@ -80,16 +65,16 @@ TEST_F(EscapeClosesWindows, TheWindowsOverTheDocuments)
     // focus reach the main window, a moment after the server moved it; a key sent in between goes
     // to the closed list.
     ASSERT_TRUE(WaitFor([&] { return x.KeyboardFree(); })) << "the keyboard stayed grabbed after the Open dialog";
-    ASSERT_TRUE(WaitFor([&] { return Seen(main, import) != beforeImport; })) << "the import window did not show";
+    ASSERT_TRUE(WaitFor([&] { return SeenPart(main, import) != beforeImport; })) << "the import window did not show";
     x.Key("Escape");
-    EXPECT_TRUE(WaitFor([&] { return Seen(main, import) == beforeImport; })) << "Escape left the import window open";
+    EXPECT_TRUE(WaitFor([&] { return SeenPart(main, import) == beforeImport; })) << "Escape left the import window open";
 
     SCOPED_TRACE("disk search");
-    const std::vector<uint32_t> beforeSearch = Seen(main, search);
+    const std::vector<uint32_t> beforeSearch = SeenPart(main, search);
     Click(main, searchButton);
-    ASSERT_TRUE(WaitFor([&] { return Seen(main, search) != beforeSearch; })) << "the disk search did not show";
+    ASSERT_TRUE(WaitFor([&] { return SeenPart(main, search) != beforeSearch; })) << "the disk search did not show";
     x.Key("Escape");
-    EXPECT_TRUE(WaitFor([&] { return Seen(main, search) == beforeSearch; })) << "Escape left the disk search open";
+    EXPECT_TRUE(WaitFor([&] { return SeenPart(main, search) == beforeSearch; })) << "Escape left the disk search open";
 }
 
 // The help window and the capture window are windows of their own: Escape closes each, and the

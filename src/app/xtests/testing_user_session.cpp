@@ -1,5 +1,10 @@
 #include "app/xtests/testing_user_session.h"
 
+#include "framework/commands.h"
+#include "framework/common_dialogs.h"
+#include "framework/dialogs.h"
+#include "mainwindow/iconmain.h"
+
 #include <QDir>
 #include <QImage>
 
@@ -220,4 +225,16 @@ bool UserSession::WentUp(const XWindowInfo& dropped)
     if (!up)
         ADD_FAILURE() << "what dropped down stayed";
     return up;
+}
+
+void UserSession::OpenInProcess(const QString& file)
+{
+    TDialogAnswererScope opens([&](TDialogRequest& r) {
+        if (r.Kind != TDialogRequest::dkOpen)
+            return false;
+        qobject_cast<TOpenDialog*>(r.Dialog)->SetFileName(file);
+        r.Result = 1;
+        return true;
+    });
+    ASSERT_TRUE(ClickComponentByName(iconmain, "Open1"));
 }

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <set>
+#include <vector>
 #include <gtest/gtest.h>
 
 class UserSession : public ::testing::Test {
@@ -70,6 +71,14 @@ protected:
     XWindowInfo NewInFront(const std::set<unsigned long>& before);
     // The titles of the shown windows, for failure messages.
     std::string ShownTitles() const;
+
+    // The screen's pixels of part of window (in the window's pixels).
+    std::vector<uint32_t> SeenPart(const XWindowInfo& window, const QRect& part) const
+    {
+        return x.Grab(window.Left + part.left(), window.Top + part.top(), part.width(), part.height()).Pixels;
+    }
+    // File > Open in the program built in this process (Measure), with file chosen in its dialog.
+    static void OpenInProcess(const QString& file);
 
     void Click(const XWindowInfo& window, QPoint place, unsigned button = 1)
     {

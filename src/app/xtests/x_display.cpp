@@ -311,6 +311,23 @@ void XDisplay::Key(const std::string& keys)
     Pause(50);
 }
 
+void XDisplay::KeyDown(const std::string& key)
+{
+    // Held without repeats, however long the wait: one press, then one release.
+    XAutoRepeatOff(display_);
+    bool shifted = false;
+    Press(Keycode(XStringToKeysym(key.c_str()), shifted), true);
+}
+
+void XDisplay::KeyUp(const std::string& key)
+{
+    bool shifted = false;
+    Press(Keycode(XStringToKeysym(key.c_str()), shifted), false);
+    XAutoRepeatOn(display_);
+    XSync(display_, False);
+    Pause(50);
+}
+
 void XDisplay::Type(const std::string& text)
 {
     const unsigned shift = XKeysymToKeycode(display_, XK_Shift_L);

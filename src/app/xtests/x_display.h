@@ -84,6 +84,10 @@ public:
     void Key(const std::string& keys);
     // Text typed key by key (printable ASCII).
     void Type(const std::string& text);
+    // One key ("Return") pressed and held, without repeats, and let go: a key held across what
+    // its press does.
+    void KeyDown(const std::string& key);
+    void KeyUp(const std::string& key);
 
     XScreenPicture Grab(int left, int top, int width, int height) const;
     // The pointer as the X server shows it now (read through its XFixes extension).

@@ -1,0 +1,76 @@
+// Undo with pixels floating takes back the float alone, whatever put it there (a paste at its
+// own size, a paste stretched to the format, a text set down): the stroke before it stays, and
+// the next Undo and Redo take back and bring back that stroke.
+
+#include "app/start/testing_window_seams.h"
+
+#include "document/copyimageokok.h"
+#include "document/iconset.h"
+#include "document/testing_format_list.h"
+
+namespace {
+
+class UndoWithPixelsFloating : public WindowSeams {
+protected:
+    // Edit > Paste, the paste box's choice ("suiRadioButton1" 1:1, "suiRadioButton2" "Zoom in
+    // image in editor area") and OK.
+    static void Paste(const char* choice)
+    {
+        ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton10"));
+        ASSERT_TRUE(copyimageokok);
+        ASSERT_TRUE(ClickComponentByName(copyimageokok, QLatin1String(choice)));
+        ASSERT_TRUE(ClickComponentByName(copyimageokok, "suiButton1"));
+        LetEventsRun();
+    }
+};
+
+} // namespace
+
+TEST_F(UndoWithPixelsFloating, UndoTakesBackTheFloatAlone)
+{
+    const struct {
+        const char* Name;
+        std::function<void()> Float;
+    } floats[] = {
+        {"paste at its size", [] { Paste("suiRadioButton1"); }},
+        {"stretched paste", [] { Paste("suiRadioButton2"); }},
+        {"text",
+         [] {
+             ASSERT_TRUE(ClickComponentByName(iconmain, "Text1"));
+             ASSERT_TRUE(iconset);
+             iconset->Timer1Timer(nullptr);
+             ASSERT_TRUE(ClickComponentByName(iconset, "suiButton1"));
+             LetEventsRun();
+         }},
+    };
+    for (const auto& f : floats) {
+        SCOPED_TRACE(f.Name);
+        // A block of a 32 x 32 project copied, and a 16 x 16 format made in it, with a history of
+        // its own.
+        Tnewiconview* project = NewProject("iconsize32", "iconcolorxp");
+        ASSERT_TRUE(project);
+        Fill(project, qRgb(20, 160, 90));
+        PressInMainWindow(Qt::Key_A, Qt::ControlModifier);
+        ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton9")); // Copy
+        AddFormat(project, "icon32", "size16");
+        LetEventsRun();
+        ASSERT_EQ(project->CurrentWidth, 16);
+        // A dot on it, then the float over it.
+        ASSERT_TRUE(ClickComponentByName(iconmain, "tool_1")); // Pencil
+        const QImage before = Picture(project);
+        StrokeAlongRow(project, 9, 9, 9);
+        const QImage dotted = Picture(project);
+        ASSERT_NE(dotted, before);
+        f.Float();
+        ASSERT_TRUE(project->HasFloatingPixels());
+
+        PressInMainWindow(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_FALSE(project->HasFloatingPixels());
+        EXPECT_EQ(Picture(project), dotted) << "Undo took back the stroke before the float";
+        EXPECT_EQ(Shown(project), dotted);
+        PressInMainWindow(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Picture(project), before) << "the next Undo did not take back the stroke";
+        PressInMainWindow(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(Picture(project), dotted) << "Redo did not bring the stroke back";
+    }
+}
