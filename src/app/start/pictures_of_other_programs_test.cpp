@@ -151,18 +151,22 @@ TEST_F(PicturesOfOtherPrograms, APictureClaimingMoreThanItHoldsIsRefusedByItsOwn
         QByteArray bytes;
         QString said;
     } cases[] = {
-        // 87 bytes: 8192 x 8192 at 32 bits, 33 bytes of pixels.
+        // 87 bytes: 8192 x 8192 at 32 bits, 33 bytes of pixels: more than a picture may have, as
+        // File > Open says of the same bytes.
         {"the findings' bitmap", "image/bmp", ReadTestData("open/bmp-header-claims-8192.bmp"),
-         QStringLiteral("it is cut short: its 8192 x 8192 pixels need 268435456 bytes from byte 54, and it ends at byte 87.")},
-        // The newest header, rows running top down.
-        {"a V5 top-down bitmap", "image/bmp", ClaimingBmp(124, 8192, -8192, QByteArray(33, '\5')),
-         QStringLiteral("it is cut short: its 8192 x 8192 pixels need 268435456 bytes from byte 138, and it ends at byte 171.")},
+         QStringLiteral("it claims 8192 x 8192 pixels in 87 bytes, more than a picture this program opens may have.")},
+        // The newest header, rows running top down; a size a picture may have.
+        {"a V5 top-down bitmap", "image/bmp", ClaimingBmp(124, 4096, -4096, QByteArray(33, '\5')),
+         QStringLiteral("it is cut short: its 4096 x 4096 pixels need 67108864 bytes from byte 138, and it ends at byte 171.")},
         {"a bitmap claiming 65535 square", "image/x-ms-bmp", ClaimingBmp(40, 65535, 65535, QByteArray(33, '\5')),
          QStringLiteral("it claims 65535 x 65535 pixels in 87 bytes, more than a picture this program opens may have.")},
-        // Four rows of 8192 x 8192: the rest would take 254 KB and more, however packed.
-        {"a PNG", "image/png", ClaimingPng(8192, 8192),
-         QStringLiteral("it is cut short: its 8192 x 8192 pixels need at least 260120 bytes of picture data, and it holds %1.")
-             .arg(ClaimingPng(8192, 8192).size() - 8 - 25 - 12 - 12)},
+        {"a PNG beyond the limits", "image/png", ClaimingPng(8192, 8192),
+         QStringLiteral("it claims 8192 x 8192 pixels in %1 bytes, more than a picture this program opens may have.")
+             .arg(ClaimingPng(8192, 8192).size())},
+        // Four rows of 4096 x 4096: the rest would take 63 KB and more, however packed.
+        {"a PNG", "image/png", ClaimingPng(4096, 4096),
+         QStringLiteral("it is cut short: its 4096 x 4096 pixels need at least 65032 bytes of picture data, and it holds %1.")
+             .arg(ClaimingPng(4096, 4096).size() - 8 - 25 - 12 - 12)},
     };
     ASSERT_TRUE(ClickComponentByName(iconmain, "AnimationGIFBuilder1"));
     ASSERT_TRUE(AnimatorForm);

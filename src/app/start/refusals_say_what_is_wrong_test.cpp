@@ -56,7 +56,7 @@ std::vector<TRefusedFile> RefusedFiles()
     files.push_back({"huge.bmp", bmp + QByteArray(16, 'x'),
                      "it claims 30000 x 30000 pixels in 70 bytes, more than a picture this program opens may have"});
     files.push_back({"part.png", ReadTestData("open/png-part-past-the-end.png"),
-                     "a part of the picture at byte 8 claims 587202671 bytes, and only 45 follow it in the file"});
+                     "a part of the picture at byte 8 claims 587202671 bytes, and only 45 follow it"});
     return files;
 }
 
