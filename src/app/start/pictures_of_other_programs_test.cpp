@@ -4,6 +4,7 @@
 // what is wrong with it, and insert nothing; the document's Paste takes the editor's own picture,
 // never another program's. None of them reserves what the claim would take.
 
+#include "app/start/testing_claiming_pictures.h"
 #include "app/start/testing_window_seams.h"
 
 #include "animation/animator_form.h"
@@ -75,43 +76,6 @@ QByteArray ClaimingBmp(int headerSize, int width, int height, const QByteArray& 
     qToLittleEndian<quint32>(quint32(14 + headerSize + after.size()), file.data() + 2);
     qToLittleEndian<quint32>(quint32(14 + headerSize), file.data() + 10);
     return file + header + after;
-}
-
-// A PNG chunk with its length and check value.
-QByteArray PngChunk(const char* type, const QByteArray& data)
-{
-    static const auto table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    const QByteArray body = QByteArray(type, 4) + data;
-    quint32 crc = 0xFFFFFFFFu;
-    for (char b : body)
-        crc = table[(crc ^ uchar(b)) & 0xFF] ^ (crc >> 8);
-    QByteArray chunk(4, '\0');
-    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
-    QByteArray check(4, '\0');
-    qToBigEndian<quint32>(crc ^ 0xFFFFFFFFu, check.data());
-    return chunk + body + check;
-}
-
-// A sound PNG but for its picture data: its header claims width x height pixels of 8-bit RGBA,
-// and its data holds the first rows only.
-QByteArray ClaimingPng(int width, int height)
-{
-    QByteArray header(13, '\0');
-    qToBigEndian<quint32>(quint32(width), header.data());
-    qToBigEndian<quint32>(quint32(height), header.data() + 4);
-    header[8] = 8;
-    header[9] = 6;
-    const QByteArray rows = qCompress(QByteArray(4 * (1 + 4 * width), '\0')).mid(4);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", rows) + PngChunk("IEND", {});
 }
 
 class PicturesOfOtherPrograms : public WindowSeams {
@@ -201,13 +165,18 @@ TEST_F(PicturesOfOtherPrograms, APictureClaimingMoreThanItHoldsIsRefusedByItsOwn
         import->Close();
         LetEventsRun();
 
-        // The document's Paste takes what the editor copied, here nothing: the picture stays.
+        // The document's Paste takes what the editor copied, here nothing: it says so, and the
+        // picture stays.
         Offer(c.type, c.bytes);
+        told.clear();
         peak = PeakAddressSpace();
         ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton10"));
-        ASSERT_TRUE(ClickComponentByName(FindForm(QStringLiteral("copyimageokok")), "suiButton1"));
         LetEventsRun();
         EXPECT_LT(PeakAddressSpace() - peak, 48LL << 20);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].startsWith(QLatin1String("There is nothing to paste"))) << told[0].toStdString();
+        auto* pasteBox = FindForm(QStringLiteral("copyimageokok"));
+        EXPECT_TRUE(!pasteBox || !pasteBox->isVisible());
         EXPECT_FALSE(doc->HasFloatingPixels());
         EXPECT_EQ(*GdipImageData(doc->CurrentImage()), before);
     }
