@@ -99,7 +99,11 @@ uint32_t UnusedKeyColour(const TRGBABuffer& picture)
 QByteArray GifOfPicture(const TRGBABuffer& picture)
 {
     const uint32_t key = UnusedKeyColour(picture);
-    return EncodeGif(picture, true, ((key & 0xFF) << 16) | (key & 0xFF00) | ((key >> 16) & 0xFF));
+    try {
+        return EncodeGif(picture, true, ((key & 0xFF) << 16) | (key & 0xFF00) | ((key >> 16) & 0xFF));
+    } catch (const std::exception& e) {
+        throw Exception(QStringLiteral("The picture could not be made a frame of the animation: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
 }
 
 // The Welcome page's own animation: a ball running round under the builder's name.
@@ -965,7 +969,14 @@ void TAnimatorForm::InsertBtnClick(TObject*)
             throw Exception(QStringLiteral("Unable to open %1: %2.").arg(chosen, why));
         // The picture as PNG, and as the one-frame GIF that becomes the frame.
         const QString png = ScratchPath(QStringLiteral("gifgifgif.png"));
-        if (!WriteFileAtomically(png, EncodePng(picture)))
+        QByteArray pngBytes;
+        try {
+            pngBytes = EncodePng(picture);
+        } catch (const std::exception& e) {
+            throw Exception(QStringLiteral("Unable to open %1: its picture could not be converted (%2).")
+                                .arg(chosen, QString::fromLocal8Bit(e.what())));
+        }
+        if (!WriteFileAtomically(png, pngBytes))
             throw EFCreateError(CannotCreateFileText(png));
         ++InsertCounter;
         const QString gif = ScratchPath(QStringLiteral("gif%1.gif").arg(InsertCounter));
