@@ -1050,11 +1050,11 @@ void Tnewiconview::LoadUndoState(const QString& pathOrMarker)
     } else if (CaptureWindow().PasteConfirmed == 1) {
         // The capture tool's hand-over is read as every picture that comes in is; a refusal says
         // what is wrong with the captured picture, not the name of the scratch file.
-        TRGBABuffer shot;
+        QImage shot;
         QString why;
         GpImage* capture = nullptr;
         if (ReadPictureFile(ScratchPath(QStringLiteral("selectimage.bmp")), shot, &why) == TPictureReadResult::Ok)
-            capture = GdipImageFromQImage(RGBAToQImage(shot));
+            capture = GdipImageFromQImage(shot);
         if (!capture)
             MessageDlg(QStringLiteral("The captured picture cannot be read: %1.").arg(why), mtWarning, MsgDlgButtons({mbOK}));
         if (capture) {

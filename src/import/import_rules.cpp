@@ -141,10 +141,9 @@ QImage ReadPicture(const QString& path, QString* fault, QString* damage)
 {
     // Through the gate every picture that comes in passes: what the file claims is weighed before
     // anything is reserved for it.
-    TRGBABuffer picture;
-    if (ReadPictureFile(path, picture, fault, damage) != TPictureReadResult::Ok)
-        return QImage();
-    return RGBAToQImage(picture);
+    QImage picture;
+    ReadPictureFile(path, picture, fault, damage);
+    return picture;
 }
 
 int SplitGifFrames(const QString& path, const QString& prefix, QString* message)

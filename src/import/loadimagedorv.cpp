@@ -588,14 +588,12 @@ void Tloadimagedorv::suiButton3Click(TObject*)
     }
     // Read as every picture that comes in is, its claims weighed first: a picture refused is said,
     // and the window keeps what it showed; nothing is written for it.
-    TRGBABuffer read;
+    QImage image;
     QString why, damage;
-    if (ReadClipboardPicture(read, &why, &damage) != TPictureReadResult::Ok) {
+    if (ReadClipboardPicture(image, &why, &damage) != TPictureReadResult::Ok) {
         MessageDlg(UnreadableClipboardPicture(why), mtWarning, MsgDlgButtons({mbOK}));
         return;
     }
-    const QImage image = RGBAToQImage(read);
-    read = TRGBABuffer();
     // The pasted picture is kept in the drive folder's file, which Reload reads again.
     const QString target = QStringLiteral("c:\\ttt.bmp");
     const QString local = LocalPath(target);

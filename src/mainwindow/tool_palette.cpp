@@ -333,7 +333,7 @@ void Ticonmain::ChooseImageGradient()
         // The drawing engines read the picture at every stroke; one that does not pass the gate
         // every picture that comes in passes (one that cannot be read, or claims more than a
         // picture may have) is refused here, and the fill stays as it was.
-        TRGBABuffer picture;
+        QImage picture;
         QString why;
         if (ReadPictureFile(dialog->FileName(), picture, &why) != TPictureReadResult::Ok) {
             MessageBox(QStringLiteral("The picture \"%1\" cannot be read: %2.").arg(dialog->FileName(), why),

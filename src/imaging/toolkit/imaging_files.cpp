@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QImage>
+#include <QImageReader>
 #include <QtEndian>
 #include <algorithm>
 
@@ -275,6 +276,11 @@ QString BeyondTheLimits(int64_t width, int64_t height, int64_t bytes)
         .arg(bytes);
 }
 
+QString NoMemoryWords()
+{
+    return QStringLiteral("its picture needs more memory than a picture this program opens may take");
+}
+
 QString CutShortOfPixels(int64_t width, int64_t height, int64_t least, int64_t held)
 {
     return QStringLiteral("it is cut short: its %1 x %2 pixels need at least %3 bytes of picture data, and it holds %4")
@@ -286,8 +292,9 @@ QString CutShortOfPixels(int64_t width, int64_t height, int64_t least, int64_t h
 
 // What a PNG's header claims, weighed against the limits and against its picture data: deflate
 // packs at most 1032 bytes into one, so data shorter than the rows it claims over 1032 cannot hold
-// them. Its parts are weighed against its bytes first. Ok, or the refusal.
-TPictureReadResult WeighPngClaims(const QByteArray& bytes, QString* why)
+// them. Its parts are weighed against its bytes first. Ok, with the size it claims, or the
+// refusal.
+TPictureReadResult WeighPngClaims(const QByteArray& bytes, QString* why, size_t& claimedWidth, size_t& claimedHeight)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -316,13 +323,17 @@ TPictureReadResult WeighPngClaims(const QByteArray& bytes, QString* why)
         at += qsizetype(12 + length);
     }
     const int64_t least = (rows + 1031) / 1032;
-    return data < least ? Refuse(why, TPictureReadResult::Unrecognized, CutShortOfPixels(width, height, least, data))
-                        : TPictureReadResult::Ok;
+    if (data < least)
+        return Refuse(why, TPictureReadResult::Unrecognized, CutShortOfPixels(width, height, least, data));
+    claimedWidth = size_t(width);
+    claimedHeight = size_t(height);
+    return TPictureReadResult::Ok;
 }
 
 // What a JPEG's frame header claims, weighed against the limits and against its bytes: each block
-// of 8 x 8 pixels takes at least one bit. Ok, or the refusal.
-TPictureReadResult WeighJpegClaims(const QByteArray& bytes, QString* why)
+// of 8 x 8 pixels takes at least one bit. Ok, with the size it claims when its frame header was
+// found, or the refusal.
+TPictureReadResult WeighJpegClaims(const QByteArray& bytes, QString* why, size_t& claimedWidth, size_t& claimedHeight)
 {
     const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
     const qsizetype n = bytes.size();
@@ -335,8 +346,11 @@ TPictureReadResult WeighJpegClaims(const QByteArray& bytes, QString* why)
             if (QString fault = BeyondTheLimits(width, height, n); !fault.isEmpty())
                 return Refuse(why, TPictureReadResult::TooLarge, fault);
             const int64_t least = ((width + 7) / 8 * ((height + 7) / 8) + 7) / 8;
-            return n < least ? Refuse(why, TPictureReadResult::Unrecognized, CutShortOfPixels(width, height, least, n))
-                             : TPictureReadResult::Ok;
+            if (n < least)
+                return Refuse(why, TPictureReadResult::Unrecognized, CutShortOfPixels(width, height, least, n));
+            claimedWidth = size_t(width);
+            claimedHeight = size_t(height);
+            return TPictureReadResult::Ok;
         }
         at += 2 + length;
     }
@@ -362,7 +376,7 @@ uint32_t BmpAlphaMask(const QByteArray& dib)
 // its pixels an alpha mask (the fourth byte of other 32-bit pixels is no alpha). What the header
 // claims is weighed before a pixel is read, whatever the pixels' packing: run-length packed ones
 // can claim any size in a few bytes.
-TPictureReadResult ReadBmpData(const QByteArray& data, bool fileHeader, TRGBABuffer& out, QString* why)
+TPictureReadResult ReadBmpData(const QByteArray& data, bool fileHeader, QImage& out, QString* why)
 {
     int64_t claimedWidth = 0, claimedHeight = 0;
     if (BitmapClaimedSize(data, fileHeader, claimedWidth, claimedHeight))
@@ -380,16 +394,17 @@ TPictureReadResult ReadBmpData(const QByteArray& data, bool fileHeader, TRGBABuf
         const QString fault = fileHeader ? BitmapFileFault(data) : PackedBitmapFault(data);
         return Refuse(why, TPictureReadResult::Unrecognized, fault.isEmpty() ? QStringLiteral("its picture cannot be read") : fault);
     }
-    out = QImageToRGBA(bitmap.ToImage());
-    if (BmpAlphaMask(fileHeader ? data.mid(14) : data) == 0)
-        for (size_t i = 3; i < out.Pixels.size(); i += 4)
-            out.Pixels[i] = 0xFF;
-    return TPictureReadResult::Ok;
+    QImage image = bitmap.ToImage();
+    // Without an alpha mask the fourth byte of 32-bit pixels is no alpha: the picture is opaque.
+    if (image.format() == QImage::Format_ARGB32 && BmpAlphaMask(fileHeader ? data.mid(14, 256) : data.left(256)) == 0)
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+    out = std::move(image).convertToFormat(QImage::Format_ARGB32);
+    return out.isNull() ? Refuse(why, TPictureReadResult::TooLarge, NoMemoryWords()) : TPictureReadResult::Ok;
 }
 
 // An icon or cursor file, read by the icon readers: refused in the words every icon road says
 // (icon_file_fault.h) when any image it lists cannot be read; else its first image.
-TPictureReadResult ReadIconData(const QByteArray& data, TIconFileKind kind, TRGBABuffer& out, QString* why)
+TPictureReadResult ReadIconData(const QByteArray& data, TIconFileKind kind, QImage& out, QString* why)
 {
     const QString fault = IconFileFault(data, kind);
     const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
@@ -402,21 +417,13 @@ TPictureReadResult ReadIconData(const QByteArray& data, TIconFileKind kind, TRGB
     if (image.PixelFormat() == 0 || image.Pixels().empty())
         return Refuse(why, TPictureReadResult::Unrecognized,
                       fault.isEmpty() ? QStringLiteral("it is damaged: the picture in it cannot be read") : fault);
-    // The icon reader keeps blue, green, red and alpha, bottom row first.
+    // The icon reader keeps 0xAARRGGBB pixels, bottom row first.
     const int w = image.Width(), h = image.Height();
-    out.Width = w;
-    out.Height = h;
-    out.Pixels.resize(size_t(w) * size_t(h) * 4);
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* row = image.Pixels().data() + size_t(h - 1 - y) * size_t(w);
-        uint8_t* o = out.Pixels.data() + size_t(y) * size_t(w) * 4;
-        for (int x = 0; x < w; ++x, o += 4) {
-            o[0] = uint8_t(row[x] >> 16);
-            o[1] = uint8_t(row[x] >> 8);
-            o[2] = uint8_t(row[x]);
-            o[3] = uint8_t(row[x] >> 24);
-        }
-    }
+    out = QImage(w, h, QImage::Format_ARGB32);
+    if (out.isNull())
+        return Refuse(why, TPictureReadResult::TooLarge, NoMemoryWords());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out.scanLine(y), image.Pixels().data() + size_t(h - 1 - y) * size_t(w), size_t(w) * 4);
     return TPictureReadResult::Ok;
 }
 
@@ -455,10 +462,11 @@ TPictureReadResult ReadGifData(const QByteArray& data, TGIFImage& gif, QString* 
     return TPictureReadResult::Ok;
 }
 
-TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extension, TRGBABuffer& out, QString* why,
+TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extension, QImage& out, QString* why,
                                    QString* damage)
 {
     InitializeImaging();
+    out = QImage();
     if (damage)
         damage->clear();
     if (data.isEmpty())
@@ -495,22 +503,38 @@ TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extens
         if (const TPictureReadResult read = ReadGifData(data, gif, why, damage); read != TPictureReadResult::Ok)
             return read;
         TGifComposer composer(&gif);
-        const QImage& shown = composer.Frame(0);
-        if (shown.isNull())
-            return Refuse(why, TPictureReadResult::TooLarge,
-                          QStringLiteral("its picture needs more memory than a picture this program opens may take"));
-        out = QImageToRGBA(shown);
-        return TPictureReadResult::Ok;
+        out = composer.Frame(0);
+        return out.isNull() ? Refuse(why, TPictureReadResult::TooLarge, NoMemoryWords()) : TPictureReadResult::Ok;
     }
     // A part of a PNG that claims more bytes than the file has would have the decoder reserve
     // them before it finds the file short; so would pixels that its data or a JPEG's bytes
     // cannot hold.
+    // What a PNG's or JPEG's header claims is weighed by its own; the library is asked for the
+    // size of the others.
+    size_t w = 0, h = 0;
     if (format == QLatin1String("PNG"))
-        if (const TPictureReadResult weighed = WeighPngClaims(data, why); weighed != TPictureReadResult::Ok)
+        if (const TPictureReadResult weighed = WeighPngClaims(data, why, w, h); weighed != TPictureReadResult::Ok)
             return weighed;
     if (format == QLatin1String("JPEG"))
-        if (const TPictureReadResult weighed = WeighJpegClaims(data, why); weighed != TPictureReadResult::Ok)
+        if (const TPictureReadResult weighed = WeighJpegClaims(data, why, w, h); weighed != TPictureReadResult::Ok)
             return weighed;
+    if (w > 0 && h > 0) {
+        if (const QString fault = BeyondTheLimits(int64_t(w), int64_t(h), data.size()); !fault.isEmpty())
+            return Refuse(why, TPictureReadResult::TooLarge, fault);
+        // Weighed, a PNG or JPEG is decoded by the desktop's own readers, several times faster
+        // than the library's for the same pixels; what they give is held to the size weighed.
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, format == QLatin1String("PNG") ? "png" : "jpeg");
+        reader.setAutoTransform(false);
+        QImage image = reader.read();
+        if (image.isNull() || image.width() != int(w) || image.height() != int(h))
+            return Refuse(why, TPictureReadResult::Unrecognized, QStringLiteral("it is damaged: the picture in it cannot be read"));
+        // Converted where it lies: a second picture of its size would cost as much again.
+        out = std::move(image).convertToFormat(QImage::Format_ARGB32);
+        return out.isNull() ? Refuse(why, TPictureReadResult::TooLarge, NoMemoryWords()) : TPictureReadResult::Ok;
+    }
     {
         QBuffer buffer;
         buffer.setData(data);
@@ -523,7 +547,6 @@ TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extens
     const Magick::Blob blob(data.constData(), size_t(data.size()));
     const std::string magick = format.toStdString();
     try {
-        size_t w = 0, h = 0;
         if (format == QLatin1String("PNM")) {
             // The library's probe of this format loses a little memory each time.
             if (!PnmSize(data, w, h))
@@ -566,47 +589,119 @@ TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extens
         if (space != Magick::sRGBColorspace && space != Magick::RGBColorspace &&
             space != Magick::GRAYColorspace)
             image.colorSpace(Magick::sRGBColorspace);
-        out = MagickToRGBA(image);
+        const TRGBABuffer pixels = MagickToRGBA(image);
+        if (pixels.Empty())
+            return Refuse(why, TPictureReadResult::Unrecognized, unreadable);
+        out = RGBAToQImage(pixels);
     } catch (const Magick::ErrorResourceLimit&) {
-        return Refuse(why, TPictureReadResult::TooLarge,
-                      QStringLiteral("its picture needs more memory than a picture this program opens may take"));
+        return Refuse(why, TPictureReadResult::TooLarge, NoMemoryWords());
     } catch (const Magick::Exception&) {
         // Covers a resource limit reached while decoding as well as damaged data.
         return Refuse(why, TPictureReadResult::Unrecognized, unreadable);
     }
-    return out.Empty() ? Refuse(why, TPictureReadResult::Unrecognized, unreadable) : TPictureReadResult::Ok;
+    return out.isNull() ? Refuse(why, TPictureReadResult::TooLarge, NoMemoryWords()) : TPictureReadResult::Ok;
+}
+
+TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extension, TRGBABuffer& out, QString* why,
+                                   QString* damage)
+{
+    QImage image;
+    out = TRGBABuffer();
+    const TPictureReadResult read = ReadPictureData(data, extension, image, why, damage);
+    if (read != TPictureReadResult::Ok)
+        return read;
+    out = QImageToRGBA(std::move(image));
+    return out.Empty() ? Refuse(why, TPictureReadResult::TooLarge, NoMemoryWords()) : read;
+}
+
+namespace {
+
+// The bytes of the file at path, within the limits; false, saying why, when they cannot be had.
+bool ReadPictureBytes(const QString& path, QByteArray& data, QString* why, TPictureReadResult& refused)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        refused = Refuse(why, TPictureReadResult::Unrecognized,
+                         QStringLiteral("it cannot be read from the disk (%1)").arg(file.errorString()));
+        return false;
+    }
+    const int64_t limit = g_limits.MaxFileBytes;
+    const QString tooLarge = QStringLiteral("it holds %1 bytes, more than a picture this program opens may");
+    if (file.size() > limit) {
+        refused = Refuse(why, TPictureReadResult::TooLarge, tooLarge.arg(file.size()));
+        return false;
+    }
+    data = ReadUpToLimit(file, limit);
+    if (data.size() > limit) {
+        refused = Refuse(why, TPictureReadResult::TooLarge, tooLarge.arg(data.size()));
+        return false;
+    }
+    return true;
+}
+
+// The bytes and extension of the picture on the clipboard; false, saying why, when there is none
+// this program reads.
+bool OfferedPictureBytes(QByteArray& bytes, QString& extension, QString* why)
+{
+    QString type;
+    if (!Clipboard()->OfferedPicture(bytes, extension, type)) {
+        Refuse(why, TPictureReadResult::Unrecognized, QStringLiteral("it is no longer there"));
+        return false;
+    }
+    if (extension.isEmpty()) {
+        Refuse(why, TPictureReadResult::Unrecognized,
+               QStringLiteral("it is a picture of the type %1, which this program does not read").arg(type));
+        return false;
+    }
+    return true;
+}
+
+template <class TPicture>
+TPictureReadResult ReadFile(const QString& path, TPicture& out, QString* why, QString* damage)
+{
+    if (damage)
+        damage->clear();
+    out = TPicture();
+    QByteArray data;
+    TPictureReadResult refused = TPictureReadResult::Unrecognized;
+    if (!ReadPictureBytes(path, data, why, refused))
+        return refused;
+    return ReadPictureData(data, QLatin1Char('.') + QFileInfo(path).suffix(), out, why, damage);
+}
+
+template <class TPicture>
+TPictureReadResult ReadClipboard(TPicture& out, QString* why, QString* damage)
+{
+    if (damage)
+        damage->clear();
+    out = TPicture();
+    QByteArray bytes;
+    QString extension;
+    if (!OfferedPictureBytes(bytes, extension, why))
+        return TPictureReadResult::Unrecognized;
+    return ReadPictureData(bytes, QLatin1Char('.') + extension, out, why, damage);
+}
+
+} // namespace
+
+TPictureReadResult ReadPictureFile(const QString& path, QImage& out, QString* why, QString* damage)
+{
+    return ReadFile(path, out, why, damage);
 }
 
 TPictureReadResult ReadPictureFile(const QString& path, TRGBABuffer& out, QString* why, QString* damage)
 {
-    if (damage)
-        damage->clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Refuse(why, TPictureReadResult::Unrecognized,
-                      QStringLiteral("it cannot be read from the disk (%1)").arg(file.errorString()));
-    const int64_t limit = g_limits.MaxFileBytes;
-    const QString tooLarge = QStringLiteral("it holds %1 bytes, more than a picture this program opens may");
-    if (file.size() > limit)
-        return Refuse(why, TPictureReadResult::TooLarge, tooLarge.arg(file.size()));
-    const QByteArray data = ReadUpToLimit(file, limit);
-    if (data.size() > limit)
-        return Refuse(why, TPictureReadResult::TooLarge, tooLarge.arg(data.size()));
-    return ReadPictureData(data, QLatin1Char('.') + QFileInfo(path).suffix(), out, why, damage);
+    return ReadFile(path, out, why, damage);
+}
+
+TPictureReadResult ReadClipboardPicture(QImage& out, QString* why, QString* damage)
+{
+    return ReadClipboard(out, why, damage);
 }
 
 TPictureReadResult ReadClipboardPicture(TRGBABuffer& out, QString* why, QString* damage)
 {
-    if (damage)
-        damage->clear();
-    QByteArray bytes;
-    QString extension, type;
-    if (!Clipboard()->OfferedPicture(bytes, extension, type))
-        return Refuse(why, TPictureReadResult::Unrecognized, QStringLiteral("it is no longer there"));
-    if (extension.isEmpty())
-        return Refuse(why, TPictureReadResult::Unrecognized,
-                      QStringLiteral("it is a picture of the type %1, which this program does not read").arg(type));
-    return ReadPictureData(bytes, QLatin1Char('.') + extension, out, why, damage);
+    return ReadClipboard(out, why, damage);
 }
 
 namespace {

@@ -10,6 +10,8 @@
 #include <QString>
 #include <cstdint>
 
+class QImage;
+
 // Bounds that protect against pictures that would take unreasonable memory: a file larger than
 // MaxFileBytes or a picture beyond MaxSide pixels on a side or MaxPixels in all is refused
 // before its pixels are decoded.
@@ -56,15 +58,22 @@ bool PngPartReachesPastEnd(const QByteArray& data);
 // the picture on the clipboard: " (it is empty, cut short, claims more pixels than a picture may
 // have, ...). A picture read in part (a damaged GIF) is read, and damage, when given, says so in
 // the words its Open says; it is empty for a picture read whole.
+//
+// The picture comes as a QImage of Format_ARGB32 (not premultiplied), or as a TRGBABuffer.
+TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extension, QImage& out,
+                                   QString* why = nullptr, QString* damage = nullptr);
 TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extension, TRGBABuffer& out,
                                    QString* why = nullptr, QString* damage = nullptr);
 
 // The file at path, read within the limits and then as ReadPictureData reads its bytes.
+TPictureReadResult ReadPictureFile(const QString& path, QImage& out, QString* why = nullptr,
+                                   QString* damage = nullptr);
 TPictureReadResult ReadPictureFile(const QString& path, TRGBABuffer& out, QString* why = nullptr,
                                    QString* damage = nullptr);
 
 // The picture on the clipboard, the program's own bitmap or another program's picture, read from
 // its bytes as ReadPictureData reads them.
+TPictureReadResult ReadClipboardPicture(QImage& out, QString* why = nullptr, QString* damage = nullptr);
 TPictureReadResult ReadClipboardPicture(TRGBABuffer& out, QString* why = nullptr, QString* damage = nullptr);
 
 class TGIFImage;
