@@ -1,17 +1,46 @@
-// A bitmap whose header claims more than its bytes hold costs what its bytes do: the 87 bytes of
-// bmp-header-claims-8192.bmp (a file header and a 40-byte header claiming 8192 x 8192 pixels at
-// 32 bits, then 33 bytes) are refused in microseconds, with next to no memory, by the
-// framework's reader (the import window, the clipboard) and by the road of File > Open.
+// A bitmap whose header claims more than its bytes hold costs what its bytes do, on every door a
+// picture comes in by.
+//
+// BM_RefuseBitmapClaimingMore: the 87 bytes of bmp-header-claims-8192.bmp (a file header and a
+// 40-byte header claiming 8192 x 8192 pixels at 32 bits, then 33 bytes) are refused in
+// microseconds, with next to no memory, by the framework's bitmap reader and by the picture gate.
+//
+// BM_RefusePackedBitmapAtEachDoor: bmp-rle8-claims-8192.bmp (1,111 bytes) and
+// bmp-rle4-claims-8192.bmp (151 bytes), whose run-length packed pixels claim 8192 x 8192 in a
+// few bytes, through each door of the whole program: File > Open, the GIF builder's "+", both
+// Pastes of the bytes as another program's image/bmp, and a picture handed over in the scratch
+// folder to the GIF builder (as a document hands its picture) and to the import window (as the
+// GIF builder hands a frame to edit).
+// Each is refused: "peak MB more" is what the door reserved on the way.
 
+#include "animation/animator_form.h"
+#include "app/start/whole_program.h"
+#include "document/scratch_folder.h"
 #include "framework/bitmap.h"
+#include "framework/commands.h"
+#include "framework/common_dialogs.h"
+#include "framework/dialogs.h"
 #include "framework/exceptions.h"
 #include "framework/streams.h"
+#include "framework/testing_forms.h"
+#include "imaging/gif/gif_image.h"
 #include "imaging/toolkit/imaging_files.h"
+#include "import/import_windows.h"
+#include "import/loadimagedorv.h"
+#include "mainwindow/iconmain.h"
+#include "platform/program_paths.h"
 #include "testsupport/peak_memory.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace {
 
@@ -35,16 +64,16 @@ QByteArray ClaimsMoreThanItHolds()
     return bmp;
 }
 
-// Road 0: the framework's bitmap reader; road 1: the picture reader of File > Open.
+// Road 0: the framework's bitmap reader; road 1: the picture gate, as File > Open reads.
 void BM_RefuseBitmapClaimingMore(benchmark::State& state)
 {
     const QByteArray bytes = ClaimsMoreThanItHolds();
-    const bool openRoad = state.range(0) == 1;
-    state.SetLabel(openRoad ? "File > Open" : "framework reader");
+    const bool gate = state.range(0) == 1;
+    state.SetLabel(gate ? "picture gate" : "framework reader");
     const long long before = PeakAddressSpace();
     bool refused = true;
     for (auto _ : state) {
-        if (openRoad) {
+        if (gate) {
             TRGBABuffer out;
             QString why;
             refused = ReadPictureData(bytes, QStringLiteral(".bmp"), out, &why) != TPictureReadResult::Ok && refused;
@@ -66,12 +95,142 @@ void BM_RefuseBitmapClaimingMore(benchmark::State& state)
 }
 BENCHMARK(BM_RefuseBitmapClaimingMore)->ArgName("road")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
+// The whole program, started as its entry starts it in a folder of its own, and a person who
+// chooses `file` in every open dialog and answers OK to every message.
+class TRunningProgram {
+public:
+    TRunningProgram()
+    {
+        QDir(dir_.path()).mkpath(QStringLiteral("data"));
+        SetProgramFolder(dir_.path());
+        StartWholeProgram({});
+        if (iconmain)
+            iconmain->Timer3Timer(nullptr);
+    }
+    ~TRunningProgram()
+    {
+        FreeEveryForm();
+        SetProgramFolder(QString());
+    }
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    QString file;
+    int said = 0;
+
+private:
+    QTemporaryDir dir_;
+    TDialogAnswererScope person_{[this](TDialogRequest& r) {
+        if (r.Kind == TDialogRequest::dkOpen) {
+            static_cast<TOpenDialog*>(r.Dialog)->SetFileName(file);
+            r.Result = 1;
+            return true;
+        }
+        ++said;
+        r.Result = r.Kind == TDialogRequest::dkMessageBox ? int(IDOK) : int(mrOk);
+        return true;
+    }};
+};
+
+void LetEventsRun()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+enum TDoor { FileOpen, GifBuilderPlus, GifBuilderPaste, ImportWindowPaste, HandedToGifBuilder, HandedToImportWindow };
+
+void BM_RefusePackedBitmapAtEachDoor(benchmark::State& state)
+{
+    static const char* const files[] = {"bmp-rle8-claims-8192.bmp", "bmp-rle4-claims-8192.bmp"};
+    static const char* const doors[] = {"File > Open",         "GIF builder +",
+                                        "GIF builder Paste",   "import window Paste",
+                                        "handed to the GIF builder", "handed to the import window"};
+    const char* name = files[state.range(0)];
+    const auto door = TDoor(state.range(1));
+    state.SetLabel(std::string(name) + " by " + doors[door]);
+    QFile source(QStringLiteral(BRELNOVA_TESTDATA "/open/") + QLatin1String(name));
+    if (!source.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the test file is missing");
+        return;
+    }
+    const QByteArray bytes = source.readAll();
+
+    TRunningProgram program;
+    program.file = program.Path(QLatin1String(name));
+    QFile copy(program.file);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size()) {
+        state.SkipWithError("the test file cannot be written");
+        return;
+    }
+    copy.close();
+    const QString handedOver = ScratchPath(QStringLiteral("gif.bmp"));
+    QFile::copy(program.file, handedOver);
+    ClickComponentByName(iconmain, "AnimationGIFBuilder1");
+    auto* offer = new QMimeData;
+    offer->setData(QStringLiteral("image/bmp"), bytes);
+    QApplication::clipboard()->setMimeData(offer);
+    // The import window's Paste goes over a picture of its own.
+    QPointer<Tloadimagedorv> import;
+    if (door == ImportWindowPaste) {
+        QImage small(16, 16, QImage::Format_RGB32);
+        small.fill(0xFF20C040);
+        small.save(program.Path(QStringLiteral("small.png")), "PNG");
+        import = OpenImportWindow(program.Path(QStringLiteral("small.png")), 0);
+    }
+    if (!AnimatorForm || (door == ImportWindowPaste && !import)) {
+        state.SkipWithError("the door's window is not there");
+        return;
+    }
+    LetEventsRun();
+    program.said = 0;
+    const long long before = PeakAddressSpace();
+    for (auto _ : state) {
+        switch (door) {
+        case FileOpen:
+            ClickComponentByName(iconmain, "ToolButton2");
+            break;
+        case GifBuilderPlus:
+            ClickComponentByName(AnimatorForm, "InsertBtn");
+            break;
+        case GifBuilderPaste:
+            ClickComponentByName(AnimatorForm, "PasteBtn");
+            break;
+        case ImportWindowPaste:
+            ClickComponentByName(import, "suiButton3");
+            break;
+        case HandedToGifBuilder:
+            try {
+                AnimatorForm->InsertPictureFile(handedOver);
+            } catch (const Exception&) {
+                ++program.said;
+            }
+            break;
+        case HandedToImportWindow:
+            EditGifFrame(handedOver);
+            break;
+        }
+        LetEventsRun();
+    }
+    if (program.said != int(state.iterations()) || AnimatorForm->Image()->GetCount() != 0)
+        state.SkipWithError("the picture was not refused with a word each time");
+    state.counters["file bytes"] = double(bytes.size());
+    state.counters["peak MB more"] = double(PeakAddressSpace() - before) / (1 << 20);
+}
+BENCHMARK(BM_RefusePackedBitmapAtEachDoor)
+    ->ArgNames({"file", "door"})
+    ->ArgsProduct({{0, 1},
+                   {FileOpen, GifBuilderPlus, GifBuilderPaste, ImportWindowPaste, HandedToGifBuilder, HandedToImportWindow}})
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Threads started on the way share the one heap, so that the peak of address space shows what
+    // a door reserves.
+    mallopt(M_ARENA_MAX, 1);
+    QApplication app(argc, argv);
     InitializeImaging();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -38,28 +38,24 @@
 #include "imaging/gif/gif_composer.h"
 #include "imaging/gif/gif_image.h"
 #include "imaging/gif/graphic_utils.h"
-#include "imaging/icons/icon_file_fault.h"
-#include "imaging/toolkit/imaging_control.h"
 #include "imaging/toolkit/imaging_files.h"
 #include "mainwindow/keyboard_dispatch.h"
 #include "platform/atomic_file.h"
-#include "platform/gdip.h"
 #include "platform/help_viewer.h"
 #include "platform/program_paths.h"
 #include "skin/form.h"
 #include "skin/title_bar.h"
 #include "framework/page_control.h"
 
-#include <QBuffer>
 #include <QDesktopServices>
 #include <QFile>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QFileInfo>
 #include <QUrl>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 TAnimatorForm* AnimatorForm = nullptr;
 
@@ -82,23 +78,34 @@ private:
 };
 
 // A colour no opaque pixel of the picture has, to stand for its transparent pixels: greys first,
-// as the builder has always keyed with a grey, then any other colour.
-uint32_t UnusedKeyColour(const QImage& argb)
+// as the builder has always keyed with a grey, then any other colour. 0x00RRGGBB.
+uint32_t UnusedKeyColour(const TRGBABuffer& picture)
 {
-    std::unordered_set<uint32_t> used;
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(row[x]) >= 128)
-                used.insert(row[x] & 0xFFFFFF);
-    }
+    std::vector<bool> used(size_t(1) << 24);
+    const uint8_t* p = picture.Pixels.data();
+    for (size_t i = 0; i + 3 < picture.Pixels.size(); i += 4)
+        if (p[i + 3] >= 128)
+            used[size_t(p[i]) << 16 | size_t(p[i + 1]) << 8 | p[i + 2]] = true;
     for (uint32_t i = 1; i < 256; ++i)
-        if (!used.count(i * 0x010101u))
+        if (!used[i * 0x010101u])
             return i * 0x010101u;
     for (uint32_t c = 1; c < 0x1000000u; ++c)
-        if (!used.count(c))
+        if (!used[c])
             return c;
     return 0;
+}
+
+// The picture as a one-frame GIF: its pixels of alpha below half become the GIF's transparent
+// colour, keyed by a colour that no visible pixel has, so that no visible pixel turns transparent
+// with them; the others show opaque, as they are.
+QByteArray GifOfPicture(const TRGBABuffer& picture)
+{
+    const uint32_t key = UnusedKeyColour(picture);
+    try {
+        return EncodeGif(picture, true, ((key & 0xFF) << 16) | (key & 0xFF00) | ((key >> 16) & 0xFF));
+    } catch (const std::exception& e) {
+        throw Exception(QStringLiteral("The picture could not be made a frame of the animation: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
 }
 
 // The Welcome page's own animation: a ball running round under the builder's name.
@@ -901,30 +908,34 @@ void TAnimatorForm::AddPictureFrame(TGraphic* graphic)
             box->Invalidate();
 }
 
-void TAnimatorForm::InsertPictureFile(const QString& fileName)
+void TAnimatorForm::AddPictureFrame(const TRGBABuffer& picture)
+{
+    TGIFImage one;
+    TMemoryStream gif(GifOfPicture(picture));
+    one.LoadFromStream(&gif);
+    AddPictureFrame(&one);
+}
+
+void TAnimatorForm::InsertPictureFile(const QString& fileName, const QString& saidAs)
 {
     const int i = image_->FrameIndex;
     const int n = image_->GetCount();
     // The program's own hand-overs (a document's picture, Insert's converted copy) never choose
-    // where the dialog opens next.
-    if (auto* open = FindPart<TOpenDialog>(this, QStringLiteral("OpenDialog")); open && !InScratchFolder(fileName)) {
+    // where the dialog opens next, nor are they named to the user.
+    const bool handedOver = InScratchFolder(fileName);
+    if (auto* open = FindPart<TOpenDialog>(this, QStringLiteral("OpenDialog")); open && !handedOver) {
         open->SetFileName(fileName);
         RememberUserFolder(*open);
     }
+    const QString said = !saidAs.isEmpty() ? saidAs : handedOver ? QStringLiteral("the picture handed over") : fileName;
+    QString damage;
     {
         TBusyCursor busy;
-        TPicture picture;
-        // A refusal names the file it is about.
-        try {
-            picture.LoadFromFile(fileName);
-        } catch (const EAbort&) {
-            throw;
-        } catch (const Exception& e) {
-            throw Exception(QStringLiteral("Unable to open %1: %2").arg(fileName, e.Message()));
-        }
-        if (!picture.Graphic() || picture.Graphic()->Empty())
-            throw Exception(QStringLiteral("Unable to open %1: The file holds no picture.").arg(fileName));
-        AddPictureFrame(picture.Graphic());
+        TRGBABuffer picture;
+        QString why;
+        if (ReadPictureFile(fileName, picture, &why, &damage) != TPictureReadResult::Ok)
+            throw Exception(QStringLiteral("Unable to open %1: %2.").arg(said, why));
+        AddPictureFrame(picture);
     }
     SetStatus(QStringLiteral("Ready"));
     // The new frame goes right after the one that was current.
@@ -935,34 +946,9 @@ void TAnimatorForm::InsertPictureFile(const QString& fileName)
         Modified = true;
         ImageChanged(this);
     }
+    if (!damage.isEmpty())
+        MessageDlg(said + QStringLiteral(":\n") + damage, mtInformation, MsgDlgButtons({mbOK}));
 }
-
-namespace {
-
-// What keeps an icon, cursor, BMP, GIF or PNG file from being read whole, by its bytes; empty for
-// those that read and for other pictures, which their readers refuse in their own words.
-QString InsertedFileFault(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const QByteArray bytes = ReadUpToLimit(file, qint64(64) << 20);
-    const QString extension = QFileInfo(path).suffix().toLower();
-    const bool iconHeader = bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && (bytes[2] == 1 || bytes[2] == 2) &&
-                            bytes[3] == 0;
-    if (iconHeader || extension == QLatin1String("ico") || extension == QLatin1String("cur"))
-        return IconFileFault(bytes, IconFileKindOf(path));
-    if (bytes.startsWith("BM") || extension == QLatin1String("bmp"))
-        return BitmapFileFault(bytes);
-    if (bytes.toUpper().startsWith("GIF") || extension == QLatin1String("gif"))
-        return GifFileFault(bytes);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return PngChunkFault(buffer);
-}
-
-} // namespace
 
 void TAnimatorForm::InsertBtnClick(TObject*)
 {
@@ -974,38 +960,37 @@ void TAnimatorForm::InsertBtnClick(TObject*)
         return;
     RememberUserFolder(*open);
     Application->ProcessMessages();
-    TBusyCursor busy;
     const QString chosen = open->FileName();
-    // An icon, a cursor, a bitmap or a PNG that cannot be read whole is said in the words File >
-    // Open says it in, and gives no frame: the desktop's decoders would read some of it silently.
-    if (const QString fault = InsertedFileFault(chosen); !fault.isEmpty())
-        throw Exception(QStringLiteral("Unable to open %1: %2.").arg(chosen, fault));
-    GpImage* picture = nullptr;
-    if (GdipLoadImageFromFile(chosen, &picture) != Ok || !picture) {
-        // Pictures the desktop's decoders do not know still load through the picture registry.
-        InsertPictureFile(chosen);
-        SetStatus(QStringLiteral("Ready"));
-        return;
+    TRGBABuffer picture;
+    QString why, damage;
+    {
+        TBusyCursor busy;
+        // Read as every picture is, its claims weighed first: a refusal names the chosen file,
+        // reserves nothing and writes nothing.
+        if (ReadPictureFile(chosen, picture, &why, &damage) != TPictureReadResult::Ok)
+            throw Exception(QStringLiteral("Unable to open %1: %2.").arg(chosen, why));
+        // The picture as PNG, and as the one-frame GIF that becomes the frame.
+        const QString png = ScratchPath(QStringLiteral("gifgifgif.png"));
+        QByteArray pngBytes;
+        try {
+            pngBytes = EncodePng(picture);
+        } catch (const std::exception& e) {
+            throw Exception(QStringLiteral("Unable to open %1: its picture could not be converted (%2).")
+                                .arg(chosen, QString::fromLocal8Bit(e.what())));
+        }
+        if (!WriteFileAtomically(png, pngBytes))
+            throw EFCreateError(CannotCreateFileText(png));
+        ++InsertCounter;
+        const QString gif = ScratchPath(QStringLiteral("gif%1.gif").arg(InsertCounter));
+        if (!WriteFileAtomically(gif, GifOfPicture(picture)))
+            throw EFCreateError(CannotCreateFileText(gif));
+        picture = TRGBABuffer();
+        InsertPictureFile(gif, chosen);
     }
-    const QString png = ScratchPath(QStringLiteral("gifgifgif.png"));
-    CLSID encoder;
-    FindEncoderByMimeType(QStringLiteral("image/png"), &encoder);
-    const GpStatus saved = GdipSaveImageToFile(picture, png, &encoder, nullptr);
-    const QImage argb = GdipImageData(picture)->convertToFormat(QImage::Format_ARGB32);
-    GdipDisposeImage(picture);
-    if (saved != Ok)
-        throw EFCreateError(QString::fromLatin1(FrameworkText::FCreateError).arg(png));
-    ImagingControl control(this);
-    control.LoadFile(png);
-    ++InsertCounter;
-    const QString gif = ScratchPath(QStringLiteral("gif%1.gif").arg(InsertCounter));
-    // The picture's transparent pixels become the GIF's transparent colour, keyed by a colour
-    // that no visible pixel has, so that no visible pixel turns transparent with them.
-    const uint32_t key = UnusedKeyColour(argb);
-    const int keyBgr = int(((key & 0xFF) << 16) | (key & 0xFF00) | ((key >> 16) & 0xFF));
-    control.SaveGif(gif, true, keyBgr);
-    InsertPictureFile(gif);
     SetStatus(QStringLiteral("Ready"));
+    // The user's file was read in part: said as its Open says it.
+    if (!damage.isEmpty())
+        MessageDlg(chosen + QStringLiteral(":\n") + damage, mtInformation, MsgDlgButtons({mbOK}));
 }
 
 // ---- clipboard ----------------------------------------------------------------------------------
@@ -1041,17 +1026,37 @@ void TAnimatorForm::PasteBtnClick(TObject*)
         UpdateButtons();
         return;
     }
-    TPicture picture;
-    try {
-        picture.Assign(Clipboard());
-    } catch (const Exception& e) {
-        // The clipboard says what is wrong with a picture it cannot read, in the words a file's
-        // is said in.
-        throw Exception(UnreadableClipboardPicture(e.Message()));
+    // Read as every picture that comes in is, its claims weighed first; a refusal says what is
+    // wrong with the picture on the clipboard and adds nothing.
+    QString why, damage;
+    bool read = false;
+    if (Clipboard()->HasFormat(CF_GIFIMAGE)) {
+        // The builder's own frame (a GIF with its byte count in front) keeps its duration,
+        // colours and place, unless it was read in part: then it comes as it shows.
+        const QByteArray held = Clipboard()->GetAsHandle(CF_GIFIMAGE);
+        const uint32_t count = held.size() >= 4 ? qFromLittleEndian<quint32>(held.constData()) : 0;
+        const QByteArray bytes = held.mid(4, qsizetype(std::min<qint64>(count, held.size() - 4)));
+        TGIFImage gif;
+        if (ReadGifData(bytes, gif, &why, &damage) == TPictureReadResult::Ok && damage.isEmpty()) {
+            AddPictureFrame(&gif);
+            read = true;
+        } else {
+            TRGBABuffer picture;
+            read = ReadPictureData(bytes, QStringLiteral(".gif"), picture, &why, &damage) == TPictureReadResult::Ok;
+            if (read)
+                AddPictureFrame(picture);
+        }
+    } else {
+        TRGBABuffer picture;
+        read = ReadClipboardPicture(picture, &why, &damage) == TPictureReadResult::Ok;
+        if (read)
+            AddPictureFrame(picture);
     }
-    if (picture.Graphic() && !picture.Graphic()->Empty())
-        AddPictureFrame(picture.Graphic());
+    if (!read)
+        throw Exception(UnreadableClipboardPicture(why));
     SetStatus(QStringLiteral("Ready"));
+    if (!damage.isEmpty())
+        MessageDlg(QStringLiteral("The picture on the clipboard:\n") + damage, mtInformation, MsgDlgButtons({mbOK}));
 }
 
 // ---- editing and previews -----------------------------------------------------------------------

@@ -45,8 +45,11 @@ public:
     TGIFFrame* CurrentFrame() const;
 
     // ---- files, clipboard, previews ----
-    // Loads a picture file and inserts it as a new frame right after the current one.
-    void InsertPictureFile(const QString& fileName);
+    // Reads a picture file as every picture that comes in is read and inserts it as a new frame
+    // right after the current one. A refusal raises, naming saidAs (the user's own file that was
+    // handed over as fileName), else the file or, for a hand-over of the scratch folder, the
+    // picture handed over; a picture read in part is said after it is inserted.
+    void InsertPictureFile(const QString& fileName, const QString& saidAs = QString());
     // False when the user cancelled the question.
     bool AskSaveChanges();
     void ProgressCallback(TGifProgressStage stage, int percent, const QString& message);
@@ -92,6 +95,9 @@ public:
 private:
     void ApplyLooping(bool fromRepeatBox);
     void AddPictureFrame(class TGraphic* graphic);
+    // A new last frame of a picture read by the picture gate: its pixels of alpha below half are
+    // transparent, the others show opaque.
+    void AddPictureFrame(const struct TRGBABuffer& picture);
     void SetStatus(const QString& text);
     void WriteGifFile(const QString& path);
     int PanelIndexOf(TObject* sender) const;

@@ -28,6 +28,7 @@
 #include "framework/timer.h"
 #include "imaging/bitmap/image32.h"
 #include "imaging/bitmap/layers.h"
+#include "imaging/toolkit/imaging_files.h"
 #include "platform/program_paths.h"
 #include "skin/controls/skin_controls.h"
 #include "skin/file_theme.h"
@@ -1074,11 +1075,15 @@ void Tnewiconview::LoadUndoState(const QString& pathOrMarker)
         LoadStateImage(state);
         GdipDisposeImage(state);
     } else if (CaptureWindow().PasteConfirmed == 1) {
+        // The capture tool's hand-over is read as every picture that comes in is; a refusal says
+        // what is wrong with the captured picture, not the name of the scratch file.
+        QImage shot;
+        QString why;
         GpImage* capture = nullptr;
-        const QString shot = ScratchPath(QStringLiteral("selectimage.bmp"));
-        GdipLoadImageFromFile(shot, &capture);
+        if (ReadPictureFile(ScratchPath(QStringLiteral("selectimage.bmp")), shot, &why) == TPictureReadResult::Ok)
+            capture = GdipImageFromQImage(shot);
         if (!capture)
-            MessageDlg(QStringLiteral("The captured picture cannot be read: ") + shot, mtWarning, MsgDlgButtons({mbOK}));
+            MessageDlg(QStringLiteral("The captured picture cannot be read: %1.").arg(why), mtWarning, MsgDlgButtons({mbOK}));
         if (capture) {
             GpGraphics* g = nullptr;
             GdipGetImageGraphicsContext(CurrentImage(), &g);

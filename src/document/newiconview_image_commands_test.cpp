@@ -602,6 +602,8 @@ TEST_F(DocumentImageCommands, CaptureIsTakenOverOnlyWhileArmedAndNotYetTaken)
     Click(doc, "BitBtn39");
     ASSERT_EQ(asked.size(), 2);
     EXPECT_TRUE(asked[1].startsWith("The captured picture cannot be read: ")) << asked[1].toStdString();
+    // What is wrong with it, not the name of the program's scratch file.
+    EXPECT_FALSE(asked[1].contains("selectimage.bmp")) << asked[1].toStdString();
     EXPECT_EQ(Pixels(doc).pixel(0, 0), kBlue);
 }
 

@@ -3,19 +3,14 @@
 #include "framework/bitmap.h"
 #include "framework/exceptions.h"
 #include "framework/picture.h"
-#include "framework/streams.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QMutex>
 #include <QStringList>
-#include <QtEndian>
 
-#include <cstring>
-#include <memory>
 
 namespace {
 
@@ -41,10 +36,10 @@ const QMimeData* SystemData()
 
 // ---- pictures other programs put on the clipboard ----
 //
-// Another program's picture comes as the bytes of a file in a MIME type. It is read from those
-// bytes by the program's own readers, through the picture classes registered for the file's
-// extension, and what its header claims is weighed before anything is reserved for its pixels:
-// the toolkit's own conversion would decode whatever the header claims.
+// Another program's picture comes as the bytes of a file in a MIME type. The clipboard only hands
+// those bytes on: they are read where every picture that comes in is read, which weighs what the
+// header claims before anything is reserved for the pixels. The toolkit's own conversion would
+// decode whatever the header claims.
 
 struct TPictureType {
     const char* Mime;
@@ -83,117 +78,6 @@ QString ExtensionOfType(const QString& mime)
         if (mime.compare(QLatin1String(type.Mime), Qt::CaseInsensitive) == 0)
             return QLatin1String(type.Extension);
     return {};
-}
-
-uint32_t BigEndian32(const uchar* p) { return qFromBigEndian<quint32>(p); }
-
-QString CutShortOfPixels(int64_t width, int64_t height, int64_t least, int64_t held)
-{
-    return QStringLiteral("it is cut short: its %1 x %2 pixels need at least %3 bytes of picture data, and it holds %4")
-        .arg(width)
-        .arg(height)
-        .arg(least)
-        .arg(held);
-}
-
-// What a PNG's header claims, weighed against the limits of a picture and against its picture
-// data: deflate packs at most 1032 bytes into one, so data shorter than the rows it claims over
-// 1032 cannot hold them.
-QString PngClaimFault(const QByteArray& bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    if (QString fault = PngChunkFault(buffer); !fault.isEmpty())
-        return fault;
-    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
-    if (bytes.size() < 33 || std::memcmp(p + 12, "IHDR", 4) != 0)
-        return QStringLiteral("it is damaged: the picture in it cannot be read");
-    const int64_t width = BigEndian32(p + 16), height = BigEndian32(p + 20);
-    if (QString fault = PictureSizeFault(width, height, bytes.size()); !fault.isEmpty())
-        return fault;
-    int channels = 1;
-    switch (p[25]) {
-    case 2: channels = 3; break;
-    case 4: channels = 2; break;
-    case 6: channels = 4; break;
-    default: break;
-    }
-    const int64_t rows = height * (1 + (width * p[24] * channels + 7) / 8);
-    int64_t data = 0;
-    for (qsizetype at = 8; at + 12 <= bytes.size();) {
-        const int64_t length = BigEndian32(p + at);
-        if (std::memcmp(p + at + 4, "IDAT", 4) == 0)
-            data += length;
-        at += qsizetype(12 + length);
-    }
-    const int64_t least = (rows + 1031) / 1032;
-    return data < least ? CutShortOfPixels(width, height, least, data) : QString();
-}
-
-// What a JPEG's frame header claims, weighed against the limits of a picture and against its
-// bytes: each block of 8 x 8 pixels takes at least one bit.
-QString JpegClaimFault(const QByteArray& bytes)
-{
-    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    for (qsizetype at = 2; at + 4 <= n && p[at] == 0xFF;) {
-        const uchar marker = p[at + 1];
-        const qsizetype length = qFromBigEndian<quint16>(p + at + 2);
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame && at + 9 <= n) {
-            const int64_t height = qFromBigEndian<quint16>(p + at + 5), width = qFromBigEndian<quint16>(p + at + 7);
-            if (QString fault = PictureSizeFault(width, height, n); !fault.isEmpty())
-                return fault;
-            const int64_t least = ((width + 7) / 8 * ((height + 7) / 8) + 7) / 8;
-            return n < least ? CutShortOfPixels(width, height, least, n) : QString();
-        }
-        at += 2 + length;
-    }
-    return {};
-}
-
-// A picture of another program: its bytes in a type this program reads, read by the class the
-// picture registry has for the type's extension after its claim is weighed. Raises
-// EInvalidGraphic with what is wrong, in the words the user is told after "Unable to paste the
-// picture on the clipboard: ".
-void ReadOfferedPicture(const QByteArray& bytes, const QString& mime, TPicture& picture)
-{
-    const QString extension = ExtensionOfType(mime);
-    TGraphicClass graphicClass = extension.isEmpty() ? nullptr : TPicture::FileFormatClass(extension);
-    if (!graphicClass)
-        throw EInvalidGraphic(QStringLiteral("it holds a picture of the type %1, which this program does not read").arg(mime));
-    if (bytes.isEmpty())
-        throw EInvalidGraphic(QStringLiteral("it is empty"));
-    QString fault;
-    if (extension == QLatin1String("png"))
-        fault = PngClaimFault(bytes);
-    else if (extension == QLatin1String("jpg"))
-        fault = JpegClaimFault(bytes);
-    if (!fault.isEmpty())
-        throw EInvalidGraphic(fault);
-    std::unique_ptr<TGraphic> graphic(graphicClass());
-    try {
-        TMemoryStream stream(bytes);
-        graphic->LoadFromStream(&stream);
-    } catch (const Exception&) {
-        fault = extension == QLatin1String("bmp") ? BitmapFileFault(bytes) : QString();
-        throw EInvalidGraphic(fault.isEmpty() ? QStringLiteral("it is damaged: the picture in it cannot be read") : fault);
-    }
-    if (graphic->Empty())
-        throw EInvalidGraphic(QStringLiteral("it is damaged: the picture in it cannot be read"));
-    picture.SetGraphic(graphic.get());
-}
-
-// The program's own packed bitmap, read by the bitmap's reader, which weighs its header first.
-void ReadOwnBitmap(const QByteArray& dib, TBitmap& bitmap)
-{
-    try {
-        bitmap.LoadFromDIB(dib);
-    } catch (const Exception& e) {
-        const QString fault = PackedBitmapFault(dib);
-        throw EInvalidGraphic(fault.isEmpty() ? e.Message() : fault);
-    }
 }
 
 } // namespace
@@ -309,19 +193,8 @@ QByteArray TClipboard::GetAsHandle(TClipFormat format) const
     const QMimeData* data = SystemData();
     if (!data)
         return {};
-    if (format == CF_BITMAP || format == CF_DIB) {
-        if (data->hasFormat(QString::fromLatin1(kDibMime)))
-            return data->data(QString::fromLatin1(kDibMime));
-        // Another program's picture becomes a 32-bit device-independent bitmap, read as Paste
-        // reads it.
-        TBitmap bitmap;
-        try {
-            ReadPicture(bitmap);
-        } catch (const Exception&) {
-            return {};
-        }
-        return bitmap.SaveToDIB();
-    }
+    if (format == CF_BITMAP || format == CF_DIB)
+        return data->data(QString::fromLatin1(kDibMime));
     if (format == CF_TEXT || format == CF_UNICODETEXT)
         return data->text().toUtf8();
     return data->data(ClipboardFormatMime(format));
@@ -379,26 +252,26 @@ void TClipboard::Assign(TPersistent* source)
     TPersistent::Assign(source);
 }
 
-void TClipboard::ReadPicture(TPicture& picture) const
+bool TClipboard::OfferedPicture(QByteArray& bytes, QString& extension, QString& type) const
 {
+    bytes.clear();
+    extension.clear();
+    type.clear();
     const QMimeData* data = SystemData();
     if (!data)
-        throw EInvalidGraphic(QString::fromLatin1(GraphicsText::UnknownClipboardFormat));
+        return false;
     if (data->hasFormat(QString::fromLatin1(kDibMime))) {
-        ReadOwnBitmap(data->data(QString::fromLatin1(kDibMime)), *picture.Bitmap());
-        return;
+        type = QString::fromLatin1(kDibMime);
+        extension = QStringLiteral("dib");
+        bytes = data->data(type);
+        return true;
     }
-    const QString type = OfferedPictureType(data);
+    type = OfferedPictureType(data);
     if (type.isEmpty())
-        throw EInvalidGraphic(QString::fromLatin1(GraphicsText::UnknownClipboardFormat));
-    ReadOfferedPicture(data->data(type), type, picture);
-}
-
-void TClipboard::ReadPicture(TBitmap& bitmap) const
-{
-    TPicture picture;
-    ReadPicture(picture);
-    bitmap.Assign(picture.Graphic());
+        return false;
+    extension = ExtensionOfType(type);
+    bytes = data->data(type);
+    return true;
 }
 
 QString UnreadableClipboardPicture(const QString& why)
@@ -411,19 +284,26 @@ QString UnreadableClipboardPicture(const QString& why)
 
 void TClipboard::AssignTo(TPersistent* dest)
 {
+    // The program's own formats: registered picture formats first (our own classes), the plain
+    // bitmap last. Another program's picture is read through OfferedPicture's bytes.
+    const QMimeData* data = SystemData();
+    const bool ownBitmap = data && data->hasFormat(QString::fromLatin1(kDibMime));
     if (auto* picture = dynamic_cast<TPicture*>(dest)) {
-        // Registered picture formats first (our own classes), the plain bitmap last.
         for (TClipFormat format : TPicture::ClipboardFormats()) {
             if (format != CF_DIB && format != CF_BITMAP && HasFormat(format)) {
                 picture->LoadFromClipboardFormat(format, GetAsHandle(format));
                 return;
             }
         }
-        ReadPicture(*picture);
+        if (!ownBitmap)
+            throw EInvalidGraphic(QString::fromLatin1(GraphicsText::UnknownClipboardFormat));
+        picture->Bitmap()->LoadFromDIB(GetAsHandle(CF_DIB));
         return;
     }
     if (auto* bitmap = dynamic_cast<TBitmap*>(dest)) {
-        ReadPicture(*bitmap);
+        if (!ownBitmap)
+            throw EInvalidGraphic(QString::fromLatin1(GraphicsText::UnknownClipboardFormat));
+        bitmap->LoadFromDIB(GetAsHandle(CF_DIB));
         return;
     }
     TPersistent::AssignTo(dest);

@@ -41,10 +41,10 @@ public:
     void Close();
     void Clear();
 
+    // CF_DIB and CF_BITMAP: the program's own bitmap, or a picture of another program's.
     bool HasFormat(TClipFormat format) const;
-    // Raw data of a format (a packed device-independent bitmap for CF_DIB and CF_BITMAP, another
-    // program's picture read as ReadPicture reads it); empty when the clipboard does not hold it
-    // or it cannot be read.
+    // Raw data of a format (a packed device-independent bitmap for CF_DIB and CF_BITMAP, which
+    // only the program's own bitmap gives); empty when the clipboard does not hold it.
     QByteArray GetAsHandle(TClipFormat format) const;
     void SetAsHandle(TClipFormat format, const QByteArray& data);
 
@@ -55,18 +55,18 @@ public:
     // clipboard format; a bitmap also as an image for other programs.
     void Assign(TPersistent* source) override;
 
-    // The picture on the clipboard: the program's own bitmap, or the bytes of another program's
-    // picture (PNG, BMP, GIF, JPEG), read by the program's own readers after what its header
-    // claims is weighed against its bytes and the limits of a picture, so that nothing is
-    // reserved for pixels it does not hold. Raises EInvalidGraphic, its message saying what is
-    // wrong in the words the user is told after "Unable to paste the picture on the clipboard: "
-    // ("it claims 65535 x 65535 pixels in 87 bytes, more than ...").
-    void ReadPicture(TPicture& picture) const;
-    void ReadPicture(TBitmap& bitmap) const;
+    // The picture on the clipboard as the bytes a picture reader takes: the program's own bitmap
+    // as a packed bitmap (extension "dib"), another program's picture as the bytes of its file in
+    // the type it offers (extension "png", "bmp", "gif" or "jpg"; empty for a type this program
+    // does not read). type names the clipboard type taken. False when the clipboard holds no
+    // picture. Nothing is decoded here: every picture is read, its claims weighed first, by
+    // ReadClipboardPicture (imaging/toolkit/imaging_files.h).
+    bool OfferedPicture(QByteArray& bytes, QString& extension, QString& type) const;
 
 protected:
-    // Fills a TPicture or TBitmap from the clipboard: a registered private format first (the
-    // program's own classes), else the picture ReadPicture reads.
+    // Fills a TPicture or TBitmap with the program's own picture: a registered private format
+    // first (the program's own classes), else its bitmap. Another program's picture raises
+    // EInvalidGraphic: it is read from OfferedPicture's bytes.
     void AssignTo(TPersistent* dest) override;
 
 private:
@@ -77,7 +77,7 @@ private:
     std::unique_ptr<QMimeData> pending_;
 };
 
-// What a Paste that cannot read the clipboard's picture says, with why (ReadPicture's message):
+// What a Paste that cannot read the clipboard's picture says, with why (the reader's words):
 // "Unable to paste the picture on the clipboard: <why>."
 QString UnreadableClipboardPicture(const QString& why);
 

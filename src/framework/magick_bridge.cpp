@@ -1,9 +1,8 @@
 #include "framework/magick_bridge.h"
 
-#include "framework/qimage_bridge.h"
-
 #include <Magick++.h>
 #include <QImage>
+#include <cstring>
 
 TRGBABuffer MagickToRGBA(const Magick::Image& image)
 {
@@ -30,26 +29,20 @@ void RGBAToMagick(const TRGBABuffer& buffer, Magick::Image& image)
     image.read(size_t(buffer.Width), size_t(buffer.Height), "RGBA", Magick::CharPixel, buffer.Pixels.data());
 }
 
-TRGBABuffer QImageToRGBA(const QImage& image)
+TRGBABuffer QImageToRGBA(QImage image)
 {
     TRGBABuffer out;
+    // The toolkit's own conversion gives red, green, blue, alpha bytes, rows without padding; a
+    // picture held by nobody else is converted where it lies.
+    image = std::move(image).convertToFormat(QImage::Format_RGBA8888);
     if (image.isNull())
         return out;
-    const QImage argb = ToArgb32(image);
-    out.Width = argb.width();
-    out.Height = argb.height();
-    out.Pixels.resize(size_t(out.Width) * out.Height * 4);
-    uint8_t* p = out.Pixels.data();
-    for (int y = 0; y < out.Height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(argb.constScanLine(y));
-        for (int x = 0; x < out.Width; ++x) {
-            const uint32_t c = row[x];
-            *p++ = uint8_t(c >> 16);
-            *p++ = uint8_t(c >> 8);
-            *p++ = uint8_t(c);
-            *p++ = uint8_t(c >> 24);
-        }
-    }
+    out.Width = image.width();
+    out.Height = image.height();
+    const size_t row = size_t(out.Width) * 4;
+    out.Pixels.resize(row * size_t(out.Height));
+    for (int y = 0; y < out.Height; ++y)
+        std::memcpy(out.Pixels.data() + row * size_t(y), image.constScanLine(y), row);
     return out;
 }
 
@@ -57,12 +50,7 @@ QImage RGBAToQImage(const TRGBABuffer& buffer)
 {
     if (buffer.Empty() || buffer.Pixels.size() < size_t(buffer.Width) * buffer.Height * 4)
         return QImage();
-    QImage out(buffer.Width, buffer.Height, QImage::Format_ARGB32);
-    const uint8_t* p = buffer.Pixels.data();
-    for (int y = 0; y < buffer.Height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
-        for (int x = 0; x < buffer.Width; ++x, p += 4)
-            row[x] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-    return out;
+    const QImage wrapped(buffer.Pixels.data(), buffer.Width, buffer.Height, buffer.Width * 4, QImage::Format_RGBA8888);
+    // A copy of its own, in the format the program's pictures are kept in.
+    return wrapped.convertToFormat(QImage::Format_ARGB32);
 }

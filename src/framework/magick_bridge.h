@@ -23,6 +23,7 @@ TRGBABuffer MagickToRGBA(const Magick::Image& image);
 // Raises the library's own exception for a buffer whose size does not match.
 void RGBAToMagick(const TRGBABuffer& buffer, Magick::Image& image);
 
-TRGBABuffer QImageToRGBA(const QImage& image);
+// Taken by value: a picture moved in, held by nobody else, is converted where it lies.
+TRGBABuffer QImageToRGBA(QImage image);
 // A Format_ARGB32 image of the buffer; a null image for an empty or short buffer.
 QImage RGBAToQImage(const TRGBABuffer& buffer);

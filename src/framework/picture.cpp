@@ -344,7 +344,7 @@ QString PngChunkFault(QIODevice& device)
         const quint32 length = qFromBigEndian<quint32>(head);
         // Length, type, data and check value.
         if (length > 0x7FFFFFFFu || at + 12 + qint64(length) > size) {
-            fault = QStringLiteral("a part of the picture at byte %1 claims %2 bytes, and only %3 follow it in the file")
+            fault = QStringLiteral("a part of the picture at byte %1 claims %2 bytes, and only %3 follow it")
                         .arg(at)
                         .arg(length)
                         .arg(size - at - qint64(sizeof head));

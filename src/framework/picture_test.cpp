@@ -209,7 +209,7 @@ TEST(Picture, PngChunksThatReachPastTheEndAreRefused)
     text.setData(signature + QByteArray(94, 'y') + '\n');
     text.open(QIODevice::ReadOnly);
     EXPECT_EQ(PngChunkFault(text),
-              QStringLiteral("a part of the picture at byte 8 claims 2038004089 bytes, and only 87 follow it in the file"));
+              QStringLiteral("a part of the picture at byte 8 claims 2038004089 bytes, and only 87 follow it"));
 }
 
 TEST(Icon, LoadsThroughTheClassRegisteredForIco)

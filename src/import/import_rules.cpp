@@ -13,7 +13,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
 
 namespace {
 
@@ -138,36 +137,13 @@ QPoint CentredOrigin(int screenWidth, int screenHeight, int pictureWidth, int pi
     return {(screenWidth - pictureWidth) / 2, (screenHeight - pictureHeight) / 2};
 }
 
-QImage ReadPicture(const QString& path, QString* fault)
+QImage ReadPicture(const QString& path, QString* fault, QString* damage)
 {
-    // A size the file cannot hold is refused before a reader reserves memory for it.
-    {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QString found = PngChunkFault(file);
-            if (!found.isEmpty()) {
-                if (fault)
-                    *fault = found;
-                return QImage();
-            }
-            // A bitmap is read by the program's own reader, which weighs its header against its
-            // bytes and the limits of a picture before it takes memory for the pixels.
-            file.seek(0);
-            if (file.peek(2) == "BM") {
-                const QByteArray bytes = ReadUpToLimit(file, ImagingLimits().MaxFileBytes);
-                TRGBABuffer picture;
-                if (ReadPictureData(bytes, QStringLiteral(".bmp"), picture, fault) != TPictureReadResult::Ok)
-                    return QImage();
-                return RGBAToQImage(picture);
-            }
-        }
-    }
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
-    if (image.isNull())
-        return image;
-    return image.convertToFormat(QImage::Format_ARGB32);
+    // Through the gate every picture that comes in passes: what the file claims is weighed before
+    // anything is reserved for it.
+    QImage picture;
+    ReadPictureFile(path, picture, fault, damage);
+    return picture;
 }
 
 int SplitGifFrames(const QString& path, const QString& prefix, QString* message)

@@ -72,6 +72,7 @@ int SplitGifFrames(const QString& path, const QString& prefix, QString* message 
 // cannot be read (message says why).
 int SplitImageLayers(const QString& path, const QString& prefix, QString* message = nullptr);
 
-// A picture file as a 32-bit ARGB image; null when it cannot be read, with fault (when given) set
-// where the file claims more than it holds.
-QImage ReadPicture(const QString& path, QString* fault = nullptr);
+// A picture file as a 32-bit ARGB image, read by the picture gate (ReadPictureFile); null when it
+// cannot be read, with fault (when given) saying why and damage (when given) what of a picture
+// read in part is missing.
+QImage ReadPicture(const QString& path, QString* fault = nullptr, QString* damage = nullptr);

@@ -33,6 +33,7 @@
 #include "mainwindow/file_host.h"
 #include "mainwindow/icon_project.h"
 #include "mainwindow/save_dispatch.h"
+#include "platform/atomic_file.h"
 #include "platform/gdip.h"
 #include "platform/icon_handle.h"
 #include "platform/program_paths.h"
@@ -42,8 +43,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <cstring>
 #include <QPainter>
+#include <QtEndian>
+#include <cstring>
 
 Tloadimagedorv* loadimagedorv = nullptr;
 
@@ -186,7 +188,40 @@ void Tloadimagedorv::DeleteExchangeBitmap()
 // ---------------------------------------------------------------------------------------------
 // Picture mode
 
+QString Tloadimagedorv::NameToSay(const QString& path, const QString& userFile)
+{
+    if (!userFile.isEmpty())
+        return userFile;
+    // A scratch file another window handed over is the program's, not the user's.
+    return InScratchFolder(LocalPath(path)) ? QStringLiteral("the picture handed over") : path;
+}
+
 void Tloadimagedorv::OpenPictureFile(const QString& path, int sourceCode, const QString& userFile)
+{
+    // The picture is read first, through the gate every picture that comes in passes: one that is
+    // refused leaves the window as it was, and a window opened for it goes.
+    QImage picture;
+    if (IsPictureExtension(path)) {
+        QString fault, damage;
+        picture = ReadPicture(LocalPath(path), &fault, &damage);
+        if (picture.isNull()) {
+            MessageDlg(QStringLiteral("Unable to open %1: %2.")
+                           .arg(NameToSay(path, userFile),
+                                fault.isEmpty() ? QStringLiteral("the picture in it cannot be read") : fault),
+                       mtWarning, MsgDlgButtons({mbOK}));
+            if (PictureFile.isEmpty())
+                Close();
+            return;
+        }
+        ShowPictureFile(path, sourceCode, userFile, picture);
+        if (!damage.isEmpty())
+            MessageDlg(NameToSay(path, userFile) + QStringLiteral(":\n") + damage, mtInformation, MsgDlgButtons({mbOK}));
+        return;
+    }
+    ShowPictureFile(path, sourceCode, userFile, QImage());
+}
+
+void Tloadimagedorv::ShowPictureFile(const QString& path, int sourceCode, const QString& userFile, const QImage& picture)
 {
     SourceCode = sourceCode;
     UserFile = userFile;
@@ -215,19 +250,7 @@ void Tloadimagedorv::OpenPictureFile(const QString& path, int sourceCode, const 
 
     delete ImagingHost;
     ImagingHost = nullptr;
-    if (IsPictureExtension(path)) {
-        QString fault;
-        Picture = ReadPicture(PictureLocalFile, &fault);
-        if (Picture.isNull()) {
-            MessageDlg(QStringLiteral("Unable to open %1: %2.")
-                           .arg(userFile.isEmpty() ? path : userFile,
-                                fault.isEmpty() ? QStringLiteral("the picture in it cannot be read") : fault),
-                       mtWarning, MsgDlgButtons({mbOK}));
-            Close();
-            return;
-        }
-    } else
-        Picture = LoadThroughOutsideControl(PictureLocalFile);
+    Picture = IsPictureExtension(path) ? picture : LoadThroughOutsideControl(PictureLocalFile);
     if (!Picture.isNull()) {
         SetCaptionOf("Label5", QString::number(Picture.width()) + QStringLiteral(" * ") + QString::number(Picture.height()));
         // The depth of the user's file, not of a copy converted for the window; a depth without a
@@ -503,29 +526,86 @@ void Tloadimagedorv::suiButton4Click(TObject*)
         c->SetEnabled(true);
 }
 
+namespace {
+
+// A BMP file of the picture that keeps what it shows: 24 bits for an opaque picture, 32 bits with
+// an alpha mask (a 108-byte header) for one with transparent pixels. Rows bottom up.
+QByteArray BmpKeepingAlpha(const QImage& image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    bool opaque = true;
+    for (int y = 0; y < argb.height() && opaque; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width() && opaque; ++x)
+            opaque = qAlpha(row[x]) == 255;
+    }
+    const int w = argb.width(), h = argb.height();
+    const int headerSize = opaque ? 40 : 108;
+    const int stride = opaque ? (w * 3 + 3) & ~3 : w * 4;
+    const qint64 offset = 14 + headerSize;
+    QByteArray bmp(qsizetype(offset + qint64(stride) * h), '\0');
+    auto* p = reinterpret_cast<uchar*>(bmp.data());
+    p[0] = 'B';
+    p[1] = 'M';
+    qToLittleEndian<quint32>(quint32(bmp.size()), p + 2);
+    qToLittleEndian<quint32>(quint32(offset), p + 10);
+    uchar* header = p + 14;
+    qToLittleEndian<quint32>(quint32(headerSize), header);
+    qToLittleEndian<qint32>(w, header + 4);
+    qToLittleEndian<qint32>(h, header + 8);
+    qToLittleEndian<quint16>(1, header + 12);
+    qToLittleEndian<quint16>(opaque ? 24 : 32, header + 14);
+    qToLittleEndian<quint32>(quint32(qint64(stride) * h), header + 20);
+    if (!opaque) {
+        qToLittleEndian<quint32>(3, header + 16);
+        const quint32 masks[] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u};
+        for (int i = 0; i < 4; ++i)
+            qToLittleEndian<quint32>(masks[i], header + 40 + 4 * i);
+        // The colours are the usual screen's.
+        std::memcpy(header + 56, "BGRs", 4);
+    }
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        uchar* out = p + offset + qint64(h - 1 - y) * stride;
+        for (int x = 0; x < w; ++x) {
+            *out++ = uchar(qBlue(row[x]));
+            *out++ = uchar(qGreen(row[x]));
+            *out++ = uchar(qRed(row[x]));
+            if (!opaque)
+                *out++ = uchar(qAlpha(row[x]));
+        }
+    }
+    return bmp;
+}
+
+} // namespace
+
 void Tloadimagedorv::suiButton3Click(TObject*)
 {
-    // Another program's picture is read from its bytes by the program's own readers, its claims
-    // weighed first; one that cannot be read is said.
     if (!Clipboard()->HasFormat(CF_DIB)) {
         MessageDlg(QStringLiteral("There is no picture on the clipboard to paste."), mtInformation, MsgDlgButtons({mbOK}));
         return;
     }
-    TBitmap bitmap;
-    try {
-        Clipboard()->ReadPicture(bitmap);
-    } catch (const Exception& e) {
-        MessageDlg(UnreadableClipboardPicture(e.Message()), mtWarning, MsgDlgButtons({mbOK}));
+    // Read as every picture that comes in is, its claims weighed first: a picture refused is said,
+    // and the window keeps what it showed; nothing is written for it.
+    QImage image;
+    QString why, damage;
+    if (ReadClipboardPicture(image, &why, &damage) != TPictureReadResult::Ok) {
+        MessageDlg(UnreadableClipboardPicture(why), mtWarning, MsgDlgButtons({mbOK}));
         return;
     }
-    const QImage image = BitmapToQImage(bitmap);
+    // The pasted picture is kept in the drive folder's file, which Reload reads again.
     const QString target = QStringLiteral("c:\\ttt.bmp");
     const QString local = LocalPath(target);
-    if (!image.save(local, "BMP")) {
-        MessageDlg(QStringLiteral("Unable to write ") + local, mtWarning, MsgDlgButtons({mbOK}));
+    if (!WriteFileAtomically(local, BmpKeepingAlpha(image))) {
+        MessageDlg(QStringLiteral("Unable to paste the picture on the clipboard: it could not be written to %1 (%2).")
+                       .arg(local, LastWriteFailure()),
+                   mtWarning, MsgDlgButtons({mbOK}));
         return;
     }
-    OpenPictureFile(target, 0);
+    ShowPictureFile(target, 0, QString(), image);
+    if (!damage.isEmpty())
+        MessageDlg(QStringLiteral("The picture on the clipboard:\n") + damage, mtInformation, MsgDlgButtons({mbOK}));
 }
 
 void Tloadimagedorv::suiButton5Click(TObject*)

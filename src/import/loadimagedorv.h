@@ -62,7 +62,10 @@ public:
     // Takes the item the format list shows chosen; says so and gives false when there is none.
     bool FormatItemChosen();
 
-    // A picture that cannot be read is reported, naming the user's file, and the window closes.
+    // Reads the picture through the picture gate and shows it. One that cannot be read is
+    // reported, naming the user's file (userFile, else the file, or for another window's
+    // hand-over the picture handed over); the window keeps the picture it showed, and a window
+    // that showed none closes.
     void OpenPictureFile(const QString& path, int sourceCode, const QString& userFile = QString());
     void OpenIconLibraryFile(const QString& path);
     // The project made by the last Import Now (null before one).
@@ -124,6 +127,12 @@ private:
     bool Checked(int box) const;
     // Shows and reads a picture of a format only the outside control reads, from a local file.
     QImage LoadThroughOutsideControl(const QString& localFile);
+    // Shows a picture read through the gate (picture, for the picture extensions) or through the
+    // outside control (the others) as the window's picture, in picture mode.
+    void ShowPictureFile(const QString& path, int sourceCode, const QString& userFile, const QImage& picture);
+    // The name a refusal of path says: the user's file, else the file, or for a file of the
+    // scratch folder "the picture handed over".
+    static QString NameToSay(const QString& path, const QString& userFile);
     void DrawPreview();
     void RestorePreview();
     void ShowPreviewImage(const QImage& image);

@@ -267,7 +267,7 @@ TEST_F(ImportPicture, UnreadablePictureIsRefusedWithAMessage)
     Messages.clear();
     QPointer<Tloadimagedorv> refused = Open(bad);
     ASSERT_EQ(Messages.size(), 1);
-    EXPECT_EQ(Messages[0], "Unable to open " + bad + ": the picture in it cannot be read.");
+    EXPECT_EQ(Messages[0], "Unable to open " + bad + ": it holds no picture this program can read.");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(!refused || !refused->isVisible());
 

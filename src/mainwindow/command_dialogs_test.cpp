@@ -9,7 +9,9 @@
 #include "framework/image.h"
 #include "mainwindow/iconmain_files.h"
 #include "mainwindow/testing_recording_document.h"
+#include "platform/gdip.h"
 
+#include <QImage>
 #include <functional>
 
 namespace {
@@ -105,6 +107,11 @@ TEST_F(DialogRoads, ResizeRotateAndPenWidthReachTheirCommands)
 
 TEST_F(DialogRoads, PasteShowsItsChoiceAndJpegSavesWithTheQualityChosen)
 {
+    // Pixels copied in the program, which Paste offers to paste.
+    QImage copied(4, 4, QImage::Format_ARGB32);
+    copied.fill(qRgba(255, 0, 0, 255));
+    main->SelectionBuffer = GdipImageFromQImage(copied);
+    main->PasteState = 1;
     ClickComponentByName(main, "ToolButton10");
     ASSERT_TRUE(copyimageokok);
     EXPECT_TRUE(copyimageokok->isVisible());

@@ -99,6 +99,15 @@ void Ticonmain::ToolButton10Click(TObject*)
     // and the tool bar's button say by being grey.
     if (SayWhenNoDocumentInSight(*this))
         return;
+    // Paste takes the pixels cut or copied in this program; with none, the box would paste
+    // nothing. Another program's picture on the clipboard is no such pixels.
+    if (!PasteBuffer && !SelectionBuffer) {
+        MessageBox(QStringLiteral("There is nothing to paste: Paste takes the pixels cut or copied in this program. A "
+                                  "picture of another program comes in by the Paste of the import window or of the "
+                                  "GIF builder."),
+                   QStringLiteral("Brelnova Studio"), MB_ICONINFORMATION);
+        return;
+    }
     EnableControls(*this, {"Cut1", "Copy1", "Paste1", "Delete1"}, false);
     ShowPasteDialog();
 }

@@ -10,6 +10,7 @@
 #include "framework/image.h"
 #include "framework/picture.h"
 #include "framework/qimage_bridge.h"
+#include "imaging/toolkit/imaging_files.h"
 #include "mainwindow/command_routing.h"
 #include "mainwindow/iconmain.h"
 #include "mainwindow/xyset.h"
@@ -17,7 +18,6 @@
 #include "framework/timer.h"
 
 #include <QApplication>
-#include <QImageReader>
 
 namespace {
 
@@ -330,12 +330,13 @@ void Ticonmain::ChooseImageGradient()
     const QString previousName = dialog->FileName();
     FillStyle = 8;
     if (dialog->Execute()) {
-        // The drawing engines read the picture at every stroke; one they cannot read is refused
-        // here, and the fill stays as it was.
-        QImageReader reader(dialog->FileName());
-        if (!reader.canRead()) {
-            MessageBox(QStringLiteral("The picture \"%1\" cannot be read: %2")
-                           .arg(dialog->FileName(), reader.errorString()),
+        // The drawing engines read the picture at every stroke; one that does not pass the gate
+        // every picture that comes in passes (one that cannot be read, or claims more than a
+        // picture may have) is refused here, and the fill stays as it was.
+        QImage picture;
+        QString why;
+        if (ReadPictureFile(dialog->FileName(), picture, &why) != TPictureReadResult::Ok) {
+            MessageBox(QStringLiteral("The picture \"%1\" cannot be read: %2.").arg(dialog->FileName(), why),
                        QStringLiteral("Brelnova Studio"), MB_OK | MB_ICONWARNING);
             dialog->SetFileName(previousName);
             FillStyle = previousStyle;

@@ -232,6 +232,16 @@ TEST_F(Palette, ImageGradientTakesAReadablePictureOrFallsBack)
     EXPECT_EQ(main->FillStyle, 2);
     EXPECT_EQ(main->GradientImageFile, picture);
 
+    // A bitmap whose packed pixels claim 8192 x 8192 in 1,111 bytes is refused at once, as File >
+    // Open refuses it.
+    choose = dir_.filePath("claims.bmp");
+    ASSERT_TRUE(QFile::copy(TestDataPath("open/bmp-rle8-claims-8192.bmp"), choose));
+    boxes.clear();
+    Click(32);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("it claims 8192 x 8192 pixels in 1111 bytes")) << boxes[0].toStdString();
+    EXPECT_EQ(main->GradientImageFile, picture);
+
     choose.clear(); // cancelled after a choice: the earlier picture again
     Click(32);
     EXPECT_EQ(main->FillStyle, 8);

@@ -338,7 +338,8 @@ const TCommandEffect kCommandEffects[] = {
     {"ToolButton6", "picture"},
     {"ToolButton8", "menu Paste1"},
     {"ToolButton9", "greyed"},
-    {"ToolButton10", "window Tcopyimageokok"},
+    // With nothing cut or copied in the program, Paste says so.
+    {"ToolButton10", "message There is nothing to paste;window Tcopyimageokok"},
     {"ToolButton11", "greyed"},
     {"ToolButton13", "zoom"},
     {"ToolButton14", "zoom"},

@@ -1,6 +1,7 @@
 // A GIF cut short or damaged is said on every road that opens it, in the same words: File > Open,
-// which shows its frames in the multi-frame viewer, says what the GIF builder's Open says of the
-// same file, and a whole file is said by neither.
+// which shows its frames in the multi-frame viewer, and the GIF builder's Paste of its bytes from
+// another program say what the GIF builder's Open says of the same file, and a whole file is said
+// by none of them.
 
 #include "app/start/testing_builders.h"
 
@@ -10,7 +11,10 @@
 #include "import/openimage.h"
 #include "testsupport/testdata.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QFile>
 
 namespace {
@@ -74,6 +78,16 @@ TEST_F(CutGifSaidOnEveryRoad, FileOpenSaysWhatTheGifBuilderSaysOfACutOrDamagedGi
         EXPECT_EQ(opened.join('\n').toStdString(), builder.join('\n').toStdString());
         EXPECT_EQ(opened.size(), 1);
         EXPECT_TRUE(opened.value(0).contains(QLatin1String("damaged"))) << opened.join('\n').toStdString();
+
+        // Pasted from another program, its first frame comes in with the same words.
+        auto* offer = new QMimeData;
+        offer->setData(QStringLiteral("image/gif"), c.bytes);
+        QGuiApplication::clipboard()->setMimeData(offer);
+        told.clear();
+        ASSERT_TRUE(ClickComponentByName(AnimatorForm, "PasteBtn"));
+        EXPECT_EQ(AnimatorForm->Image()->GetCount(), c.frames + 1);
+        const QString note = builder.value(0).section(QLatin1Char('\n'), 1);
+        EXPECT_EQ(told.join('\n').toStdString(), ("The picture on the clipboard:\n" + note).toStdString());
     }
     // A whole file is said by neither.
     EXPECT_TRUE(Said(AnimatorForm, "OpenBtn", whole).isEmpty());

@@ -531,7 +531,7 @@ TEST_F(FilesHoldThePicture, ABitmapOnTheClipboardClaimingMoreThanItsBytesIsRefus
     ASSERT_TRUE(ClickComponentByName(AnimatorForm, "PasteBtn"));
     LetEventsRun();
     EXPECT_LT(PeakAddressSpace() - before, 48LL << 20);
-    EXPECT_EQ(told, QStringList{QStringLiteral("Unable to paste the picture on the clipboard: it is cut short: its 8192 x 8192 "
-                                               "pixels need 268435456 bytes from byte 40, and it ends at byte 73.")});
+    EXPECT_EQ(told, QStringList{QStringLiteral("Unable to paste the picture on the clipboard: it claims 8192 x 8192 pixels "
+                                               "in 73 bytes, more than a picture this program opens may have.")});
     EXPECT_EQ(AnimatorForm->Image()->GetCount(), 0);
 }

@@ -84,7 +84,7 @@ TEST_F(ImportWindowNamesTheFile, APictureClaimingMoreThanItsFileIsRefusedNamingI
     ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton2"));
     LetEventsRun();
     ASSERT_EQ(told.size(), 1);
-    EXPECT_EQ(told[0], QStringLiteral("Unable to open %1: a part of the picture at byte 8 claims 2038004089 bytes, and only 87 follow it in the file.").arg(file));
+    EXPECT_EQ(told[0], QStringLiteral("Unable to open %1: a part of the picture at byte 8 claims 2038004089 bytes, and only 87 follow it.").arg(file));
     for (TForm* form : Screen->FormList())
         EXPECT_FALSE(qobject_cast<Tloadimagedorv*>(form) && form->isVisible());
 }

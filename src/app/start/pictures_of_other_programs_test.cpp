@@ -4,6 +4,7 @@
 // what is wrong with it, and insert nothing; the document's Paste takes the editor's own picture,
 // never another program's. None of them reserves what the claim would take.
 
+#include "app/start/testing_claiming_pictures.h"
 #include "app/start/testing_window_seams.h"
 
 #include "animation/animator_form.h"
@@ -77,43 +78,6 @@ QByteArray ClaimingBmp(int headerSize, int width, int height, const QByteArray& 
     return file + header + after;
 }
 
-// A PNG chunk with its length and check value.
-QByteArray PngChunk(const char* type, const QByteArray& data)
-{
-    static const auto table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    const QByteArray body = QByteArray(type, 4) + data;
-    quint32 crc = 0xFFFFFFFFu;
-    for (char b : body)
-        crc = table[(crc ^ uchar(b)) & 0xFF] ^ (crc >> 8);
-    QByteArray chunk(4, '\0');
-    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
-    QByteArray check(4, '\0');
-    qToBigEndian<quint32>(crc ^ 0xFFFFFFFFu, check.data());
-    return chunk + body + check;
-}
-
-// A sound PNG but for its picture data: its header claims width x height pixels of 8-bit RGBA,
-// and its data holds the first rows only.
-QByteArray ClaimingPng(int width, int height)
-{
-    QByteArray header(13, '\0');
-    qToBigEndian<quint32>(quint32(width), header.data());
-    qToBigEndian<quint32>(quint32(height), header.data() + 4);
-    header[8] = 8;
-    header[9] = 6;
-    const QByteArray rows = qCompress(QByteArray(4 * (1 + 4 * width), '\0')).mid(4);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", rows) + PngChunk("IEND", {});
-}
-
 class PicturesOfOtherPrograms : public WindowSeams {
 protected:
     QStringList told;
@@ -151,18 +115,22 @@ TEST_F(PicturesOfOtherPrograms, APictureClaimingMoreThanItHoldsIsRefusedByItsOwn
         QByteArray bytes;
         QString said;
     } cases[] = {
-        // 87 bytes: 8192 x 8192 at 32 bits, 33 bytes of pixels.
+        // 87 bytes: 8192 x 8192 at 32 bits, 33 bytes of pixels: more than a picture may have, as
+        // File > Open says of the same bytes.
         {"the findings' bitmap", "image/bmp", ReadTestData("open/bmp-header-claims-8192.bmp"),
-         QStringLiteral("it is cut short: its 8192 x 8192 pixels need 268435456 bytes from byte 54, and it ends at byte 87.")},
-        // The newest header, rows running top down.
-        {"a V5 top-down bitmap", "image/bmp", ClaimingBmp(124, 8192, -8192, QByteArray(33, '\5')),
-         QStringLiteral("it is cut short: its 8192 x 8192 pixels need 268435456 bytes from byte 138, and it ends at byte 171.")},
+         QStringLiteral("it claims 8192 x 8192 pixels in 87 bytes, more than a picture this program opens may have.")},
+        // The newest header, rows running top down; a size a picture may have.
+        {"a V5 top-down bitmap", "image/bmp", ClaimingBmp(124, 4096, -4096, QByteArray(33, '\5')),
+         QStringLiteral("it is cut short: its 4096 x 4096 pixels need 67108864 bytes from byte 138, and it ends at byte 171.")},
         {"a bitmap claiming 65535 square", "image/x-ms-bmp", ClaimingBmp(40, 65535, 65535, QByteArray(33, '\5')),
          QStringLiteral("it claims 65535 x 65535 pixels in 87 bytes, more than a picture this program opens may have.")},
-        // Four rows of 8192 x 8192: the rest would take 254 KB and more, however packed.
-        {"a PNG", "image/png", ClaimingPng(8192, 8192),
-         QStringLiteral("it is cut short: its 8192 x 8192 pixels need at least 260120 bytes of picture data, and it holds %1.")
-             .arg(ClaimingPng(8192, 8192).size() - 8 - 25 - 12 - 12)},
+        {"a PNG beyond the limits", "image/png", ClaimingPng(8192, 8192),
+         QStringLiteral("it claims 8192 x 8192 pixels in %1 bytes, more than a picture this program opens may have.")
+             .arg(ClaimingPng(8192, 8192).size())},
+        // Four rows of 4096 x 4096: the rest would take 63 KB and more, however packed.
+        {"a PNG", "image/png", ClaimingPng(4096, 4096),
+         QStringLiteral("it is cut short: its 4096 x 4096 pixels need at least 65032 bytes of picture data, and it holds %1.")
+             .arg(ClaimingPng(4096, 4096).size() - 8 - 25 - 12 - 12)},
     };
     ASSERT_TRUE(ClickComponentByName(iconmain, "AnimationGIFBuilder1"));
     ASSERT_TRUE(AnimatorForm);
@@ -197,13 +165,18 @@ TEST_F(PicturesOfOtherPrograms, APictureClaimingMoreThanItHoldsIsRefusedByItsOwn
         import->Close();
         LetEventsRun();
 
-        // The document's Paste takes what the editor copied, here nothing: the picture stays.
+        // The document's Paste takes what the editor copied, here nothing: it says so, and the
+        // picture stays.
         Offer(c.type, c.bytes);
+        told.clear();
         peak = PeakAddressSpace();
         ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton10"));
-        ASSERT_TRUE(ClickComponentByName(FindForm(QStringLiteral("copyimageokok")), "suiButton1"));
         LetEventsRun();
         EXPECT_LT(PeakAddressSpace() - peak, 48LL << 20);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].startsWith(QLatin1String("There is nothing to paste"))) << told[0].toStdString();
+        auto* pasteBox = FindForm(QStringLiteral("copyimageokok"));
+        EXPECT_TRUE(!pasteBox || !pasteBox->isVisible());
         EXPECT_FALSE(doc->HasFloatingPixels());
         EXPECT_EQ(*GdipImageData(doc->CurrentImage()), before);
     }

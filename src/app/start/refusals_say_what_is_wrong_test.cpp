@@ -1,8 +1,10 @@
 // Every refusal names the user's file and says what is wrong with it in a user's words, on every
 // road that takes the file in, as a user meets it: File > Open, the program's command line, the
 // cursor builder's "+", the GIF builder's "+" and the icon library window's Add Icon. Nothing of
-// a refused file is taken in.
+// a refused file is taken in. A picture that claims more pixels than it may have is said so, the
+// same way on every road, whatever its kind.
 
+#include "app/start/testing_claiming_pictures.h"
 #include "app/start/testing_cursor_session.h"
 
 #include "animation/animator_form.h"
@@ -21,7 +23,7 @@ void PutLe32(QByteArray& bytes, int at, uint32_t v)
 struct TRefusedFile {
     const char* Name;
     QByteArray Bytes;
-    const char* Said; // after "Unable to open <file>: "
+    QString Said; // after "Unable to open <file>: "
 };
 
 // One 32 by 32 32-bit image at byte 22 of a file of 4286 bytes, damaged in each way a user may
@@ -56,7 +58,11 @@ std::vector<TRefusedFile> RefusedFiles()
     files.push_back({"huge.bmp", bmp + QByteArray(16, 'x'),
                      "it claims 30000 x 30000 pixels in 70 bytes, more than a picture this program opens may have"});
     files.push_back({"part.png", ReadTestData("open/png-part-past-the-end.png"),
-                     "a part of the picture at byte 8 claims 587202671 bytes, and only 45 follow it in the file"});
+                     "a part of the picture at byte 8 claims 587202671 bytes, and only 45 follow it"});
+    const QByteArray beyond = QByteArrayLiteral("more than a picture this program opens may have");
+    const QByteArray jpeg = ClaimingJpeg(65000, 65000), png = ClaimingPng(30000, 30000);
+    files.push_back({"claims.jpg", jpeg, QStringLiteral("it claims 65000 x 65000 pixels in %1 bytes, %2").arg(jpeg.size()).arg(beyond)});
+    files.push_back({"claims.png", png, QStringLiteral("it claims 30000 x 30000 pixels in %1 bytes, %2").arg(png.size()).arg(beyond)});
     return files;
 }
 
@@ -98,8 +104,8 @@ TEST_F(RefusalsSayWhatIsWrong, OnEveryRoadTheFileAndItsFaultAreSaid)
     for (const TRefusedFile& f : RefusedFiles()) {
         SCOPED_TRACE(f.Name);
         const QString file = WriteTestFile(dir.filePath(QLatin1String(f.Name)), f.Bytes);
-        const QString said = QStringLiteral("%1: %2.").arg(file, QLatin1String(f.Said));
-        const bool iconOrCursor = !QByteArray(f.Name).endsWith(".bmp") && !QByteArray(f.Name).endsWith(".png");
+        const QString said = QStringLiteral("%1: %2.").arg(file, f.Said);
+        const bool iconOrCursor = QByteArray(f.Name).endsWith(".ico") || QByteArray(f.Name).endsWith(".cur");
 
         OpenDocument(file);
         ExpectSaid(QStringLiteral("Unable to open ") + said);

@@ -1,10 +1,17 @@
 #include "imaging/toolkit/imaging_files.h"
 
 #include "framework/bitmap.h"
+#include "framework/clipboard.h"
 #include "framework/exceptions.h"
 #include "framework/magick_bridge.h"
 #include "framework/picture.h"
 #include "framework/streams.h"
+#include "imaging/gif/gif_composer.h"
+#include "imaging/gif/gif_image.h"
+#include "imaging/gif/graphic_utils.h"
+#include "imaging/icons/icon_file_fault.h"
+#include "imaging/icons/icon_format.h"
+#include "imaging/icons/icon_xp_format.h"
 
 #include <Magick++.h>
 
@@ -12,6 +19,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QImage>
+#include <QImageReader>
+#include <QtEndian>
 #include <algorithm>
 
 #include <cstring>
@@ -246,6 +256,107 @@ QString DetectPictureFormat(const QByteArray& d, const QString& extension)
 
 namespace {
 
+// A refusal: its words kept in why, when the caller asked for them.
+TPictureReadResult Refuse(QString* why, TPictureReadResult result, const QString& words)
+{
+    if (why)
+        *why = words;
+    return result;
+}
+
+// The words a picture is refused with when what it claims lies beyond the limits; empty when it
+// does not.
+QString BeyondTheLimits(int64_t width, int64_t height, int64_t bytes)
+{
+    if (width <= g_limits.MaxSide && height <= g_limits.MaxSide && width * height <= g_limits.MaxPixels)
+        return QString();
+    return QStringLiteral("it claims %1 x %2 pixels in %3 bytes, more than a picture this program opens may have")
+        .arg(width)
+        .arg(height)
+        .arg(bytes);
+}
+
+QString NoMemoryWords()
+{
+    return QStringLiteral("its picture needs more memory than a picture this program opens may take");
+}
+
+QString CutShortOfPixels(int64_t width, int64_t height, int64_t least, int64_t held)
+{
+    return QStringLiteral("it is cut short: its %1 x %2 pixels need at least %3 bytes of picture data, and it holds %4")
+        .arg(width)
+        .arg(height)
+        .arg(least)
+        .arg(held);
+}
+
+// What a PNG's header claims, weighed against the limits and against its picture data: deflate
+// packs at most 1032 bytes into one, so data shorter than the rows it claims over 1032 cannot hold
+// them. Its parts are weighed against its bytes first. Ok, with the size it claims, or the
+// refusal.
+TPictureReadResult WeighPngClaims(const QByteArray& bytes, QString* why, size_t& claimedWidth, size_t& claimedHeight)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (QString fault = PngChunkFault(buffer); !fault.isEmpty())
+        return Refuse(why, TPictureReadResult::Unrecognized, fault);
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    if (bytes.size() < 33 || std::memcmp(p + 12, "IHDR", 4) != 0)
+        return Refuse(why, TPictureReadResult::Unrecognized, QStringLiteral("it is damaged: the picture in it cannot be read"));
+    const int64_t width = qFromBigEndian<quint32>(p + 16), height = qFromBigEndian<quint32>(p + 20);
+    if (QString fault = BeyondTheLimits(width, height, bytes.size()); !fault.isEmpty())
+        return Refuse(why, TPictureReadResult::TooLarge, fault);
+    int channels = 1;
+    switch (p[25]) {
+    case 2: channels = 3; break;
+    case 4: channels = 2; break;
+    case 6: channels = 4; break;
+    default: break;
+    }
+    const int64_t rows = height * (1 + (width * p[24] * channels + 7) / 8);
+    int64_t data = 0;
+    for (qsizetype at = 8; at + 12 <= bytes.size();) {
+        const int64_t length = qFromBigEndian<quint32>(p + at);
+        if (std::memcmp(p + at + 4, "IDAT", 4) == 0)
+            data += length;
+        at += qsizetype(12 + length);
+    }
+    const int64_t least = (rows + 1031) / 1032;
+    if (data < least)
+        return Refuse(why, TPictureReadResult::Unrecognized, CutShortOfPixels(width, height, least, data));
+    claimedWidth = size_t(width);
+    claimedHeight = size_t(height);
+    return TPictureReadResult::Ok;
+}
+
+// What a JPEG's frame header claims, weighed against the limits and against its bytes: each block
+// of 8 x 8 pixels takes at least one bit. Ok, with the size it claims when its frame header was
+// found, or the refusal.
+TPictureReadResult WeighJpegClaims(const QByteArray& bytes, QString* why, size_t& claimedWidth, size_t& claimedHeight)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype at = 2; at + 4 <= n && p[at] == 0xFF;) {
+        const uchar marker = p[at + 1];
+        const qsizetype length = qFromBigEndian<quint16>(p + at + 2);
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame && at + 9 <= n) {
+            const int64_t height = qFromBigEndian<quint16>(p + at + 5), width = qFromBigEndian<quint16>(p + at + 7);
+            if (QString fault = BeyondTheLimits(width, height, n); !fault.isEmpty())
+                return Refuse(why, TPictureReadResult::TooLarge, fault);
+            const int64_t least = ((width + 7) / 8 * ((height + 7) / 8) + 7) / 8;
+            if (n < least)
+                return Refuse(why, TPictureReadResult::Unrecognized, CutShortOfPixels(width, height, least, n));
+            claimedWidth = size_t(width);
+            claimedHeight = size_t(height);
+            return TPictureReadResult::Ok;
+        }
+        at += 2 + length;
+    }
+    return TPictureReadResult::Ok;
+}
+
 // The alpha mask a BMP's header gives for its pixels, 0 for none: in the header from its 56-byte
 // version on, else after a 40-byte header whose pixels carry alpha bit fields.
 uint32_t BmpAlphaMask(const QByteArray& dib)
@@ -262,21 +373,15 @@ uint32_t BmpAlphaMask(const QByteArray& dib)
 
 // A BMP file, or a packed bitmap without its file header, read by the program's own reader: its
 // pixels as the file gives them, 16-bit fields scaled to full range, opaque unless the file gives
-// its pixels an alpha mask (the fourth byte of other 32-bit pixels is no alpha).
-TPictureReadResult ReadBmpData(const QByteArray& data, bool fileHeader, TRGBABuffer& out, QString* why)
+// its pixels an alpha mask (the fourth byte of other 32-bit pixels is no alpha). What the header
+// claims is weighed before a pixel is read, whatever the pixels' packing: run-length packed ones
+// can claim any size in a few bytes.
+TPictureReadResult ReadBmpData(const QByteArray& data, bool fileHeader, QImage& out, QString* why)
 {
-    // The limits are weighed against the size the header claims before its pixels are read.
     int64_t claimedWidth = 0, claimedHeight = 0;
-    if (BitmapClaimedSize(data, fileHeader, claimedWidth, claimedHeight) &&
-        (claimedWidth > g_limits.MaxSide || claimedHeight > g_limits.MaxSide ||
-         claimedWidth * claimedHeight > g_limits.MaxPixels)) {
-        if (why)
-            *why = QStringLiteral("it claims %1 x %2 pixels in %3 bytes, more than a picture this program opens may have")
-                       .arg(claimedWidth)
-                       .arg(claimedHeight)
-                       .arg(data.size());
-        return TPictureReadResult::TooLarge;
-    }
+    if (BitmapClaimedSize(data, fileHeader, claimedWidth, claimedHeight))
+        if (const QString fault = BeyondTheLimits(claimedWidth, claimedHeight, data.size()); !fault.isEmpty())
+            return Refuse(why, TPictureReadResult::TooLarge, fault);
     TBitmap bitmap;
     try {
         if (fileHeader) {
@@ -286,53 +391,162 @@ TPictureReadResult ReadBmpData(const QByteArray& data, bool fileHeader, TRGBABuf
             bitmap.LoadFromDIB(data);
         }
     } catch (const Exception&) {
-        if (why)
-            *why = fileHeader ? BitmapFileFault(data) : QStringLiteral("its picture cannot be read");
-        return TPictureReadResult::Unrecognized;
+        const QString fault = fileHeader ? BitmapFileFault(data) : PackedBitmapFault(data);
+        return Refuse(why, TPictureReadResult::Unrecognized, fault.isEmpty() ? QStringLiteral("its picture cannot be read") : fault);
     }
-    out = QImageToRGBA(bitmap.ToImage());
-    if (BmpAlphaMask(fileHeader ? data.mid(14) : data) == 0)
-        for (size_t i = 3; i < out.Pixels.size(); i += 4)
-            out.Pixels[i] = 0xFF;
+    QImage image = bitmap.ToImage();
+    // Without an alpha mask the fourth byte of 32-bit pixels is no alpha: the picture is opaque.
+    if (image.format() == QImage::Format_ARGB32 && BmpAlphaMask(fileHeader ? data.mid(14, 256) : data.left(256)) == 0)
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+    out = std::move(image).convertToFormat(QImage::Format_ARGB32);
+    return out.isNull() ? Refuse(why, TPictureReadResult::TooLarge, NoMemoryWords()) : TPictureReadResult::Ok;
+}
+
+// An icon or cursor file, read by the icon readers: refused in the words every icon road says
+// (icon_file_fault.h) when any image it lists cannot be read; else its first image.
+TPictureReadResult ReadIconData(const QByteArray& data, TIconFileKind kind, QImage& out, QString* why)
+{
+    const QString fault = IconFileFault(data, kind);
+    const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
+    TIconXPFormat image;
+    if (fault.isEmpty() && data.size() >= IconHeaderSize + IconEntrySize) {
+        const size_t bytes = GetLE32(p + IconHeaderSize + 8), offset = GetLE32(p + IconHeaderSize + 12);
+        if (offset < size_t(data.size()))
+            image.DecodeImage(p + offset, std::min(bytes, size_t(data.size()) - offset));
+    }
+    if (image.PixelFormat() == 0 || image.Pixels().empty())
+        return Refuse(why, TPictureReadResult::Unrecognized,
+                      fault.isEmpty() ? QStringLiteral("it is damaged: the picture in it cannot be read") : fault);
+    // The icon reader keeps 0xAARRGGBB pixels, bottom row first.
+    const int w = image.Width(), h = image.Height();
+    out = QImage(w, h, QImage::Format_ARGB32);
+    if (out.isNull())
+        return Refuse(why, TPictureReadResult::TooLarge, NoMemoryWords());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out.scanLine(y), image.Pixels().data() + size_t(h - 1 - y) * size_t(w), size_t(w) * 4);
     return TPictureReadResult::Ok;
 }
 
 } // namespace
 
-TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extension, TRGBABuffer& out, QString* why)
+TPictureReadResult ReadGifData(const QByteArray& data, TGIFImage& gif, QString* why, QString* damage)
 {
     InitializeImaging();
-    auto refuse = [why](TPictureReadResult result, const QString& words) {
-        if (why)
-            *why = words;
-        return result;
-    };
+    if (damage)
+        damage->clear();
+    // The file is read up to its frames' data; nothing is decoded before the sizes are weighed.
+    try {
+        TMemoryStream stream(data);
+        gif.ReadGif(data.size(), &stream, false);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        const QString fault = GifFileFault(data);
+        return Refuse(why, TPictureReadResult::Unrecognized, fault.isEmpty() ? e.Message() : fault);
+    }
+    if (gif.GetCount() == 0)
+        return Refuse(why, TPictureReadResult::Unrecognized, QStringLiteral("it holds no frame"));
+    // The first frame is decoded one byte a pixel whatever its shape (a frame of 65535 by 1 is
+    // sound); what is shown is the screen, whose sides are weighed too.
+    TGIFFrame* first = gif.GetFrame(0);
+    if (int64_t(first->GetWidth()) * first->GetHeight() > g_limits.MaxPixels)
+        return Refuse(why, TPictureReadResult::TooLarge, BeyondTheLimits(first->GetWidth(), first->GetHeight(), data.size()));
+    const QSize shown = TGifComposer(&gif).ShownSize();
+    if (QString fault = BeyondTheLimits(shown.width(), shown.height(), data.size()); !fault.isEmpty())
+        return Refuse(why, TPictureReadResult::TooLarge, fault);
+    if (shown.isEmpty())
+        return Refuse(why, TPictureReadResult::Unrecognized, QStringLiteral("it is damaged: the picture in it cannot be read"));
+    first->GetBitmap();
+    if (damage)
+        *damage = GifDamageNote(gif);
+    return TPictureReadResult::Ok;
+}
+
+TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extension, QImage& out, QString* why,
+                                   QString* damage)
+{
+    InitializeImaging();
+    out = QImage();
+    if (damage)
+        damage->clear();
     if (data.isEmpty())
-        return refuse(TPictureReadResult::Unrecognized, QStringLiteral("it is empty"));
+        return Refuse(why, TPictureReadResult::Unrecognized, QStringLiteral("it is empty"));
     const QString format = DetectPictureFormat(data, extension);
+    if (format.isEmpty()) {
+        // Bytes of no kind at all: said in the words of the kind the name promises, where it
+        // has its own.
+        const QString ext = extension.toLower();
+        QString fault;
+        if (ext == QLatin1String(".ico") || ext == QLatin1String(".cur"))
+            fault = IconFileFault(data, ext == QLatin1String(".cur") ? TIconFileKind::Cursor : TIconFileKind::Icon);
+        else if (ext == QLatin1String(".bmp"))
+            fault = BitmapFileFault(data);
+        else if (ext == QLatin1String(".gif"))
+            fault = GifFileFault(data);
+        return Refuse(why, TPictureReadResult::Unrecognized,
+                      fault.isEmpty() ? QStringLiteral("it holds no picture this program can read") : fault);
+    }
     // This build of the library has no EMF coder.
-    if (format.isEmpty() || format == QLatin1String("EMF"))
-        return refuse(TPictureReadResult::Unrecognized, QStringLiteral("it holds no picture this program can read"));
+    if (format == QLatin1String("EMF"))
+        return Refuse(why, TPictureReadResult::Unrecognized, QStringLiteral("it holds no picture this program can read"));
     if (data.size() > g_limits.MaxFileBytes)
-        return refuse(TPictureReadResult::TooLarge,
+        return Refuse(why, TPictureReadResult::TooLarge,
                       QStringLiteral("it holds %1 bytes, more than a picture this program opens may").arg(data.size()));
     if (format == QLatin1String("BMP") || format == QLatin1String("DIB"))
         return ReadBmpData(data, format == QLatin1String("BMP"), out, why);
+    if (format == QLatin1String("ICO") || format == QLatin1String("CUR"))
+        return ReadIconData(data, format == QLatin1String("CUR") ? TIconFileKind::Cursor : TIconFileKind::Icon, out, why);
+    if (format == QLatin1String("GIF")) {
+        // The GIF reader's own: the first frame as viewers show it, on its screen, a damaged frame
+        // cut to it.
+        TGIFImage gif;
+        if (const TPictureReadResult read = ReadGifData(data, gif, why, damage); read != TPictureReadResult::Ok)
+            return read;
+        TGifComposer composer(&gif);
+        out = composer.Frame(0);
+        return out.isNull() ? Refuse(why, TPictureReadResult::TooLarge, NoMemoryWords()) : TPictureReadResult::Ok;
+    }
     // A part of a PNG that claims more bytes than the file has would have the decoder reserve
-    // them before it finds the file short.
+    // them before it finds the file short; so would pixels that its data or a JPEG's bytes
+    // cannot hold.
+    // What a PNG's or JPEG's header claims is weighed by its own; the library is asked for the
+    // size of the others.
+    size_t w = 0, h = 0;
+    if (format == QLatin1String("PNG"))
+        if (const TPictureReadResult weighed = WeighPngClaims(data, why, w, h); weighed != TPictureReadResult::Ok)
+            return weighed;
+    if (format == QLatin1String("JPEG"))
+        if (const TPictureReadResult weighed = WeighJpegClaims(data, why, w, h); weighed != TPictureReadResult::Ok)
+            return weighed;
+    if (w > 0 && h > 0) {
+        if (const QString fault = BeyondTheLimits(int64_t(w), int64_t(h), data.size()); !fault.isEmpty())
+            return Refuse(why, TPictureReadResult::TooLarge, fault);
+        // Weighed, a PNG or JPEG is decoded by the desktop's own readers, several times faster
+        // than the library's for the same pixels; what they give is held to the size weighed.
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, format == QLatin1String("PNG") ? "png" : "jpeg");
+        reader.setAutoTransform(false);
+        QImage image = reader.read();
+        if (image.isNull() || image.width() != int(w) || image.height() != int(h))
+            return Refuse(why, TPictureReadResult::Unrecognized, QStringLiteral("it is damaged: the picture in it cannot be read"));
+        // Converted where it lies: a second picture of its size would cost as much again.
+        out = std::move(image).convertToFormat(QImage::Format_ARGB32);
+        return out.isNull() ? Refuse(why, TPictureReadResult::TooLarge, NoMemoryWords()) : TPictureReadResult::Ok;
+    }
     {
         QBuffer buffer;
         buffer.setData(data);
         buffer.open(QIODevice::ReadOnly);
         if (const QString fault = PngChunkFault(buffer); !fault.isEmpty())
-            return refuse(TPictureReadResult::Unrecognized, fault);
+            return Refuse(why, TPictureReadResult::Unrecognized, fault);
     }
     const QString unreadable = QStringLiteral("it is damaged: the picture in it cannot be read");
 
     const Magick::Blob blob(data.constData(), size_t(data.size()));
     const std::string magick = format.toStdString();
     try {
-        size_t w = 0, h = 0;
         if (format == QLatin1String("PNM")) {
             // The library's probe of this format loses a little memory each time.
             if (!PnmSize(data, w, h))
@@ -349,13 +563,10 @@ TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extens
             w = probe.columns();
             h = probe.rows();
         }
-        const QString tooLarge = QStringLiteral("it claims %1 x %2 pixels in %3 bytes, more than a picture this program "
-                                                "opens may have");
         if (w == 0 || h == 0)
-            return refuse(TPictureReadResult::Unrecognized, unreadable);
-        if (w > size_t(g_limits.MaxSide) || h > size_t(g_limits.MaxSide) ||
-            int64_t(w) * int64_t(h) > g_limits.MaxPixels)
-            return refuse(TPictureReadResult::TooLarge, tooLarge.arg(w).arg(h).arg(data.size()));
+            return Refuse(why, TPictureReadResult::Unrecognized, unreadable);
+        if (const QString fault = BeyondTheLimits(int64_t(w), int64_t(h), data.size()); !fault.isEmpty())
+            return Refuse(why, TPictureReadResult::TooLarge, fault);
 
         Magick::Image image;
         image.quiet(true);
@@ -366,10 +577,10 @@ TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extens
             image.density(Magick::Geometry(ScreenDpi, ScreenDpi));
         image.read(blob);
         if (image.columns() == 0 || image.rows() == 0)
-            return refuse(TPictureReadResult::Unrecognized, unreadable);
-        if (image.columns() > size_t(g_limits.MaxSide) || image.rows() > size_t(g_limits.MaxSide) ||
-            int64_t(image.columns()) * int64_t(image.rows()) > g_limits.MaxPixels)
-            return refuse(TPictureReadResult::TooLarge, tooLarge.arg(image.columns()).arg(image.rows()).arg(data.size()));
+            return Refuse(why, TPictureReadResult::Unrecognized, unreadable);
+        if (const QString fault = BeyondTheLimits(int64_t(image.columns()), int64_t(image.rows()), data.size());
+            !fault.isEmpty())
+            return Refuse(why, TPictureReadResult::TooLarge, fault);
         // The library hands TGA rows over in the order they are stored, with the origin the
         // header gives: the picture is turned to stand top row first.
         if (format == QLatin1String("TGA"))
@@ -378,15 +589,119 @@ TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extens
         if (space != Magick::sRGBColorspace && space != Magick::RGBColorspace &&
             space != Magick::GRAYColorspace)
             image.colorSpace(Magick::sRGBColorspace);
-        out = MagickToRGBA(image);
+        const TRGBABuffer pixels = MagickToRGBA(image);
+        if (pixels.Empty())
+            return Refuse(why, TPictureReadResult::Unrecognized, unreadable);
+        out = RGBAToQImage(pixels);
     } catch (const Magick::ErrorResourceLimit&) {
-        return refuse(TPictureReadResult::TooLarge,
-                      QStringLiteral("its picture needs more memory than a picture this program opens may take"));
+        return Refuse(why, TPictureReadResult::TooLarge, NoMemoryWords());
     } catch (const Magick::Exception&) {
         // Covers a resource limit reached while decoding as well as damaged data.
-        return refuse(TPictureReadResult::Unrecognized, unreadable);
+        return Refuse(why, TPictureReadResult::Unrecognized, unreadable);
     }
-    return out.Empty() ? refuse(TPictureReadResult::Unrecognized, unreadable) : TPictureReadResult::Ok;
+    return out.isNull() ? Refuse(why, TPictureReadResult::TooLarge, NoMemoryWords()) : TPictureReadResult::Ok;
+}
+
+TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extension, TRGBABuffer& out, QString* why,
+                                   QString* damage)
+{
+    QImage image;
+    out = TRGBABuffer();
+    const TPictureReadResult read = ReadPictureData(data, extension, image, why, damage);
+    if (read != TPictureReadResult::Ok)
+        return read;
+    out = QImageToRGBA(std::move(image));
+    return out.Empty() ? Refuse(why, TPictureReadResult::TooLarge, NoMemoryWords()) : read;
+}
+
+namespace {
+
+// The bytes of the file at path, within the limits; false, saying why, when they cannot be had.
+bool ReadPictureBytes(const QString& path, QByteArray& data, QString* why, TPictureReadResult& refused)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        refused = Refuse(why, TPictureReadResult::Unrecognized,
+                         QStringLiteral("it cannot be read from the disk (%1)").arg(file.errorString()));
+        return false;
+    }
+    const int64_t limit = g_limits.MaxFileBytes;
+    const QString tooLarge = QStringLiteral("it holds %1 bytes, more than a picture this program opens may");
+    if (file.size() > limit) {
+        refused = Refuse(why, TPictureReadResult::TooLarge, tooLarge.arg(file.size()));
+        return false;
+    }
+    data = ReadUpToLimit(file, limit);
+    if (data.size() > limit) {
+        refused = Refuse(why, TPictureReadResult::TooLarge, tooLarge.arg(data.size()));
+        return false;
+    }
+    return true;
+}
+
+// The bytes and extension of the picture on the clipboard; false, saying why, when there is none
+// this program reads.
+bool OfferedPictureBytes(QByteArray& bytes, QString& extension, QString* why)
+{
+    QString type;
+    if (!Clipboard()->OfferedPicture(bytes, extension, type)) {
+        Refuse(why, TPictureReadResult::Unrecognized, QStringLiteral("it is no longer there"));
+        return false;
+    }
+    if (extension.isEmpty()) {
+        Refuse(why, TPictureReadResult::Unrecognized,
+               QStringLiteral("it is a picture of the type %1, which this program does not read").arg(type));
+        return false;
+    }
+    return true;
+}
+
+template <class TPicture>
+TPictureReadResult ReadFile(const QString& path, TPicture& out, QString* why, QString* damage)
+{
+    if (damage)
+        damage->clear();
+    out = TPicture();
+    QByteArray data;
+    TPictureReadResult refused = TPictureReadResult::Unrecognized;
+    if (!ReadPictureBytes(path, data, why, refused))
+        return refused;
+    return ReadPictureData(data, QLatin1Char('.') + QFileInfo(path).suffix(), out, why, damage);
+}
+
+template <class TPicture>
+TPictureReadResult ReadClipboard(TPicture& out, QString* why, QString* damage)
+{
+    if (damage)
+        damage->clear();
+    out = TPicture();
+    QByteArray bytes;
+    QString extension;
+    if (!OfferedPictureBytes(bytes, extension, why))
+        return TPictureReadResult::Unrecognized;
+    return ReadPictureData(bytes, QLatin1Char('.') + extension, out, why, damage);
+}
+
+} // namespace
+
+TPictureReadResult ReadPictureFile(const QString& path, QImage& out, QString* why, QString* damage)
+{
+    return ReadFile(path, out, why, damage);
+}
+
+TPictureReadResult ReadPictureFile(const QString& path, TRGBABuffer& out, QString* why, QString* damage)
+{
+    return ReadFile(path, out, why, damage);
+}
+
+TPictureReadResult ReadClipboardPicture(QImage& out, QString* why, QString* damage)
+{
+    return ReadClipboard(out, why, damage);
+}
+
+TPictureReadResult ReadClipboardPicture(TRGBABuffer& out, QString* why, QString* damage)
+{
+    return ReadClipboard(out, why, damage);
 }
 
 namespace {
@@ -471,24 +786,14 @@ QByteArray EncodeBmp(const TRGBABuffer& picture)
 
 bool ConvertPictureFileToPng(const QString& source, const QString& target, QString* why)
 {
+    TRGBABuffer picture;
+    if (ReadPictureFile(source, picture, why) != TPictureReadResult::Ok)
+        return false;
     auto fail = [why](const QString& words) {
         if (why)
             *why = words;
         return false;
     };
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("it cannot be read from the disk (%1)").arg(file.errorString()));
-    const int64_t limit = g_limits.MaxFileBytes;
-    const QString tooLarge = QStringLiteral("it holds %1 bytes, more than a picture this program opens may");
-    if (file.size() > limit)
-        return fail(tooLarge.arg(file.size()));
-    const QByteArray data = ReadUpToLimit(file, limit);
-    TRGBABuffer picture;
-    if (data.size() > limit)
-        return fail(tooLarge.arg(data.size()));
-    if (ReadPictureData(data, QLatin1Char('.') + QFileInfo(source).suffix(), picture, why) != TPictureReadResult::Ok)
-        return false;
     QByteArray png;
     try {
         png = EncodePng(picture);

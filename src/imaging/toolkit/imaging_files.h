@@ -10,6 +10,8 @@
 #include <QString>
 #include <cstdint>
 
+class QImage;
+
 // Bounds that protect against pictures that would take unreasonable memory: a file larger than
 // MaxFileBytes or a picture beyond MaxSide pixels on a side or MaxPixels in all is refused
 // before its pixels are decoded.
@@ -43,12 +45,43 @@ enum class TPictureReadResult { Ok, Unrecognized, TooLarge };
 // a PNG to the library asks first: the library would reserve what the part claims.
 bool PngPartReachesPastEnd(const QByteArray& data);
 
-// Decodes the first picture in data (the first frame or page of a multi-picture file). BMP files
-// are read by the program's own reader. A refusal says why in why, when given, in the words the
-// user is told after "Unable to open <file>: " (it is empty, cut short, claims more pixels than a
-// picture may have, ...).
+// The gate every picture that comes in passes, by whatever door: File > Open and Import, the
+// builders' "+", both Pastes and every file handed from one window to another. Each kind of
+// picture has one reader here, and what its header claims is weighed against its bytes and the
+// limits before anything is reserved for its pixels: BMP files (their packed run-length pixels
+// too) by the program's bitmap reader, icons and cursors by the icon readers, GIFs by the GIF
+// reader, PNG and JPEG after their claims are weighed, the other formats through the library.
+//
+// Decodes the first picture in data (the first frame of a GIF as viewers show it on its screen,
+// the first image of an icon, the first page of a multi-page file). A refusal says why in why,
+// when given, in the words the user is told after "Unable to open <file>: " or "Unable to paste
+// the picture on the clipboard: " (it is empty, cut short, claims more pixels than a picture may
+// have, ...). A picture read in part (a damaged GIF) is read, and damage, when given, says so in
+// the words its Open says; it is empty for a picture read whole.
+//
+// The picture comes as a QImage of Format_ARGB32 (not premultiplied), or as a TRGBABuffer.
+TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extension, QImage& out,
+                                   QString* why = nullptr, QString* damage = nullptr);
 TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extension, TRGBABuffer& out,
-                                   QString* why = nullptr);
+                                   QString* why = nullptr, QString* damage = nullptr);
+
+// The file at path, read within the limits and then as ReadPictureData reads its bytes.
+TPictureReadResult ReadPictureFile(const QString& path, QImage& out, QString* why = nullptr,
+                                   QString* damage = nullptr);
+TPictureReadResult ReadPictureFile(const QString& path, TRGBABuffer& out, QString* why = nullptr,
+                                   QString* damage = nullptr);
+
+// The picture on the clipboard, the program's own bitmap or another program's picture, read from
+// its bytes as ReadPictureData reads them.
+TPictureReadResult ReadClipboardPicture(QImage& out, QString* why = nullptr, QString* damage = nullptr);
+TPictureReadResult ReadClipboardPicture(TRGBABuffer& out, QString* why = nullptr, QString* damage = nullptr);
+
+class TGIFImage;
+// A GIF's reader in the gate, for the roads that keep its frames as they are: reads the file into
+// gif up to its frames' data, weighs the first frame and the screen it is shown on, and decodes
+// the first frame, which then stands as it was read (a damaged one is not yet cut to the screen).
+TPictureReadResult ReadGifData(const QByteArray& data, TGIFImage& gif, QString* why = nullptr,
+                               QString* damage = nullptr);
 
 // Reads the first picture of the file source as ReadPictureData does and writes it to target as a
 // PNG; false, saying why in why when given, when it cannot be read or written.

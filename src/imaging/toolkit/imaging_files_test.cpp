@@ -390,7 +390,7 @@ TEST_F(ImagingTest, ARefusalSaysWhatIsWrong)
         {huge, ".bmp", "it claims 65536 x 65536 pixels in 58 bytes, more than a picture this program opens may have"},
         {bmp.left(bmp.size() - 2), ".bmp", "it is cut short: its 1 x 1 pixels need 4 bytes from byte 54, and it ends at byte 56"},
         {ReadTestData("open/png-part-past-the-end.png"), ".png",
-         "a part of the picture at byte 8 claims 587202671 bytes, and only 45 follow it in the file"},
+         "a part of the picture at byte 8 claims 587202671 bytes, and only 45 follow it"},
     };
     for (const auto& c : cases) {
         TRGBABuffer out;
