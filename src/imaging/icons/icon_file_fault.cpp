@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -21,13 +22,20 @@ uint32_t GetBE32(const uint8_t* p)
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
+// a times b, held at 2^60: more bytes than any file holds, with room left to double them.
+int64_t SaturatedProduct(uint64_t a, uint64_t b)
+{
+    constexpr uint64_t most = uint64_t(1) << 60;
+    return int64_t(b != 0 && a > most / b ? most : std::min(a * b, most));
+}
+
 // The bytes an image's own header says it takes (a bitmap's header, colour table, colour and
 // mask rows; for a PNG four bytes a pixel, more than it packs into), 0 when its first bytes give
 // no size.
 int64_t BytesTheImageNeeds(const uint8_t* data, size_t size)
 {
     if (IsPng(data, size))
-        return size >= 24 ? int64_t(GetBE32(data + 16)) * GetBE32(data + 20) * 4 : 0;
+        return size >= 24 ? SaturatedProduct(uint64_t(GetBE32(data + 16)) * GetBE32(data + 20), 4) : 0;
     if (size < 16)
         return 0;
     const uint32_t header = GetLE32(data);
@@ -38,7 +46,8 @@ int64_t BytesTheImageNeeds(const uint8_t* data, size_t size)
     if (width <= 0 || height <= 0 || bits <= 0 || bits > 32)
         return 0;
     const int64_t colours = bits <= 8 ? int64_t(1) << bits : 0;
-    return int64_t(header) + 4 * colours + (ScanlineBytes(width, bits) + ScanlineBytes(width, 1)) * height;
+    const uint64_t rowBytes = uint64_t(ScanlineBytes(width, bits) + ScanlineBytes(width, 1));
+    return int64_t(header) + 4 * colours + SaturatedProduct(rowBytes, uint64_t(height));
 }
 
 // Why bytes that a directory entry gives in full do not decode.

@@ -265,10 +265,14 @@ TPictureReadResult Refuse(QString* why, TPictureReadResult result, const QString
 }
 
 // The words a picture is refused with when what it claims lies beyond the limits; empty when it
-// does not.
-QString BeyondTheLimits(int64_t width, int64_t height, int64_t bytes)
+// does not. The sides come as their readers give them (the library's unsigned, a bitmap header's
+// signed); a side below 1 claims no pixels, and its reader refuses it in its own words.
+template <class TWidth, class THeight>
+QString BeyondTheLimits(TWidth width, THeight height, int64_t bytes)
 {
-    if (width <= g_limits.MaxSide && height <= g_limits.MaxSide && width * height <= g_limits.MaxPixels)
+    const auto withinSide = [](auto side) { return side <= decltype(side)(g_limits.MaxSide); };
+    if (withinSide(width) && withinSide(height) &&
+        (width < 1 || height < 1 || int64_t(width) * int64_t(height) <= g_limits.MaxPixels))
         return QString();
     return QStringLiteral("it claims %1 x %2 pixels in %3 bytes, more than a picture this program opens may have")
         .arg(width)
@@ -508,9 +512,8 @@ TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extens
     }
     // A part of a PNG that claims more bytes than the file has would have the decoder reserve
     // them before it finds the file short; so would pixels that its data or a JPEG's bytes
-    // cannot hold.
-    // What a PNG's or JPEG's header claims is weighed by its own; the library is asked for the
-    // size of the others.
+    // cannot hold. What a PNG's or JPEG's header claims is weighed by its own; the library is
+    // asked for the size of the others.
     size_t w = 0, h = 0;
     if (format == QLatin1String("PNG"))
         if (const TPictureReadResult weighed = WeighPngClaims(data, why, w, h); weighed != TPictureReadResult::Ok)
@@ -519,8 +522,6 @@ TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extens
         if (const TPictureReadResult weighed = WeighJpegClaims(data, why, w, h); weighed != TPictureReadResult::Ok)
             return weighed;
     if (w > 0 && h > 0) {
-        if (const QString fault = BeyondTheLimits(int64_t(w), int64_t(h), data.size()); !fault.isEmpty())
-            return Refuse(why, TPictureReadResult::TooLarge, fault);
         // Weighed, a PNG or JPEG is decoded by the desktop's own readers, several times faster
         // than the library's for the same pixels; what they give is held to the size weighed.
         QBuffer buffer;
@@ -534,13 +535,6 @@ TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extens
         // Converted where it lies: a second picture of its size would cost as much again.
         out = std::move(image).convertToFormat(QImage::Format_ARGB32);
         return out.isNull() ? Refuse(why, TPictureReadResult::TooLarge, NoMemoryWords()) : TPictureReadResult::Ok;
-    }
-    {
-        QBuffer buffer;
-        buffer.setData(data);
-        buffer.open(QIODevice::ReadOnly);
-        if (const QString fault = PngChunkFault(buffer); !fault.isEmpty())
-            return Refuse(why, TPictureReadResult::Unrecognized, fault);
     }
     const QString unreadable = QStringLiteral("it is damaged: the picture in it cannot be read");
 
@@ -565,7 +559,7 @@ TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extens
         }
         if (w == 0 || h == 0)
             return Refuse(why, TPictureReadResult::Unrecognized, unreadable);
-        if (const QString fault = BeyondTheLimits(int64_t(w), int64_t(h), data.size()); !fault.isEmpty())
+        if (const QString fault = BeyondTheLimits(w, h, data.size()); !fault.isEmpty())
             return Refuse(why, TPictureReadResult::TooLarge, fault);
 
         Magick::Image image;
@@ -578,8 +572,7 @@ TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extens
         image.read(blob);
         if (image.columns() == 0 || image.rows() == 0)
             return Refuse(why, TPictureReadResult::Unrecognized, unreadable);
-        if (const QString fault = BeyondTheLimits(int64_t(image.columns()), int64_t(image.rows()), data.size());
-            !fault.isEmpty())
+        if (const QString fault = BeyondTheLimits(image.columns(), image.rows(), data.size()); !fault.isEmpty())
             return Refuse(why, TPictureReadResult::TooLarge, fault);
         // The library hands TGA rows over in the order they are stored, with the origin the
         // header gives: the picture is turned to stand top row first.

@@ -135,6 +135,12 @@ TEST_F(ImagingTest, PicturesBeyondTheLimitsAreRefusedBeforeDecoding)
     EXPECT_EQ(ReadPictureData(fits, ".tga", out), TPictureReadResult::Ok);
     EXPECT_EQ(ReadPictureData(QByteArray("P4\n# a comment\n70000 2\n"), ".pbm", out), TPictureReadResult::TooLarge);
     EXPECT_EQ(ReadPictureData(QByteArray("P4\n# no size\n"), ".pbm", out), TPictureReadResult::Unrecognized);
+    // A side the library reads as larger than any the program counts in is beyond the limits too.
+    QByteArray endless("\0\0\x0d", 3);
+    endless += QByteArray(127, '\xad') + '\x02';
+    QString why;
+    EXPECT_EQ(ReadPictureData(endless, ".wbmp", out, &why), TPictureReadResult::TooLarge);
+    EXPECT_TRUE(why.startsWith(QStringLiteral("it claims 13 x "))) << why.toStdString();
     limits.MaxFileBytes = bmp.size() - 1;
     SetImagingLimits(limits);
     EXPECT_EQ(ReadPictureData(bmp, ".bmp", out), TPictureReadResult::TooLarge);
