@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 // ---------------------------------------------------------------------------------------------
@@ -345,9 +346,10 @@ QBrush ToQBrush(const GpBrush& b, const GpGraphics* g)
     return out;
 }
 
-QPen ToQPen(const GpPen& pen, const GpGraphics* g)
+// The QPen of pen painting with paint: its width, ends and joins as the graphics draws them.
+QPen ToQPen(const GpPen& pen, const GpGraphics* g, const QBrush& paint)
 {
-    QPen p(ToQBrush(*pen.brush, g), pen.width);
+    QPen p(paint, pen.width);
     p.setJoinStyle(Qt::MiterJoin);
     p.setMiterLimit(10);
     const bool round = pen.startCap == LineCapRound || pen.endCap == LineCapRound;
@@ -360,6 +362,56 @@ QPen ToQPen(const GpPen& pen, const GpGraphics* g)
     else
         p.setCapStyle(Qt::FlatCap);
     return p;
+}
+
+QPen ToQPen(const GpPen& pen, const GpGraphics* g)
+{
+    return ToQPen(pen, g, ToQBrush(*pen.brush, g));
+}
+
+// Paints a figure on an image graphics pixel by pixel. Qt's rasteriser gives each pixel's
+// coverage on a mask of the figure's own; each covered pixel then takes the brush's colour, its
+// alpha scaled by the coverage, blended over it unpremultiplied. A pixel the figure does not
+// cover keeps its bytes, which QPainter on a non-premultiplied image does not promise: the spans
+// it writes go through premultiplied alpha and back, and lose a level on half-transparent pixels
+// beside the figure. figure paints in device pixels on a painter whose render hints are set; it
+// paints nothing outside around, the device rectangle it may touch.
+void PaintCovered(QImage& dst, const GpGraphics* g, const GpBrush& brush, const QRect& around,
+                  const std::function<void(QPainter&)>& figure)
+{
+    const QRect area = around.intersected(dst.rect());
+    if (area.isEmpty())
+        return;
+    QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (mask.isNull())
+        return;
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing, Antialiased(g));
+        p.translate(-area.x(), -area.y());
+        figure(p);
+    }
+    const BrushSampler colours(brush, area);
+    for (int yy = area.top(); yy <= area.bottom(); ++yy) {
+        const auto* m = reinterpret_cast<const ARGB*>(mask.constScanLine(yy - area.y()));
+        auto* d = reinterpret_cast<ARGB*>(dst.scanLine(yy));
+        for (int xx = area.left(); xx <= area.right(); ++xx) {
+            const int coverage = A(m[xx - area.x()]);
+            if (coverage == 0)
+                continue;
+            const ARGB colour = colours.At(xx, yy);
+            const ARGB alpha = ARGB((A(colour) * coverage + 127) / 255);
+            d[xx] = BlendOver((alpha << 24) | (colour & 0x00FFFFFFu), d[xx]);
+        }
+    }
+}
+
+// The device rectangle a figure inside box may touch, drawn with a pen wide.
+QRect FigureArea(const QRectF& box, double pen)
+{
+    const double grow = pen / 2 + 2;
+    return box.normalized().adjusted(-grow, -grow, grow, grow).toAlignedRect();
 }
 
 QImage ToARGB32(const QImage& img)
@@ -848,24 +900,37 @@ GpStatus GdipDrawLineI(GpGraphics* graphics, GpPen* pen, INT x1, INT y1, INT x2,
 {
     if (!graphics || !pen)
         return InvalidParameter;
+    const bool antialiased = Antialiased(graphics);
+    const double width = pen->width;
+    const auto line = [=](QPainter& p) {
+        if (antialiased) {
+            p.drawLine(QPointF(x1 + kCentre, y1 + kCentre), QPointF(x2 + kCentre, y2 + kCentre));
+        } else if (width > 1) {
+            // A thick aliased line covers the cells whose centres lie on it, end cells included:
+            // nudge the ends outwards so that Qt's tie rule does not drop the first cell.
+            QLineF l(x1 + kCentre, y1 + kCentre, x2 + kCentre, y2 + kCentre);
+            if (l.length() > 0) {
+                const QPointF d = (l.p2() - l.p1()) / l.length() * 0.01;
+                l = QLineF(l.p1() - d, l.p2() + d);
+            }
+            p.drawLine(l);
+        } else {
+            p.drawLine(x1, y1, x2, y2); // thin aliased lines: Qt's line stepping covers both ends
+        }
+    };
+    if (QImage* dst = DirectTarget(graphics)) {
+        PaintCovered(*dst, graphics, *pen->brush, FigureArea(QRectF(QPointF(x1, y1), QPointF(x2, y2)), width),
+                     [&](QPainter& p) {
+                         p.setPen(ToQPen(*pen, graphics, Qt::white));
+                         line(p);
+                     });
+        return Ok;
+    }
     Prepare(graphics);
     QPainter* p = graphics->painter;
     p->setPen(ToQPen(*pen, graphics));
     p->setBrush(Qt::NoBrush);
-    if (Antialiased(graphics)) {
-        p->drawLine(QPointF(x1 + kCentre, y1 + kCentre), QPointF(x2 + kCentre, y2 + kCentre));
-    } else if (pen->width > 1) {
-        // A thick aliased line covers the cells whose centres lie on it, end cells included:
-        // nudge the ends outwards so that Qt's tie rule does not drop the first cell.
-        QLineF line(x1 + kCentre, y1 + kCentre, x2 + kCentre, y2 + kCentre);
-        if (line.length() > 0) {
-            const QPointF d = (line.p2() - line.p1()) / line.length() * 0.01;
-            line = QLineF(line.p1() - d, line.p2() + d);
-        }
-        p->drawLine(line);
-    } else {
-        p->drawLine(x1, y1, x2, y2); // thin aliased lines: Qt's line stepping covers both ends
-    }
+    line(*p);
     return Ok;
 }
 
@@ -873,14 +938,25 @@ GpStatus GdipDrawRectangleI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT 
 {
     if (!graphics || !pen)
         return InvalidParameter;
+    const bool centred = Antialiased(graphics) || pen->width > 1;
+    const auto rectangle = [=](QPainter& p) {
+        if (centred)
+            p.drawRect(QRectF(x + kCentre, y + kCentre, width, height));
+        else
+            p.drawRect(QRect(x, y, width, height));
+    };
+    if (QImage* dst = DirectTarget(graphics)) {
+        PaintCovered(*dst, graphics, *pen->brush, FigureArea(QRectF(x, y, width, height), pen->width), [&](QPainter& p) {
+            p.setPen(ToQPen(*pen, graphics, Qt::white));
+            rectangle(p);
+        });
+        return Ok;
+    }
     Prepare(graphics);
     QPainter* p = graphics->painter;
     p->setPen(ToQPen(*pen, graphics));
     p->setBrush(Qt::NoBrush);
-    if (Antialiased(graphics) || pen->width > 1)
-        p->drawRect(QRectF(x + kCentre, y + kCentre, width, height));
-    else
-        p->drawRect(QRect(x, y, width, height));
+    rectangle(*p);
     return Ok;
 }
 
@@ -890,6 +966,13 @@ GpStatus GdipDrawEllipseI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT wi
         return InvalidParameter;
     if (QImage* dst = DirectTarget(graphics); dst && !Antialiased(graphics) && pen->width > 0) {
         PaintAliasedEllipse(*dst, *pen->brush, x, y, width, height, pen->width);
+        return Ok;
+    }
+    if (QImage* dst = DirectTarget(graphics)) {
+        PaintCovered(*dst, graphics, *pen->brush, FigureArea(QRectF(x, y, width, height), pen->width), [&](QPainter& p) {
+            p.setPen(ToQPen(*pen, graphics, Qt::white));
+            p.drawEllipse(QRectF(x + kCentre, y + kCentre, width, height));
+        });
         return Ok;
     }
     Prepare(graphics);
@@ -943,6 +1026,14 @@ GpStatus GdipFillEllipseI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, IN
         return Ok;
     if (QImage* dst = DirectTarget(graphics); dst && !Antialiased(graphics)) {
         PaintAliasedEllipse(*dst, *brush, x, y, width, height, 0);
+        return Ok;
+    }
+    if (QImage* dst = DirectTarget(graphics)) {
+        PaintCovered(*dst, graphics, *brush, FigureArea(QRectF(x, y, width, height), 0), [&](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            p.drawEllipse(QRectF(x + kCentre, y + kCentre, width, height));
+        });
         return Ok;
     }
     Prepare(graphics);
