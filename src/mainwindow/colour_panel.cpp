@@ -315,12 +315,31 @@ void Ticonmain::ColorBarChanged(bool opacity, bool fromDocument)
                          QString::number(BarPosition(this, QStringLiteral("colorbar") + QLatin1String(kChannels[i]))));
 }
 
+void Ticonmain::TakeTypedColour(int red, int green, int blue)
+{
+    // The three bars take the colour before it is stored: one by one, each would be reduced to
+    // the table with the others still holding the colour before.
+    const bool live = ColorPanelLive;
+    ColorPanelLive = false;
+    SetTrackBarPosition(QStringLiteral("colorbarr"), red);
+    SetTrackBarPosition(QStringLiteral("colorbarg"), green);
+    SetTrackBarPosition(QStringLiteral("colorbarb"), blue);
+    ColorPanelLive = live;
+    ColorBarChanged(false, false);
+    const QString target = SwatchTarget == QLatin1String("up") ? QStringLiteral("up") : QStringLiteral("down");
+    const Tnewiconview* front = TFrontWatch::Instance().Document();
+    if (live && front && IsPaletteKind(front->CurrentKind))
+        ColourTyped = {Argb(0, red, green, blue), StoredColour(*this, target), target, front, front->CurrentFormat()};
+    else
+        ColourTyped = {};
+}
+
 void Ticonmain::colorbaraChange(TObject* Sender) { ColorBarChanged(true, Sender == this); }
 void Ticonmain::colorbarrChange(TObject* Sender) { ColorBarChanged(false, Sender == this); }
 void Ticonmain::colorbargChange(TObject*) { ColorBarChanged(false, false); }
 void Ticonmain::colorbarbChange(TObject*) { ColorBarChanged(false, false); }
 
-void Ticonmain::ColorEditChanged(const char* channel)
+void Ticonmain::ColorEditChanged(const char* channel, bool typed)
 {
     const QString edit = QStringLiteral("color") + QLatin1String(channel);
     const QString bar = QStringLiteral("colorbar") + QLatin1String(channel);
@@ -340,6 +359,23 @@ void Ticonmain::ColorEditChanged(const char* channel)
         ShowMessage(QStringLiteral("please enter a positive integer."));
         SetEditText(edit, EditText(stored));
         return;
+    }
+    // A number typed whole on a palette format completes the colour typed before it, when that
+    // is still the colour chosen, or else the colour the bars show.
+    if (typed && qstrcmp(channel, "a") != 0 && value >= 0 && value < 256) {
+        const QString target = SwatchTarget == QLatin1String("up") ? QStringLiteral("up") : QStringLiteral("down");
+        const Tnewiconview* front = TFrontWatch::Instance().Document();
+        if (front && IsPaletteKind(front->CurrentKind)) {
+            uint32_t base = Argb(0, BarPosition(this, QStringLiteral("colorbarr")), BarPosition(this, QStringLiteral("colorbarg")),
+                                 BarPosition(this, QStringLiteral("colorbarb")));
+            if (ColourTyped.Document == front && ColourTyped.Format == front->CurrentFormat() &&
+                ColourTyped.Target == target && ColourTyped.Chosen == StoredColour(*this, target))
+                base = ColourTyped.Typed;
+            const int shift = qstrcmp(channel, "r") == 0 ? 16 : qstrcmp(channel, "g") == 0 ? 8 : 0;
+            base = (base & ~(0xFFu << shift)) | (uint32_t(value) << shift);
+            TakeTypedColour(qRed(base), qGreen(base), qBlue(base));
+            return;
+        }
     }
     if (value >= 256) {
         ShowMessage(qstrcmp(channel, "a") == 0 ? QStringLiteral("please enter numbers < 256")
@@ -376,7 +412,7 @@ void Ticonmain::TakeTypedColourNumber(const char* channel)
     if (ColourNumberTyped != QLatin1String(channel))
         return;
     ColourNumberTyped.clear();
-    ColorEditChanged(channel);
+    ColorEditChanged(channel, true);
 }
 
 void Ticonmain::coloraKeyPress(TObject*, QChar& Key) { ColorEditKey("a", Key); }

@@ -57,11 +57,8 @@ void Tentercolor::suiButton1Click(TObject*)
     // set; the dialog stays open with the text to mend.
     if (ParseHtmlColor(text, r, g, b)) {
         edit->setProperty("Text", text.trimmed());
-        if (iconmain) {
-            iconmain->SetTrackBarPosition(QStringLiteral("colorbarr"), r);
-            iconmain->SetTrackBarPosition(QStringLiteral("colorbarg"), g);
-            iconmain->SetTrackBarPosition(QStringLiteral("colorbarb"), b);
-        }
+        if (iconmain)
+            iconmain->TakeTypedColour(r, g, b);
     }
     Close();
 }

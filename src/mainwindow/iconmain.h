@@ -66,6 +66,17 @@ public:
     // The bars show the colour as the format in front draws it (its pattern's, or its table's),
     // not the colour stored, until they are set from the store or a colour is chosen.
     bool ReadoutOnBars = false;
+    // The colour last typed (in the HTML box or the number boxes) on a palette format, as typed,
+    // and the colour its table made of it: while the colour chosen is still that one, a number
+    // typed next completes the colour typed rather than the table's colour the bars show, so that
+    // a colour typed channel by channel is reduced once, from the values typed.
+    struct {
+        uint32_t Typed = 0;
+        uint32_t Chosen = 0;
+        QString Target;
+        const void* Document = nullptr;
+        int Format = 0;
+    } ColourTyped;
 
     // ---- routines ----
     // The Windows version code and name of the running system: on Linux always "Unknowon" (0),
@@ -439,6 +450,9 @@ public:
     void SetSaveDialogFileName(const QString& name) override;
     bool ShowPrintPage(const QImage& picture, const QString& title) override;
     int MainUIStyle() const override;
+    // The colour typed whole in the HTML box (red, green, blue; the opacity stays), reduced once
+    // from the values typed where the format in front draws its table's colours.
+    void TakeTypedColour(int red, int green, int blue);
 
 protected:
     // Tab and Shift+Tab move through the main window's own controls: a document comes to the
@@ -452,7 +466,9 @@ private:
     // Steps of the colour panel shared by its handlers (colour_panel.cpp).
     // fromDocument: the document's call when it shows a format or a picked colour, no bar moved.
     void ColorBarChanged(bool opacity, bool fromDocument);
-    void ColorEditChanged(const char* channel);
+    // typed: a number the user typed and ended (Return, or the box left), not a box set by the
+    // panel itself.
+    void ColorEditChanged(const char* channel, bool typed = false);
     // A key typed into a colour box: digits and Backspace pass, Return takes the number typed.
     void ColorEditKey(const char* channel, QChar& key);
     // The number typed into the colour box, taken whole (on Return or when the box is left).

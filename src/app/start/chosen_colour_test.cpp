@@ -7,6 +7,7 @@
 
 #include "mainwindow/colour_panel.h"
 
+#include <QDataStream>
 #include <QLineEdit>
 
 namespace {
@@ -243,5 +244,115 @@ TEST_F(ChosenColour, AFormatMadeWithATableKeepsTheColourChosen)
         iconmain->Timer1Timer(nullptr);
         EXPECT_EQ(Stored("up"), "128,200,40,40") << "the new format changed the colour chosen";
         ClickOn32Bits(project, file, qRgba(200, 40, 40, 128));
+    }
+}
+
+namespace {
+
+// An icon file of one 16 x 16 image of 256 colours whose table is its own (every entry used once):
+// three colours the panel once missed, then colours spread over the cube.
+QByteArray IconOfItsOwnTable()
+{
+    QByteArray file;
+    QDataStream out(&file, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 bytes = 40 + 256 * 4 + 16 * 16 + 16 * 4;
+    out << quint16(0) << quint16(1) << quint16(1);                                  // directory
+    out << quint8(16) << quint8(16) << quint8(0) << quint8(0) << quint16(1) << quint16(8) << bytes << quint32(22);
+    out << quint32(40) << qint32(16) << qint32(32) << quint16(1) << quint16(8);   // bitmap header
+    for (int i = 0; i < 6; ++i)
+        out << quint32(0);
+    for (int i = 0; i < 256; ++i) {
+        const QRgb first[3] = {qRgb(0, 255, 0), qRgb(50, 205, 94), qRgb(255, 0, 249)};
+        const QRgb c = i < 3 ? first[i] : qRgb((i * 97 + 13) % 256, (i * 57 + 101) % 256, (i * 151 + 7) % 256);
+        out << quint8(qBlue(c)) << quint8(qGreen(c)) << quint8(qRed(c)) << quint8(0);
+    }
+    for (int i = 0; i < 256; ++i)
+        out << quint8(i);
+    for (int i = 0; i < 16 * 4; ++i)
+        out << quint8(0); // every pixel opaque
+    return file;
+}
+
+} // namespace
+
+// On a 256-colour format with a table of its own and on a 16-colour format, a colour of the
+// table, typed whole in the HTML box or number by number in the boxes, is chosen exactly,
+// whatever colour was chosen before: it is taken from the values typed, not from the table's
+// colours of the half-typed colour. A stroke draws it, there and on the 32-bit format.
+TEST_F(ChosenColour, ATableColourTypedIsChosenExactly)
+{
+    const QString own = dir.filePath("own table.ico");
+    {
+        QFile f(own);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(IconOfItsOwnTable());
+    }
+    auto* ownTable = qobject_cast<Tnewiconview*>(OpenFile(own));
+    ASSERT_TRUE(ownTable);
+    ASSERT_EQ(ownTable->CurrentKind, "256");
+    AddFormat(ownTable, "icon32", "size16");
+    LetEventsRun();
+    const QString four = dir.filePath("four.ico");
+    Tnewiconview* fourFormats = FourFormats(four);
+    ASSERT_TRUE(fourFormats);
+
+    const auto typeNumber = [](const char* box, int value) {
+        auto* edit = iconmain->FindComponent(QLatin1String(box))->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::number(value));
+        QTest::keyClick(edit, Qt::Key_Return);
+        LetEventsRun();
+    };
+    const auto rgb = [](QRgb c) {
+        return QStringLiteral("%1,%2,%3").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)).toStdString();
+    };
+    const struct {
+        Tnewiconview* Project;
+        const char* Kind;
+        std::vector<size_t> Entries; // of the format's table
+    } formats[] = {
+        {ownTable, "256", {0, 1, 2, 77, 200}},
+        {fourFormats, "16", {2, 9, 13}},
+    };
+    for (const auto& format : formats) {
+        ClickTitleBar(format.Project);
+        LetEventsRun();
+        View(format.Project, format.Kind);
+        const TPaletteEntries table = format.Project->ActiveFormatPalette();
+        QRgb colour = 0;
+        for (const size_t entry : format.Entries)
+            for (const QString& before : {QStringLiteral("DD220B"), QStringLiteral("000000"), QStringLiteral("FFFFFF")})
+                for (const char* road : {"HTML box", "number boxes"}) {
+                    ASSERT_LT(entry, table.size());
+                    colour = table[entry] & 0xFFFFFFu;
+                    SCOPED_TRACE(std::string(format.Kind) + ", " + rgb(colour) + " from " + before.toStdString() +
+                                 " by the " + road);
+                    View(format.Project, "XP");
+                    TypeHtmlColour(before);
+                    iconmain->Timer1Timer(nullptr);
+                    View(format.Project, format.Kind);
+                    if (road == std::string("HTML box")) {
+                        TypeHtmlColour(HtmlColorText(qRed(colour), qGreen(colour), qBlue(colour)));
+                    } else {
+                        typeNumber("colorr", qRed(colour));
+                        typeNumber("colorg", qGreen(colour));
+                        typeNumber("colorb", qBlue(colour));
+                    }
+                    EXPECT_EQ(Stored("up"), "255," + rgb(colour)) << "another colour was chosen";
+                    if (format.Kind == std::string("256")) {
+                        EXPECT_EQ(Readout(), rgb(colour));
+                        Fill(format.Project, 0);
+                        Stroke(format.Project);
+                        EXPECT_EQ(Picture(format.Project).pixel(5, 0), colour | 0xFF000000u) << "the stroke drew another colour";
+                    }
+                }
+        // The colour chosen last, drawn on the 32-bit format.
+        View(format.Project, "XP");
+        Fill(format.Project, 0);
+        Stroke(format.Project);
+        EXPECT_EQ(Picture(format.Project).pixel(5, 0), colour | 0xFF000000u) << "the 32-bit format drew another colour";
     }
 }
