@@ -589,14 +589,15 @@ void Tnewiconview::BitBtn15Click(TObject*)
         MessageBeep(0);
         return;
     }
-    // The previous paste, and pixels lifted out of the format, land where they are first.
-    if (PasteShown == 1 || HasLiftedPixels())
-        DropFloatingIntoFormat();
+    // The previous paste, and pixels lifted out of the format, land where they are first. Their
+    // landing is the step this records, which Undo keeps when it takes the new paste back alone;
+    // with nothing landed the step is the picture under the paste, which Undo takes back with it.
+    const bool landed = (PasteShown == 1 || HasLiftedPixels()) && DropFloatingIntoFormat();
     RecordStepWithoutBaseCheck();
     JustPasted = true;
     PasteFrom(picture, false);
     PasteShown = 1;
-    FloatStepRecorded = true;
+    FloatStepRecorded = !landed;
 }
 
 void Tnewiconview::BitBtn16Click(TObject*)
