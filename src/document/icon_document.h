@@ -204,6 +204,8 @@ public:
     void HideDialogPreview();
     // The preview shown over the current format, or null.
     GpBitmap* DialogPreview() const;
+    // Whether a dialog works on the current format (its preview shown or to be shown again).
+    bool WatchedByDialog() const { return dialogWatch_.Changed && dialogWatch_.Format == CurrentFormat(); }
     // Said before the user changes the current format: a preview shown there goes from sight,
     // and the dialog is told.
     void TakeBackDialogPreview();

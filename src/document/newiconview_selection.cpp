@@ -617,6 +617,11 @@ void Tnewiconview::BitBtn16Click(TObject*)
     if (!HasFloatingPixels())
         FloatStepRecorded = false;
     PasteFrom(picture, true);
+    // A filter working on the format works on what the user sees, and a paste stretched over the
+    // whole format would hide its preview: the paste lands at once, as a step of its own, and
+    // the filter shows its result over the picture with it.
+    if (WatchedByDialog())
+        BitBtn1Click(this);
 }
 
 void Tnewiconview::BitBtn17Click(TObject*)
