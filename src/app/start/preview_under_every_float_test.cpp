@@ -5,23 +5,10 @@
 
 #include "app/start/testing_four_formats.h"
 
-#include "document/copyimageokok.h"
-#include "document/iconset.h"
-
 namespace {
 
 class PreviewUnderEveryFloat : public FourFormatsProgram {
 protected:
-    // The tool bar's Paste, the paste box's choice ("suiRadioButton1" 1:1, "suiRadioButton2"
-    // "Zoom in image in editor area") and OK.
-    static void Paste(const char* choice)
-    {
-        ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton10"));
-        ASSERT_TRUE(copyimageokok);
-        ASSERT_TRUE(ClickComponentByName(copyimageokok, QLatin1String(choice)));
-        ASSERT_TRUE(ClickComponentByName(copyimageokok, "suiButton1"));
-        LetEventsRun();
-    }
     // The colour the canvas shows in the middle of each cell of the current format.
     static QImage CanvasCells(Tnewiconview* document)
     {
@@ -66,17 +53,9 @@ TEST_F(PreviewUnderEveryFloat, OkMakesWhatTheCanvasShowed)
         std::function<void(Tnewiconview*)> Float;
         bool FloatsOverTheResult; // what floats is not the filter's: it stays over its result
     } floats[] = {
-        {"paste at its size", [](Tnewiconview*) { Paste("suiRadioButton1"); }, false},
-        {"stretched paste", [](Tnewiconview*) { Paste("suiRadioButton2"); }, false},
-        {"text",
-         [](Tnewiconview*) {
-             ASSERT_TRUE(ClickComponentByName(iconmain, "Text1"));
-             ASSERT_TRUE(iconset);
-             iconset->Timer1Timer(nullptr);
-             ASSERT_TRUE(ClickComponentByName(iconset, "suiButton1"));
-             LetEventsRun();
-         },
-         true},
+        {"paste at its size", [](Tnewiconview*) { PasteAs("suiRadioButton1"); }, false},
+        {"stretched paste", [](Tnewiconview*) { PasteAs("suiRadioButton2"); }, false},
+        {"text", [](Tnewiconview*) { SetTextDown(); }, true},
         {"selection moved",
          [](Tnewiconview* project) {
              ASSERT_TRUE(ClickComponentByName(iconmain, "tool_0"));

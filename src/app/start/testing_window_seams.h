@@ -7,7 +7,9 @@
 #include "app/start/testing_whole_program.h"
 
 #include "document/addimage.h"
+#include "document/copyimageokok.h"
 #include "document/createico.h"
+#include "document/iconset.h"
 #include "framework/commands.h"
 #include "framework/common_dialogs.h"
 #include "framework/dialogs.h"
@@ -307,6 +309,25 @@ protected:
             return true;
         });
         ASSERT_TRUE(ClickComponentByName(iconmain, "coloredit"));
+        LetEventsRun();
+    }
+    // The tool bar's Paste, the paste box's choice ("suiRadioButton1" 1:1, "suiRadioButton2"
+    // "Zoom in image in editor area") and OK: the picture floats.
+    static void PasteAs(const char* choice)
+    {
+        ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton10"));
+        ASSERT_TRUE(copyimageokok);
+        ASSERT_TRUE(ClickComponentByName(copyimageokok, QLatin1String(choice)));
+        ASSERT_TRUE(ClickComponentByName(copyimageokok, "suiButton1"));
+        LetEventsRun();
+    }
+    // Edit > Text, its options answered OK: the text floats.
+    static void SetTextDown()
+    {
+        ASSERT_TRUE(ClickComponentByName(iconmain, "Text1"));
+        ASSERT_TRUE(iconset);
+        iconset->Timer1Timer(nullptr);
+        ASSERT_TRUE(ClickComponentByName(iconset, "suiButton1"));
         LetEventsRun();
     }
     // A press, a move and a release of the left button on the document's selection overlay, at

@@ -4,24 +4,12 @@
 
 #include "app/start/testing_window_seams.h"
 
-#include "document/copyimageokok.h"
-#include "document/iconset.h"
 #include "document/testing_format_list.h"
 
 namespace {
 
 class UndoWithPixelsFloating : public WindowSeams {
 protected:
-    // Edit > Paste, the paste box's choice ("suiRadioButton1" 1:1, "suiRadioButton2" "Zoom in
-    // image in editor area") and OK.
-    static void Paste(const char* choice)
-    {
-        ASSERT_TRUE(ClickComponentByName(iconmain, "ToolButton10"));
-        ASSERT_TRUE(copyimageokok);
-        ASSERT_TRUE(ClickComponentByName(copyimageokok, QLatin1String(choice)));
-        ASSERT_TRUE(ClickComponentByName(copyimageokok, "suiButton1"));
-        LetEventsRun();
-    }
     struct TFloat {
         const char* Name;
         std::function<void()> Float;
@@ -30,16 +18,9 @@ protected:
     static std::vector<TFloat> Floats()
     {
         return {
-            {"paste at its size", [] { Paste("suiRadioButton1"); }},
-            {"stretched paste", [] { Paste("suiRadioButton2"); }},
-            {"text",
-             [] {
-                 ASSERT_TRUE(ClickComponentByName(iconmain, "Text1"));
-                 ASSERT_TRUE(iconset);
-                 iconset->Timer1Timer(nullptr);
-                 ASSERT_TRUE(ClickComponentByName(iconset, "suiButton1"));
-                 LetEventsRun();
-             }},
+            {"paste at its size", [] { PasteAs("suiRadioButton1"); }},
+            {"stretched paste", [] { PasteAs("suiRadioButton2"); }},
+            {"text", [] { SetTextDown(); }},
         };
     }
 };
