@@ -103,8 +103,8 @@ void Ticonmain::ToolButton10Click(TObject*)
     // nothing. Another program's picture on the clipboard is no such pixels.
     if (!PasteBuffer && !SelectionBuffer) {
         MessageBox(QStringLiteral("There is nothing to paste: Paste takes the pixels cut or copied in this program. A "
-                                  "picture of another program comes in by the Paste of the import window or of the "
-                                  "GIF builder."),
+                                  "picture of another program comes in by the Paste of the GIF builder, or saved to "
+                                  "a file, by File > Import."),
                    QStringLiteral("Brelnova Studio"), MB_ICONINFORMATION);
         return;
     }
