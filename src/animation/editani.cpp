@@ -899,6 +899,15 @@ void Teditani::InsertFile(const QString& fileName)
             Say(QStringLiteral("The images of %1 click at different points; Test and Save keep each image's own until a "
                                "hot spot is applied in Test, and frames added later click at the point Test shows.")
                     .arg(QFileInfo(fileName).fileName()));
+        // A later cursor takes the animation's point: where its own is another, the user hears
+        // that the frame will not click where the file did.
+        const auto elsewhere = [this](const std::pair<QSize, QPoint>& p) {
+            return !SameHotSpot(p.second, p.first, hotSpot_, hotSpotOf_);
+        };
+        if (added && FrameHotSpots.back().x() < 0 && std::any_of(FramePoints.back().begin(), FramePoints.back().end(), elsewhere))
+            Say(QStringLiteral("%1 clicks at another point than the animation: its frame clicks at the animation's point, "
+                               "as Test shows.")
+                    .arg(QFileInfo(fileName).fileName()));
     } else {
         Say(QStringLiteral("Only icon files (*.ico) and cursor files (*.cur) can be inserted."));
         return;

@@ -3,7 +3,8 @@
 // "+"ed after an opened animation, a cursor project handed over after an Apply, a frame pasted
 // after an Apply and a project saved as a cursor at 0, 0 all click at the animation's point; only
 // frames opened together that differ keep theirs until an Apply, and the builder says so. Every
-// tested and saved frame is read back from its file, and the live cursor gives its point.
+// tested and saved frame is read back from its file, and the live cursor gives its point. A
+// cursor "+"ed whose own point is another than the animation's is said at "+".
 
 #include "app/start/testing_cursor_session.h"
 
@@ -53,12 +54,17 @@ TEST_F(CursorOneAnimationPoint, EveryLaterFrameByEveryRoadTakesTheAnimationsPoin
     HandOverFront();
     Insert(Cursor("later.cur", {{32, {20, 20}}}));
     ASSERT_EQ(editani->FrameCount(), 2);
+    // The cursor's own point is not the animation's: said at "+".
+    EXPECT_EQ(told.filter("later.cur clicks at another point than the animation").size(), 1)
+        << told.join('\n').toStdString();
     ExpectOnePoint("arrow.ani", {{16, {0, 0}}, {32, {0, 0}}, {48, {0, 0}}}, 2);
 
     // An opened animation whose frames click at 20, 20 of 48, then a 32-pixel cursor at 5, 31.
     Choose(editani, "OpenBtn", AnimatedCursor("twenty.ani", {{{48, {20, 20}}}, {{48, {20, 20}}}}));
     Insert(Cursor("corner.cur", {{32, {5, 31}}}));
     ASSERT_EQ(editani->FrameCount(), 3);
+    EXPECT_EQ(told.filter("corner.cur clicks at another point than the animation").size(), 1)
+        << told.join('\n').toStdString();
     ExpectOnePoint("reopened.ani", {{48, {20, 20}}, {32, {13, 13}}}, 3);
     EXPECT_FALSE(NoteShown());
 
@@ -78,9 +84,12 @@ TEST_F(CursorOneAnimationPoint, EveryLaterFrameByEveryRoadTakesTheAnimationsPoin
     ASSERT_TRUE(ClickComponentByName(editani, "PasteBtn"));
     ASSERT_EQ(editani->FrameCount(), 2);
     ExpectOnePoint("pasted.ani", {{32, {10, 10}}}, 2);
-    // Nothing was said but the questions asked.
-    EXPECT_EQ(told.filter("Save changes").size() + told.filter("Are you Sure").size(), told.size())
+    // Nothing was said but the questions asked and the two cursors' points not taken.
+    EXPECT_EQ(told.filter("Save changes").size() + told.filter("Are you Sure").size() +
+                  told.filter("clicks at another point than the animation").size(),
+              told.size())
         << told.join('\n').toStdString();
+    EXPECT_EQ(told.filter("clicks at another point than the animation").size(), 2) << "a cursor that gave the point was said";
 }
 
 TEST_F(CursorOneAnimationPoint, FramesOpenedTogetherThatDifferAndACursorsImagesThatDifferAreSaid)

@@ -1,7 +1,8 @@
 // A cursor clicks at one point whatever image the system picks, as a user meets it: in the
 // animated cursor builder the first cursor "+"ed or handed over gives the animation its point,
-// every later frame takes it, and a hot spot applied goes to every image of every frame, scaled
-// from the largest image to each one's size;
+// every later frame takes it (a cursor whose own point is another is said to take it at its "+"),
+// and a hot spot applied goes to every image of every frame, scaled from the largest image to
+// each one's size;
 // in a document, a hot spot applied to one format goes to every other format of the
 // cursor, scaled to its size, while images read from a file keep theirs until one is applied.
 // The saved files are read image by image.
@@ -61,7 +62,11 @@ TEST_F(CursorOnePoint, TheFirstCursorGivesTheAnimationItsPointAndEveryLaterFrame
     EXPECT_EQ(HotSpotShown(), QPoint(2, 2));
     SaveAni("handed.ani");
     expectFrames({{{16, {0, 0}}, {32, {1, 1}}, {48, {2, 2}}}, {{32, {1, 1}}}, {{48, {2, 2}}}});
-    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+    // Each cursor "+"ed after the arrow, whose own points were others, was said to take the
+    // animation's at its "+" (the one "+"ed twice twice); nothing else was said.
+    EXPECT_EQ(told.filter("clicks at another point than the animation").size(), 5) << told.join('\n').toStdString();
+    EXPECT_EQ(told.size(), 5) << told.join('\n').toStdString();
+    EXPECT_TRUE(told.filter("arrow.cur").isEmpty()) << "the cursor that gave the point was said";
 }
 
 TEST_F(CursorOnePoint, AHandOversPointIsShownAtItsOwnSizeAndACursorInsertedAfterItTakesIt)
@@ -89,7 +94,8 @@ TEST_F(CursorOnePoint, AHandOversPointIsShownAtItsOwnSizeAndACursorInsertedAfter
     ASSERT_EQ(saved.Frames.size(), 2u);
     EXPECT_EQ(ImagesOf(saved.Frames[0]), (TImages{{64, {30, 30}}, {48, {23, 23}}, {32, {15, 15}}}));
     EXPECT_EQ(ImagesOf(saved.Frames[1]), (TImages{{32, {15, 15}}}));
-    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+    EXPECT_EQ(told, QStringList({"ibeam.cur clicks at another point than the animation: its frame clicks at the "
+                                 "animation's point, as Test shows."}));
 }
 
 TEST_F(CursorOnePoint, AHotSpotAppliedToOneFormatGoesScaledToEveryFormatOfTheCursor)
