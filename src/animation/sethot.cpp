@@ -156,6 +156,16 @@ void Tsethot::ShowForCursor(const QImage& cursorPicture, QPoint hotSpot, QSize i
     shownFormat_ = shownDocument_ ? shownDocument_->CurrentFormat() : 0;
     ShowHotSpot(hotSpot, imageSize,
                 imagesDiffer ? QStringLiteral("The cursor's images differ: Apply gives them all this point.") : QString());
+    // Apply moves the point of every image of the cursor, each at its own size: where there are
+    // other sizes, the label says so.
+    bool otherSizes = false;
+    if (const Tnewiconview* doc = shownDocument_)
+        for (int f = 1; f <= doc->FormatCount() && !otherSizes; ++f)
+            otherSizes = doc->FormatSize(f) != imageSize;
+    if (QObject* label = FindComponent(QStringLiteral("ImageSizeLabel")); label && otherSizes)
+        label->setProperty("Caption", QStringLiteral("of the %1 x %2 image,\nand every size alike")
+                                          .arg(imageSize.width())
+                                          .arg(imageSize.height()));
     Show();
     // The picture at the size of the builder's frames, larger and smaller images alike; the mark
     // on the hot spot's pixel as drawn there.

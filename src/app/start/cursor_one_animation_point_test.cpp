@@ -127,11 +127,18 @@ TEST_F(CursorOneAnimationPoint, FramesOpenedTogetherThatDifferAndACursorsImagesT
     Apply(shown.x(), shown.y());
     EXPECT_FALSE(NoteShown());
 
-    // A cursor whose images agree says nothing.
+    // A cursor whose images agree says nothing of them, but that Apply moves every size alike.
     HotSpotDialog()->Hide();
     OpenDocument(Cursor("agree.cur", {{16, {7, 7}}, {32, {15, 15}}, {48, {23, 23}}}));
     ASSERT_TRUE(ClickComponentByName(iconmain, "SetHotSpotforCursors1"));
     EXPECT_FALSE(NoteShown());
+    const QString sizeLabel = HotSpotDialog()->FindComponent("ImageSizeLabel")->property("Caption").toString();
+    EXPECT_TRUE(sizeLabel.endsWith("image,\nand every size alike")) << sizeLabel.toStdString();
+    // One of one size: the label names that image alone.
+    HotSpotDialog()->Hide();
+    OpenDocument(Cursor("single.cur", {{32, {15, 15}}}));
+    ASSERT_TRUE(ClickComponentByName(iconmain, "SetHotSpotforCursors1"));
+    EXPECT_EQ(HotSpotDialog()->FindComponent("ImageSizeLabel")->property("Caption").toString(), "of the 32 x 32 image");
 }
 
 // A first cursor whose own images click at three spots gives the animation one point, its
