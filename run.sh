@@ -27,7 +27,7 @@ check_can_install
 
 install_missing
 if [ ! -x "$ROOT/build/bin/brelnova-studio" ]; then
-  echo "Building Brelnova Studio (only the program; a first build takes about 4 minutes on 2 cores)..."
+  echo "Building Brelnova Studio (only the program; a first build takes 2 to 4 minutes on 2 cores)..."
 fi
 # Only the program and what it loads at run time; the test programs are test.sh's.
 configured build -DCMAKE_BUILD_TYPE=Debug || configure build -DCMAKE_BUILD_TYPE=Debug
