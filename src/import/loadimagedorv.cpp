@@ -690,7 +690,11 @@ void Tloadimagedorv::OpenIconLibraryFile(const QString& path)
         return;
     }
     if (library->Icons()->Count() == 0) {
-        MessageDlg(QStringLiteral("This file holds no icons."), mtInformation, MsgDlgButtons({mbOK}));
+        // A directory that was refused is said in the reader's words.
+        const QString fault = library->DirectoryFault();
+        MessageDlg(fault.isEmpty() ? QStringLiteral("This file holds no icons.")
+                                   : QStringLiteral("Unable to open %1: %2.").arg(path, fault),
+                   fault.isEmpty() ? mtInformation : mtWarning, MsgDlgButtons({mbOK}));
         Close();
         return;
     }

@@ -567,6 +567,14 @@ TEST_F(ImportLibrary, AFileWithoutIconsSaysSoAndTheWindowGoes)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(w.isNull()) << name;
     }
+    // A DLL whose resource directory claims more names than its section can hold is refused in
+    // the resource reader's words.
+    Messages.clear();
+    const QString dll = Write("names.dll", ReadTestData("iconlib/resource_names_25568.dll"));
+    QPointer<Tloadimagedorv> w = Open(dll);
+    EXPECT_EQ(Messages, QStringList{"Unable to open " + dll + ": The file lists too many resources."});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
 }
 
 // Every command of the window does its work or says why not; none is left unbound.
