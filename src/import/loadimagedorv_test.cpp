@@ -515,9 +515,14 @@ TEST_F(ImportLibrary, SavesAskBeforeReplacingAFile)
 TEST_F(ImportLibrary, OpenGroupAndOpenImageMakeProjects)
 {
     Tloadimagedorv* w = Open(MakeLibrary(2));
-    Messages.clear();
-    ClickComponent(w->FindComponent("N1"));
-    EXPECT_EQ(state.DocumentCounter, 1); // nothing selected: nothing made
+    // Nothing selected: nothing made, nothing saved, nothing deleted, and each says why.
+    for (const char* command : {"N1", "N5", "N11"}) {
+        Messages.clear();
+        ClickComponent(w->FindComponent(QLatin1String(command)));
+        EXPECT_EQ(Messages, QStringList{"Select an icon in the grid first."}) << command;
+    }
+    EXPECT_EQ(state.DocumentCounter, 1);
+    EXPECT_EQ(w->GroupCount, 2);
     Select(w, 1);
     ClickComponent(w->FindComponent("N1"));
     Tnewiconview* group = MakeImportFileHost()->FindDocument(state.ActiveDocumentName);
