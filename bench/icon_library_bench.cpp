@@ -7,6 +7,7 @@
 #include "framework/string_list.h"
 #include "imaging/icons/icon_library.h"
 #include "imaging/icons/multi_icon.h"
+#include "platform/pe_resources.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,9 +30,9 @@ namespace {
 
 // BRELNOVA_TESTDATA, else the testdata folder found upwards from the program or the current
 // folder (the build folder sits inside the source tree).
-QString FixturePath()
+QString FixturePath(const char* name = "many_groups.dll")
 {
-    const QString relative = QStringLiteral("iconlib/many_groups.dll");
+    const QString relative = QStringLiteral("iconlib/") + QLatin1String(name);
     const QByteArray root = qgetenv("BRELNOVA_TESTDATA");
     if (!root.isEmpty())
         return QDir(QString::fromLocal8Bit(root)).filePath(relative);
@@ -83,6 +84,27 @@ void Extract(benchmark::State& state, bool atomic)
             state.SkipWithError("the library did not list 200 groups");
     }
 }
+
+// many_groups.dll with its group-icon directory claiming 25,568 names whose directories overlap:
+// refused by the resource reader as it reads the directory (range 0), and by the icon library,
+// whose readers share that one reading (range 1), each in about the time the good file takes.
+void BM_DirectoryClaimingMoreThanItsSectionHolds(benchmark::State& state)
+{
+    const QString file = FixturePath("resource_names_25568.dll");
+    const bool library = state.range(0) == 1;
+    state.SetLabel(library ? "icon library" : "resource reader");
+    for (auto _ : state) {
+        if (library) {
+            TIconLibrary icons;
+            icons.LoadFromFile(file);
+            if (icons.Icons()->Count() != 0 || icons.DirectoryFault().isEmpty())
+                state.SkipWithError("the file was not refused");
+        } else if (TExeResources::FromFile(file)) {
+            state.SkipWithError("the file was not refused");
+        }
+    }
+}
+BENCHMARK(BM_DirectoryClaimingMoreThanItsSectionHolds)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 void BM_IconLibraryExtract(benchmark::State& state)
 {

@@ -22,6 +22,8 @@
 #include "imaging/gif/gif_image.h"
 #include "platform/program_paths.h"
 #include "platform/registry_store.h"
+#include "testsupport/peak_memory.h"
+#include "testsupport/testdata.h"
 
 #include "framework/commands.h"
 #include "framework/page_control.h"
@@ -335,6 +337,29 @@ TEST_F(GifBuilder, ThumbnailsFollowTheCurrentFrame)
     form->ShowProperties();
     EXPECT_EQ(Part<TRxSpinEdit>("DelayTime")->GetValueAsInteger(), 25);
     EXPECT_EQ(Part<TComboBox>("DisposalCombo")->ItemIndex(), 0);
+}
+
+// A file of 2,863 bytes whose frames reach across a screen of 833 x 42593 while covering almost
+// none of it: opened and shown, it costs one screen of memory, composed in place, never a copy of
+// it per frame or per thumbnail.
+TEST_F(GifBuilder, AFileWhoseFramesBarelyCoverAHugeScreenOpensInOneScreenOfMemory)
+{
+    // Resident memory, not address space: the toolkit's drawing threads reserve room they never
+    // touch.
+    auto peakResident = [] { return ProcessStatusBytes("VmHWM:"); };
+    if (peakResident() == 0)
+        GTEST_SKIP() << "no /proc/self/status here";
+    openFile = dir.filePath("barely-covered.gif");
+    ASSERT_TRUE(QFile::copy(TestDataPath("fuzz/gif_image_fuzz/screen-833x42593-barely-covered"), openFile));
+    form->show();
+    const long long screen = 833LL * 42593 * 4, before = peakResident();
+    form->OpenBtnClick(nullptr);
+    ASSERT_GT(Gif()->GetCount(), 1);
+    for (int f = 0; f < Gif()->GetCount(); ++f) {
+        form->SelectFrame(f, true);
+        form->grab();
+    }
+    EXPECT_LT(peakResident() - before, screen + (48LL << 20));
 }
 
 TEST_F(GifBuilder, MovingAndDeletingFramesAndTheButtonsTheyLeave)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -513,14 +514,22 @@ QImage TBitmap::ToImage()
         return QImage();
     if (bits_ == 32)
         return QImage(data_.data(), width_, height_, stride_, QImage::Format_ARGB32).copy();
-    if (bits_ == 24)
-        return QImage(data_.data(), width_, height_, stride_, QImage::Format_BGR888).convertToFormat(QImage::Format_RGB32);
     QImage image(width_, height_, QImage::Format_RGB32);
     uchar* const bits = image.bits();
     // Where memory runs short the toolkit gives an image without pixels: nothing to write into.
     if (!bits)
         return QImage();
     const qsizetype outStride = image.bytesPerLine();
+    if (bits_ == 24) {
+        // Blue, green and red bytes to opaque pixels, a row at a time.
+        for (int y = 0; y < height_; ++y) {
+            const uint8_t* in = data_.data() + size_t(y) * stride_;
+            auto* out = reinterpret_cast<uint32_t*>(bits + y * outStride);
+            for (int x = 0; x < width_; ++x, in += 3)
+                out[x] = 0xFF000000u | uint32_t(in[2]) << 16 | uint32_t(in[1]) << 8 | in[0];
+        }
+        return image;
+    }
     if (bits_ == 16) {
         // Each field through a table of its scaled values, as PixelArgb scales it.
         const bool six = format_ == pf16bit;
@@ -643,13 +652,41 @@ void TBitmap::Assign(TPersistent* source)
 
 void TBitmap::LoadFromStream(TStream* stream)
 {
-    const QByteArray bytes = stream->ReadAll();
-    const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
-    const size_t n = size_t(bytes.size());
+    // A stream in memory is read where it lies; any other is read into memory first.
+    QByteArray bytes;
+    const uint8_t* p = nullptr;
+    size_t n = 0;
+    if (auto* memory = dynamic_cast<TMemoryStream*>(stream)) {
+        const int64_t at = std::clamp<int64_t>(memory->Position(), 0, memory->Size());
+        p = reinterpret_cast<const uint8_t*>(std::as_const(*memory).Memory()) + at;
+        n = size_t(memory->Size() - at);
+        memory->SetPosition(memory->Size());
+    } else {
+        bytes = stream->ReadAll();
+        p = reinterpret_cast<const uint8_t*>(bytes.constData());
+        n = size_t(bytes.size());
+    }
     if (n < 14 || p[0] != 'B' || p[1] != 'M')
         InvalidBitmap();
     const uint32_t offBits = Le32(p + 10);
     ReadDIB(p + 14, n - 14, offBits >= 14 ? int64_t(offBits) - 14 : -1);
+}
+
+QImage TBitmap::ReadImage(const QByteArray& bytes, bool fileHeader)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
+    const size_t n = size_t(bytes.size());
+    TBitmap bitmap;
+    QImage image;
+    if (!fileHeader) {
+        bitmap.ReadDIB(p, n, -1, nullptr, 0, &image);
+    } else {
+        if (n < 14 || p[0] != 'B' || p[1] != 'M')
+            InvalidBitmap();
+        const uint32_t offBits = Le32(p + 10);
+        bitmap.ReadDIB(p + 14, n - 14, offBits >= 14 ? int64_t(offBits) - 14 : -1, nullptr, 0, &image);
+    }
+    return image.isNull() ? bitmap.ToImage() : image;
 }
 
 void TBitmap::LoadFromDIB(const QByteArray& dib)
@@ -748,7 +785,7 @@ bool BitmapClaimedSize(const QByteArray& bytes, bool fileHeader, int64_t& width,
 // bitsOffset is where the pixels start counted from the header (-1: right after the table).
 // A refusal says why in why, when given; byte positions in it count from base, the file header's
 // size for a BMP file.
-void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset, QString* why, size_t base)
+void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset, QString* why, size_t base, QImage* image)
 {
     if (n < 4)
         RefuseDib(why, CutShortWords(base + n, "picture header"), true);
@@ -912,9 +949,34 @@ void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset, QString* w
                       .arg(base + pos)
                       .arg(base + n),
                   true);
+    if (image && !rle && (bpp == 24 || (bpp == 32 && rawCopy))) {
+        // Straight into the picture: opaque pixels from blue, green and red bytes, or the 32-bit
+        // rows as stored.
+        QImage out(w, h, bpp == 32 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        uchar* const bits = out.bits();
+        // Where memory runs short the toolkit gives a picture without pixels: no picture then,
+        // as ToImage gives none.
+        if (!bits)
+            return;
+        const qsizetype outStride = out.bytesPerLine();
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* src = d + pos + size_t(topDown ? y : h - 1 - y) * srcStride;
+            uchar* dst = bits + y * outStride;
+            if (bpp == 32) {
+                std::memcpy(dst, src, size_t(w) * 4);
+                continue;
+            }
+            auto* row = reinterpret_cast<uint32_t*>(dst);
+            for (int x = 0; x < w; ++x, src += 3)
+                row[x] = 0xFF000000u | uint32_t(src[2]) << 16 | uint32_t(src[1]) << 8 | src[0];
+        }
+        *image = std::move(out);
+        return;
+    }
     TBitmap result;
     result.palette_ = palette;
-    result.Allocate(w, h, format);
+    // Rows copied whole write every byte of the pixels: they need no clearing first.
+    result.Allocate(w, h, format, rle || !rawCopy);
     if (bpp <= 8)
         result.palette_ = palette;
 

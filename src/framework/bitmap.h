@@ -123,6 +123,10 @@ public:
     // A copy of the pixels: 32-bit bitmaps give Format_ARGB32 (the alpha bytes as stored, not
     // premultiplied), all others Format_RGB32.
     QImage ToImage();
+    // The picture of a BMP file (or, without fileHeader, of a packed bitmap) as ToImage gives it
+    // after LoadFromStream (LoadFromDIB), refused as they refuse it; true-colour rows go straight
+    // from the bytes into the picture, without the bitmap's own copy of them between.
+    static QImage ReadImage(const QByteArray& bytes, bool fileHeader);
 
 private:
     class Surface;
@@ -133,7 +137,10 @@ private:
     uint8_t* CheckedScanLine(int row);
     const uint8_t* CheckedScanLine(int row) const;
     QImage SourceImage();
-    void ReadDIB(const uint8_t* data, size_t size, int64_t bitsOffset, QString* why = nullptr, size_t base = 0);
+    // With image given, rows of 24 bits and plain 32-bit rows are written there instead, as
+    // ToImage would give them, and the bitmap is left as it was.
+    void ReadDIB(const uint8_t* data, size_t size, int64_t bitsOffset, QString* why = nullptr, size_t base = 0,
+                 QImage* image = nullptr);
     friend QString BitmapFileFault(const QByteArray& bytes);
     friend QString PackedBitmapFault(const QByteArray& dib);
     void WriteDIB(QByteArray& out, bool fileHeader);

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QDir>
 #include <QtEndian>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -77,6 +78,64 @@ TEST(BitmapFiles, GoodFilesDecodeLikeTheirReferenceRendering)
         // The references round some palette entries by one; 16-bit ones widen 5-bit channels by
         // repeating bits where we scale by 255/31.
         EXPECT_LE(WorstDifference(b, ref), c.format == pf15bit || c.format == pf16bit ? 4 : 1);
+    }
+}
+
+// The picture of a file read straight from its bytes is the one the bitmap gives after reading
+// it, pixel for pixel, and a file the bitmap refuses is refused alike: as a BMP file and as the
+// packed bitmap after its file header. Top-down rows, 32-bit rows with and without masks too.
+TEST(BitmapFiles, APictureReadStraightFromTheBytesIsTheOneTheBitmapGives)
+{
+    QStringList files;
+    for (const char* folder : {"g", "b", "q"})
+        for (const QString& name : QDir(TestDataPath(QStringLiteral("bmp/") + QLatin1String(folder))).entryList({"*.bmp"}))
+            files << QStringLiteral("bmp/%1/%2").arg(QLatin1String(folder), name);
+    ASSERT_GT(files.size(), 30);
+    // A 24-bit and a 32-bit picture stored top down, rows padded.
+    for (TPixelFormat format : {pf24bit, pf32bit}) {
+        TBitmap made(5, 3, format);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                made.SetPixelArgb(x, y, qRgba(40 * x, 80 * y, 7 * x * y, 100 + x));
+        QByteArray dib = made.SaveToDIB();
+        const int32_t topDown = -3;
+        std::memcpy(dib.data() + 8, &topDown, 4);
+        files << QString::fromLatin1(dib.toBase64());
+    }
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const bool made = !file.startsWith(QLatin1String("bmp/"));
+        const QByteArray bytes = made ? QByteArray::fromBase64(file.toLatin1()) : ReadTestData(file);
+        for (bool fileHeader : {true, false}) {
+            if (made && fileHeader)
+                continue;
+            SCOPED_TRACE(fileHeader);
+            const QByteArray given = fileHeader || made ? bytes : bytes.mid(14);
+            TBitmap bitmap;
+            QImage expected;
+            bool refused = false;
+            try {
+                if (fileHeader) {
+                    TMemoryStream stream(given);
+                    bitmap.LoadFromStream(&stream);
+                } else {
+                    bitmap.LoadFromDIB(given);
+                }
+                expected = bitmap.ToImage();
+            } catch (const Exception&) {
+                refused = true;
+            }
+            QImage read;
+            bool readRefused = false;
+            try {
+                read = TBitmap::ReadImage(given, fileHeader);
+            } catch (const Exception&) {
+                readRefused = true;
+            }
+            ASSERT_EQ(readRefused, refused);
+            EXPECT_EQ(read.format(), expected.format());
+            EXPECT_EQ(read, expected);
+        }
     }
 }
 
@@ -365,6 +424,26 @@ TEST(Bitmap, AutomaticTransparentColourIsTheBottomLeftPixel)
     EXPECT_EQ(b.TransparentColor(), clLime);
     b.SetTransparentMode(tmAuto);
     EXPECT_EQ(b.TransparentColor(), RGB(0x10, 0x20, 0x30));
+}
+
+// Mapping many colours to a table weighs each against only the entries near it, and finds what
+// the nearest-colour search over the whole table finds, ties going to the lowest index.
+TEST(Palettes, TheColourMapperFindsTheNearestEntryAsTheWholeTableDoes)
+{
+    TPaletteEntries repeated = FixedPaletteForBits(4);
+    repeated.insert(repeated.end(), repeated.begin(), repeated.end()); // every entry twice
+    const TPaletteEntries tables[] = {FixedPaletteForBits(1), FixedPaletteForBits(4), FixedPaletteForBits(8), repeated,
+                                      TPaletteEntries{0x102030}, TPaletteEntries{}};
+    for (const TPaletteEntries& table : tables) {
+        SCOPED_TRACE(table.size());
+        TColorMapper mapper(table);
+        uint32_t seed = 12345;
+        for (int i = 0; i < 4000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const QRgb colour = i < 256 ? qRgb(i, i, i) : QRgb(seed >> 8);
+            ASSERT_EQ(mapper.IndexOf(colour), NearestColorIndex(table, colour)) << std::hex << colour;
+        }
+    }
 }
 
 TEST(Bitmap, ClipboardDibKeepsThePalette)

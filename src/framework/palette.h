@@ -6,7 +6,6 @@
 
 #include <QRgb>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 using TPaletteEntries = std::vector<QRgb>;
@@ -34,13 +33,24 @@ const TPaletteEntries& FixedPaletteForBits(int bits);
 // lowest index wins a tie. An empty table gives 0.
 int NearestColorIndex(const TPaletteEntries& palette, QRgb color);
 
-// Repeated nearest-colour lookups against one table, remembering colours already seen.
+// Repeated nearest-colour lookups against one table, as NearestColorIndex finds them. Colours
+// fall in cells of 32 x 32 x 32, eight to a block of 64 x 64 x 64; each block and cell keeps, once
+// it is first asked for, the entries that can be the nearest of any colour in it (a cell picks
+// them from its block's), so that a colour is weighed against those few only.
 class TColorMapper {
 public:
     explicit TColorMapper(const TPaletteEntries& palette);
     int IndexOf(QRgb color);
 
 private:
+    using TCandidates = std::vector<uint16_t>;
+    const TCandidates& Cell(int red, int green, int blue);
+    const TCandidates& Block(int red, int green, int blue);
+
     const TPaletteEntries& palette_;
-    std::unordered_map<uint32_t, uint8_t> cache_;
+    std::vector<TCandidates> cells_;
+    std::vector<TCandidates> blocks_;
+    std::vector<bool> cellMade_;
+    std::vector<bool> blockMade_;
+    TCandidates all_;
 };

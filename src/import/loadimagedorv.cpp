@@ -690,7 +690,11 @@ void Tloadimagedorv::OpenIconLibraryFile(const QString& path)
         return;
     }
     if (library->Icons()->Count() == 0) {
-        MessageDlg(QStringLiteral("This file holds no icons."), mtInformation, MsgDlgButtons({mbOK}));
+        // A directory that was refused is said in the reader's words.
+        const QString fault = library->DirectoryFault();
+        MessageDlg(fault.isEmpty() ? QStringLiteral("This file holds no icons.")
+                                   : QStringLiteral("Unable to open %1: %2.").arg(path, fault),
+                   fault.isEmpty() ? mtInformation : mtWarning, MsgDlgButtons({mbOK}));
         Close();
         return;
     }
@@ -866,13 +870,21 @@ void Tloadimagedorv::OpenScratchAsProject(const QString& path)
     OpenIconAsProject(*host, path, {Library ? Library->FileName() : path, QString()});
 }
 
-void Tloadimagedorv::N1Click(TObject*)
+TMultiIcon* Tloadimagedorv::ChosenGroup()
 {
     TMultiIcon* icon = Group(SelectedCell);
     if (!icon) {
         MessageBeep(0);
-        return;
+        MessageDlg(QStringLiteral("Select an icon in the grid first."), mtInformation, MsgDlgButtons({mbOK}));
     }
+    return icon;
+}
+
+void Tloadimagedorv::N1Click(TObject*)
+{
+    TMultiIcon* icon = ChosenGroup();
+    if (!icon)
+        return;
     const QString path = ScratchPath(QStringLiteral("usertoico%1.ico").arg(SelectedCell));
     icon->SaveToFile(path);
     OpenScratchAsProject(path);
@@ -902,10 +914,9 @@ void Tloadimagedorv::MenuItem1Click(TObject*)
 
 void Tloadimagedorv::SaveGroup()
 {
-    TMultiIcon* icon = Group(SelectedCell);
     auto* dialog = qobject_cast<TSaveDialog*>(Part("SaveICO"));
-    if (!icon || !dialog) {
-        MessageBeep(0);
+    TMultiIcon* icon = dialog ? ChosenGroup() : nullptr;
+    if (!icon) {
         return;
     }
     if (!dialog->Execute())
@@ -986,10 +997,8 @@ void Tloadimagedorv::ddddClick(TObject*)
 
 void Tloadimagedorv::N11Click(TObject*)
 {
-    if (!Library || !Group(SelectedCell)) {
-        MessageBeep(0);
+    if (!Library || !ChosenGroup())
         return;
-    }
     delete Library->Icons()->Objects(SelectedCell - 1);
     Library->Icons()->Delete(SelectedCell - 1);
     GroupCount -= 1;

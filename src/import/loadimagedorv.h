@@ -117,6 +117,8 @@ public:
 
     // The group of a grid cell (from 1), or null.
     TMultiIcon* Group(int n) const;
+    // The group of the selected cell; with none selected, beeps, says so and gives null.
+    TMultiIcon* ChosenGroup();
     // The image index the format-list item (from 0) shows.
     int ItemImage(int item) const;
 

@@ -515,9 +515,14 @@ TEST_F(ImportLibrary, SavesAskBeforeReplacingAFile)
 TEST_F(ImportLibrary, OpenGroupAndOpenImageMakeProjects)
 {
     Tloadimagedorv* w = Open(MakeLibrary(2));
-    Messages.clear();
-    ClickComponent(w->FindComponent("N1"));
-    EXPECT_EQ(state.DocumentCounter, 1); // nothing selected: nothing made
+    // Nothing selected: nothing made, nothing saved, nothing deleted, and each says why.
+    for (const char* command : {"N1", "N5", "N11"}) {
+        Messages.clear();
+        ClickComponent(w->FindComponent(QLatin1String(command)));
+        EXPECT_EQ(Messages, QStringList{"Select an icon in the grid first."}) << command;
+    }
+    EXPECT_EQ(state.DocumentCounter, 1);
+    EXPECT_EQ(w->GroupCount, 2);
     Select(w, 1);
     ClickComponent(w->FindComponent("N1"));
     Tnewiconview* group = MakeImportFileHost()->FindDocument(state.ActiveDocumentName);
@@ -567,6 +572,14 @@ TEST_F(ImportLibrary, AFileWithoutIconsSaysSoAndTheWindowGoes)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(w.isNull()) << name;
     }
+    // A DLL whose resource directory claims more names than its section can hold is refused in
+    // the resource reader's words.
+    Messages.clear();
+    const QString dll = Write("names.dll", ReadTestData("iconlib/resource_names_25568.dll"));
+    QPointer<Tloadimagedorv> w = Open(dll);
+    EXPECT_EQ(Messages, QStringList{"Unable to open " + dll + ": The file lists too many resources."});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
 }
 
 // Every command of the window does its work or says why not; none is left unbound.

@@ -257,6 +257,20 @@ TEST_F(FileRoadsTest, OnlyImagesThatDecodeBecomeFormats)
     EXPECT_EQ(host.Messages.join('\n').toStdString(),
               ("Unable to open " + cut2 + ": it is cut short: it ends at byte 68, and image 1 runs to byte 366.").toStdString());
     EXPECT_EQ(host.Documents.size(), open);
+
+    // A header that claims 50 images where the file holds 2: the entries past the two are read
+    // from the images' bytes. Said once, not once for each of the 48.
+    host.Messages.clear();
+    Dib wide;
+    wide.Width = wide.Height = 32;
+    wide.Pixel = [](int, int) { return 0xFF0000FFu; };
+    QByteArray claims = MakeIco({MakeImage(wide), MakeImage(wide)});
+    claims[4] = char(50);
+    doc = OpenIconAsProject(host, Write("claims50.ico", claims));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->FormatCount(), 2);
+    EXPECT_EQ(host.Messages, QStringList{Path("claims50.ico") + ": 48 damaged image(s) of this icon could not be read and were "
+                                                                "skipped: its header claims 50 images, the file holds 2."});
 }
 
 // A file refused, or one that is gone, opens nothing and is not remembered in the history.

@@ -17,8 +17,18 @@ namespace {
 const QString kNoIcons = QStringLiteral("The file does not include icon or icon format is error");
 
 // Why a program, DLL or icon library gave no icon, said after the words the system has for it.
-QString NoIconReason(const QString& path)
+QString NoIconReason(const QString& path, const TIconLibrary& library)
 {
+    // An executable whose resource directory was refused: the reader's words, as part of a
+    // sentence ("The file lists ..." as "it lists ...").
+    if (QString fault = library.DirectoryFault(); !fault.isEmpty()) {
+        while (fault.endsWith(QLatin1Char('.')))
+            fault.chop(1);
+        if (fault.startsWith(QLatin1String("The file ")))
+            return QLatin1String("it ") + fault.mid(9);
+        fault[0] = fault[0].toLower();
+        return fault;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
         return QStringLiteral("it is empty");
@@ -50,7 +60,7 @@ void OpenIconLibrary(TFileHost& host, const QString& path)
     }
     const int count = library.Icons()->Count();
     if (count == 0) {
-        host.ShowMessage(QStringLiteral("Unable to open %1: %2 (%3).").arg(path, kNoIcons, NoIconReason(path)),
+        host.ShowMessage(QStringLiteral("Unable to open %1: %2 (%3).").arg(path, kNoIcons, NoIconReason(path, library)),
                          TMessageIcon::Warning);
     } else if (count == 1) {
         ++host.LibraryIconCounter;

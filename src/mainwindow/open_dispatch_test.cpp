@@ -89,6 +89,13 @@ TEST_F(FileRoadsTest, IconLibrariesWithNoneOneOrSeveralIcons)
     EXPECT_NO_THROW(OpenFileByName(host));
     EXPECT_EQ(host.Messages, QStringList{"Unable to open " + host.OpenFileName + ": The file does not include icon or icon "
                                                                                  "format is error (it holds no icon that can be read)."});
+    // A DLL whose resource directory claims more names than its section can hold: the resource
+    // reader's words.
+    host.Messages.clear();
+    host.OpenFileName = Write("names.dll", ReadTestData("iconlib/resource_names_25568.dll"));
+    OpenFileByName(host);
+    EXPECT_EQ(host.Messages, QStringList{"Unable to open " + host.OpenFileName + ": The file does not include icon or icon "
+                                                                                 "format is error (it lists too many resources)."});
     // An empty library, and a file that is no library, say so.
     for (const auto& [name, bytes, why] : {std::tuple{"empty.icl", QByteArray(), "it is empty"},
                                            std::tuple{"notes.dll", QByteArray("plain text"), "it is no program, DLL or icon library"}}) {

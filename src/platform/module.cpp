@@ -12,7 +12,7 @@
 namespace {
 
 struct TModule {
-    std::unique_ptr<TExeResources> Resources;
+    std::shared_ptr<const TExeResources> Resources;
     std::mutex DataMutex;
     std::map<size_t, QByteArray> Data; // loaded resources by entry index
 };
@@ -164,7 +164,7 @@ HMODULE LoadLibraryEx(const QString& lpLibFileName, void*, uint32_t dwFlags)
         return nullptr;
     }
     QString error;
-    auto resources = TExeResources::FromFile(lpLibFileName, &error);
+    auto resources = TExeResources::Shared(lpLibFileName, &error);
     if (!resources) {
         LastError = error;
         return nullptr;
@@ -270,7 +270,7 @@ HICON ExtractIcon(HINSTANCE, const QString& lpszExeFileName, int nIconIndex)
         return nIconIndex == 0 ? ExtractFromIconFile(file) : nullptr;
     }
     file.close();
-    const auto res = TExeResources::FromFile(lpszExeFileName);
+    const auto res = TExeResources::Shared(lpszExeFileName);
     return res ? ExtractFromModule(*res, nIconIndex) : nullptr;
 }
 
@@ -282,6 +282,6 @@ unsigned ExtractIconCount(const QString& fileName)
     if (IsIconFileHeader(file.peek(6)))
         return 1;
     file.close();
-    const auto res = TExeResources::FromFile(fileName);
+    const auto res = TExeResources::Shared(fileName);
     return res ? unsigned(ExtractableGroups(*res).size()) : 0;
 }

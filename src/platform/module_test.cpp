@@ -1,5 +1,7 @@
 #include "platform/module.h"
+#include "testsupport/peak_memory.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -209,6 +211,69 @@ TEST(Module, DamagedFilesLoseOnlyWhatIsDamaged)
     EXPECT_EQ(LoadResource(m, FindResource(m, 1, RT_ICON)), nullptr);
     EXPECT_NE(LoadResource(m, FindResource(m, 2, RT_ICON)), nullptr);
     FreeLibrary(m);
+}
+
+// many_groups.dll with 138 bytes duplicated, so that its group-icon directory claims 25,568 names
+// whose directories overlap: more entries than the resource section's bytes can hold. Every
+// reader refuses it as the directory is read, before it has taken more than the file's bytes
+// could give it, where a walk to the cap of entries took a million of them first.
+TEST(Module, ADirectoryClaimingMoreThanItsSectionHoldsIsRefusedByEveryReaderAsItIsRead)
+{
+    const QString path = QStringLiteral(BRELNOVA_TESTDATA "/iconlib/resource_names_25568.dll");
+    const QString words = QStringLiteral("The file lists too many resources");
+    const long long before = PeakAddressSpace();
+    QString error;
+    EXPECT_EQ(TExeResources::FromFile(path, &error), nullptr);
+    EXPECT_EQ(error, words);
+    if (before > 0) {
+        EXPECT_LT(PeakAddressSpace() - before, 16LL << 20);
+    }
+    EXPECT_EQ(Load(path), nullptr);
+    EXPECT_EQ(LastModuleError(), words);
+    EXPECT_EQ(ExtractIconCount(path), 0u);
+    EXPECT_EQ(ExtractIcon(nullptr, path, 0), nullptr);
+    // The file it was made from is sound.
+    EXPECT_EQ(ExtractIconCount(QStringLiteral(BRELNOVA_TESTDATA "/iconlib/many_groups.dll")), 200u);
+}
+
+// The readers of one file (its icon count, its icons, the library made of them) are given the
+// directory read once, while the file stays as it was; a file written again is read again.
+TEST(Module, AFilesDirectoryIsReadOnceForAllItsReaders)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("groups.dll");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BRELNOVA_TESTDATA "/iconlib/many_groups.dll"), path));
+    const auto age = [&](const QString& file) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    };
+    age(path);
+    const auto first = TExeResources::Shared(path);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(TExeResources::Shared(path), first);
+    HMODULE m = Load(path);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(ModuleResources(m), first.get());
+    FreeLibrary(m);
+    EXPECT_EQ(ExtractIconCount(path), 200u);
+    // Refused, the refusal is shared too, in the same words.
+    const QString refused = dir.filePath("names.dll");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BRELNOVA_TESTDATA "/iconlib/resource_names_25568.dll"), refused));
+    age(refused);
+    QString error;
+    EXPECT_EQ(TExeResources::Shared(refused, &error), nullptr);
+    EXPECT_EQ(error, "The file lists too many resources");
+    error.clear();
+    EXPECT_EQ(TExeResources::Shared(refused, &error), nullptr);
+    EXPECT_EQ(error, "The file lists too many resources");
+    // Written again, with other bytes: read again.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::copy(Fixture("icons32.dll"), path));
+    const auto again = TExeResources::Shared(path);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, first);
+    EXPECT_NE(again->Entries().size(), first->Entries().size());
 }
 
 TEST(Module, OtherFilesAndStaleHandles)

@@ -1,6 +1,8 @@
 #include "platform/pe_resources.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -8,6 +10,8 @@
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+
+#include <sys/stat.h>
 
 // Random access to the bytes of a module: in memory, or a file read in cached blocks so that
 // listing the icons of a large DLL touches only its headers and directory.
@@ -171,6 +175,83 @@ std::unique_ptr<TExeResources> TExeResources::FromFile(const QString& fileName, 
     return Parse(std::move(source), error);
 }
 
+namespace {
+
+// A file as it lies on disk: the same name, file, size and times are the same bytes, unless it
+// was written again within the clock's step of its last time, which the reader sees (below).
+struct TFileState {
+    QString Path;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    timespec Modified{};
+    timespec Changed{};
+
+    bool operator==(const TFileState& o) const
+    {
+        return Path == o.Path && Device == o.Device && Inode == o.Inode && Size == o.Size &&
+               Modified.tv_sec == o.Modified.tv_sec && Modified.tv_nsec == o.Modified.tv_nsec &&
+               Changed.tv_sec == o.Changed.tv_sec && Changed.tv_nsec == o.Changed.tv_nsec;
+    }
+};
+
+bool StateOf(const QString& fileName, TFileState& state)
+{
+    struct stat st {};
+    state.Path = QFileInfo(fileName).absoluteFilePath();
+    if (::stat(QFile::encodeName(state.Path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    state.Device = st.st_dev;
+    state.Inode = st.st_ino;
+    state.Size = st.st_size;
+    state.Modified = st.st_mtim;
+    state.Changed = st.st_ctim;
+    return true;
+}
+
+struct TSharedDirectory {
+    TFileState State;
+    std::shared_ptr<const TExeResources> Resources;
+    QString Error;
+};
+
+} // namespace
+
+std::shared_ptr<const TExeResources> TExeResources::Shared(const QString& fileName, QString* error)
+{
+    // The few files read last: the readers of one file (its icon count, its icons, the library
+    // made of them) follow one another.
+    static std::mutex mutex;
+    static std::vector<TSharedDirectory> kept;
+    constexpr size_t kKept = 4;
+    TFileState state;
+    const bool known = StateOf(fileName, state);
+    if (known) {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const TSharedDirectory& d : kept) {
+            if (d.State == state) {
+                if (error && !d.Resources)
+                    *error = d.Error;
+                return d.Resources;
+            }
+        }
+    }
+    QString why;
+    std::shared_ptr<const TExeResources> resources = FromFile(fileName, &why);
+    if (error && !resources)
+        *error = why;
+    // A file changed within the last seconds may change again within the step of its clock,
+    // keeping its times: its directory is not kept for the next reader.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (known && state.Modified.tv_sec < now - 2) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (kept.size() >= kKept)
+            kept.erase(kept.begin());
+        kept.push_back({state, resources, why});
+    }
+    return resources;
+}
+
 std::unique_ptr<TExeResources> TExeResources::FromData(const QByteArray& data, QString* error)
 {
     return Parse(std::make_unique<TMemorySource>(data), error);
@@ -288,6 +369,12 @@ bool TExeResources::ParsePe(uint32_t pe, QString& error)
         return true;
     };
     std::unordered_set<uint32_t> visited;
+    // The directories of a sound file lie side by side in the resource section: all of them
+    // together fit in its bytes. Directories that claim more entries than those bytes can hold
+    // overlap one another to repeat the same bytes as other resources, and the file is refused as
+    // soon as they do, before more is walked than the section holds.
+    uint64_t room = limit;
+    bool tooMany = false;
     // Calls each(name field, data field) for every entry of the directory at offset.
     auto readDirectory = [&](uint32_t offset, auto&& each) {
         uint16_t named = 0, ids = 0;
@@ -296,6 +383,12 @@ bool TExeResources::ParsePe(uint32_t pe, QString& error)
         const uint32_t count = uint32_t(named) + ids;
         if (uint64_t(offset) + 16 + uint64_t(count) * 8 > limit)
             return false;
+        const uint64_t bytes = 16 + uint64_t(count) * 8;
+        if (bytes > room) {
+            tooMany = true;
+            return false;
+        }
+        room -= bytes;
         for (uint32_t i = 0; i < count; ++i) {
             uint32_t nameField = 0, dataField = 0;
             const uint64_t at = base + offset + 16 + uint64_t(i) * 8;
@@ -334,7 +427,6 @@ bool TExeResources::ParsePe(uint32_t pe, QString& error)
     };
 
     visited.insert(0);
-    bool tooMany = false;
     const bool rootOk = readDirectory(0, [&](uint32_t typeField, uint32_t typeData) {
         TResourceId type;
         uint32_t typeDir = 0;

@@ -71,6 +71,9 @@ public:
     // Reads the resource directory of a file, which stays open for the data until destruction.
     // Null, with *error set, when the file cannot be read or its directory is malformed.
     static std::unique_ptr<TExeResources> FromFile(const QString& fileName, QString* error = nullptr);
+    // The directory of a file read once for all its readers: while the file stays as it was when
+    // it was read, each reader is given that same directory, or the same refusal.
+    static std::shared_ptr<const TExeResources> Shared(const QString& fileName, QString* error = nullptr);
     // The same over bytes in memory.
     static std::unique_ptr<TExeResources> FromData(const QByteArray& data, QString* error = nullptr);
 

@@ -200,19 +200,31 @@ void TRxGIFAnimator::DrawContent()
         dest = Bounds((ClientWidth() - bw) / 2, (ClientHeight() - bh) / 2, bw, bh);
     else
         dest = Bounds(0, 0, bw, bh);
+    // Only the part of the screen that lies in the control is drawn: a screen far larger than the
+    // control costs no more than the control's pixels. A stretched screen is shown whole.
+    TRect source = Rect(0, 0, bw, bh);
+    if (!stretch_) {
+        const TRect client = ClientRect();
+        const TRect seen = Rect(std::max(dest.Left, client.Left), std::max(dest.Top, client.Top),
+                                std::min(dest.Right, client.Right), std::min(dest.Bottom, client.Bottom));
+        if (seen.Left >= seen.Right || seen.Top >= seen.Bottom)
+            return;
+        source = Rect(seen.Left - dest.Left, seen.Top - dest.Top, seen.Right - dest.Left, seen.Bottom - dest.Top);
+        dest = seen;
+    }
     if (transparent_) {
-        Canvas()->BlendImage(dest, frame, Rect(0, 0, bw, bh));
+        Canvas()->BlendImage(dest, frame, source);
         return;
     }
     // Not transparent: the empty parts show the picture's background colour, else the window's.
     const TColor ground = image_->GetBackgroundColor() != clNone ? image_->GetBackgroundColor() : clWindow;
-    QImage opaque(bw, bh, QImage::Format_ARGB32);
+    QImage opaque(source.Width(), source.Height(), QImage::Format_ARGB32);
     opaque.fill(ColorToArgb(ground));
     {
         QPainter painter(&opaque);
-        painter.drawImage(0, 0, frame);
+        painter.drawImage(0, 0, frame, source.Left, source.Top, source.Width(), source.Height());
     }
-    Canvas()->BlitImage(dest, opaque, Rect(0, 0, bw, bh), cmSrcCopy);
+    Canvas()->BlitImage(dest, opaque, Rect(0, 0, opaque.width(), opaque.height()), cmSrcCopy);
 }
 
 // ---- Playing -----------------------------------------------------------------------------------

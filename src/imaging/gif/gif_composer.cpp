@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -27,8 +28,14 @@ void TGifComposer::SetImage(TGIFImage* image)
 void TGifComposer::Reset()
 {
     screen_ = QImage();
-    beforeShown_ = QImage();
+    ForgetBefore();
     shown_ = -1;
+}
+
+void TGifComposer::ForgetBefore()
+{
+    beforeShown_ = QImage();
+    holdsBefore_ = false;
 }
 
 QSize TGifComposer::ShownSize() const
@@ -66,7 +73,7 @@ const QImage& TGifComposer::Frame(int index)
     // The next frame always goes on so: a frame that owes nothing to the ones before it shows the
     // same over any screen.
     const bool goesOn = shown_ >= 0 && shown_ < index &&
-                        (image_->GetFrame(shown_)->Disposal() != DisposePrevious || !beforeShown_.isNull());
+                        (image_->GetFrame(shown_)->Disposal() != DisposePrevious || holdsBefore_);
     if (!goesOn || index > shown_ + 1) {
         const int start = StartFrame(index);
         if (!goesOn || shown_ < start)
@@ -89,8 +96,19 @@ const QImage& TGifComposer::Frame(int index)
 
 bool TGifComposer::ScreenHeld()
 {
-    // bits() gives a screen of its own, copied from one it shares: the copy may not be had either.
+    // The screen is drawn where it lies. Were it shared (a caller kept a copy of a picture it was
+    // given), bits() would copy it whole first, and that copy may not be had either.
     return !screen_.isNull() && screen_.bits() != nullptr;
+}
+
+bool TGifComposer::KeepBefore(int index)
+{
+    TGIFFrame* f = image_->GetFrame(index);
+    const QRect covered = QRect(f->Origin().X, f->Origin().Y, f->GetWidth(), f->GetHeight()) & screen_.rect();
+    beforeShownAt_ = covered.topLeft();
+    beforeShown_ = covered.isEmpty() ? QImage() : screen_.copy(covered);
+    holdsBefore_ = covered.isEmpty() || !beforeShown_.isNull();
+    return holdsBefore_;
 }
 
 void TGifComposer::StartAt(int index)
@@ -108,7 +126,7 @@ void TGifComposer::StartAt(int index)
     const bool shows = f->DecodedBitmap() || (f->HasData() && f->GetWidth() > 0 && f->GetHeight() > 0);
     if (!(shows && f->TransparentColor() == GifNoColor && f->Disposal() != DisposePrevious && CoversScreen(index)))
         screen_.fill(0);
-    beforeShown_ = QImage();
+    ForgetBefore();
     shown_ = index;
     try {
         if (!Draw(index))
@@ -120,7 +138,7 @@ void TGifComposer::StartAt(int index)
     }
     // What lay under a start frame that hides everything is not known: the frame cannot restore it.
     if (index > 0 && !(image_->GetFrame(index - 1)->Disposal() == DisposeBackground && CoversScreen(index - 1)))
-        beforeShown_ = QImage();
+        ForgetBefore();
 }
 
 bool TGifComposer::CoversScreen(int index)
@@ -416,9 +434,9 @@ bool LimitGifRowDrawing(TGifRowDrawing fastest)
 bool TGifComposer::Draw(int index)
 {
     TGIFFrame* f = image_->GetFrame(index);
-    if (f->Disposal() == DisposePrevious)
-        beforeShown_ = screen_;
     if (!ScreenHeld())
+        return false;
+    if (f->Disposal() == DisposePrevious && !KeepBefore(index))
         return false;
     const QPoint origin(f->Origin().X, f->Origin().Y);
     uint32_t table[256];
@@ -473,9 +491,15 @@ bool TGifComposer::Dispose(int index)
 {
     TGIFFrame* f = image_->GetFrame(index);
     if (f->Disposal() == DisposePrevious) {
-        if (!beforeShown_.isNull())
-            screen_ = beforeShown_;
-        beforeShown_ = QImage();
+        const bool restores = holdsBefore_ && !beforeShown_.isNull();
+        if (restores && !ScreenHeld())
+            return false;
+        // What the frame covered goes back where it was.
+        const qsizetype row = qsizetype(beforeShown_.width()) * 4;
+        for (int y = 0; restores && y < beforeShown_.height(); ++y)
+            std::memcpy(reinterpret_cast<uint32_t*>(screen_.scanLine(beforeShownAt_.y() + y)) + beforeShownAt_.x(),
+                        beforeShown_.constScanLine(y), size_t(row));
+        ForgetBefore();
         return true;
     }
     if (f->Disposal() != DisposeBackground)

@@ -44,14 +44,22 @@ private:
     bool Draw(int index);
     bool Dispose(int index);
     bool ScreenHeld();
+    // Keeps what the frame at index is about to cover, for its disposal to put back; false when
+    // that cannot be held.
+    bool KeepBefore(int index);
+    void ForgetBefore();
     // The first frame from which the picture at index can be composed afresh.
     int StartFrame(int index);
     bool CoversScreen(int index);
 
     TGIFImage* image_ = nullptr;
     QImage screen_;
-    // The screen before the frame shown was drawn, while that frame restores it afterwards.
+    // What the frame shown covers of the screen as it was before that frame was drawn, and where,
+    // while that frame restores it afterwards: only the frame's own pixels are kept, never the
+    // whole screen.
     QImage beforeShown_;
+    QPoint beforeShownAt_;
+    bool holdsBefore_ = false;
     int shown_ = -1;
     // The indices of the frame being drawn, when it has no bitmap yet.
     std::vector<uint8_t> indices_;

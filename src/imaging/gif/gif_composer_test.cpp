@@ -353,7 +353,7 @@ TEST(GifComposer, AScreenThatCannotBeHeldShowsNothing)
     made.EncodeAllFrames();
     TGifComposer composer(&made);
     ASSERT_EQ(composer.ShownSize(), QSize(8192, 8192));
-    for (int shown : {0, 1}) { // no screen to be had; no copy of the screen shown
+    for (int shown : {0, 1}) {
         SCOPED_TRACE(shown);
         composer.Reset();
         if (shown) {
@@ -364,7 +364,9 @@ TEST(GifComposer, AScreenThatCannotBeHeldShowsNothing)
             AddressSpaceRoom room(64 << 20); // where the screen takes 256 MB
             nothing = composer.Frame(1).isNull();
         }
-        EXPECT_TRUE(nothing);
+        // No screen to be had shows nothing; a screen already held takes the next frame where it
+        // lies, keeping only what that frame covers for it to put back, never a copy of the screen.
+        EXPECT_EQ(nothing, !shown);
         // With room again, the frames show.
         EXPECT_EQ(qAlpha(composer.Frame(1).pixel(8191, 8191)), 255);
     }

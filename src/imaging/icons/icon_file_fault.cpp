@@ -126,6 +126,28 @@ QString IconImageFault(const QByteArray& file, int index)
     return UndecodableImageFault(name, p + offset, bytes);
 }
 
+int IconEntriesHeld(const QByteArray& file)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(file.constData());
+    const size_t length = size_t(file.size());
+    if (length < size_t(IconHeaderSize))
+        return 0;
+    const uint16_t count = GetLE16(p + 4);
+    // The entries it holds are those before the first image's bytes and the file's end.
+    size_t end = length;
+    int holds = 0;
+    for (int i = 0; i < count; ++i) {
+        const size_t entry = size_t(IconHeaderSize) + size_t(IconEntrySize) * size_t(i);
+        if (entry + size_t(IconEntrySize) > end)
+            break;
+        ++holds;
+        const uint32_t offset = GetLE32(p + entry + 12);
+        if (offset >= entry + size_t(IconEntrySize))
+            end = std::min<size_t>(end, offset);
+    }
+    return holds;
+}
+
 QString IconFileFault(const QByteArray& file, TIconFileKind kind)
 {
     const QString noun = kind == TIconFileKind::Cursor ? QStringLiteral("cursor") : QStringLiteral("icon");
@@ -141,18 +163,7 @@ QString IconFileFault(const QByteArray& file, TIconFileKind kind)
     if (count == 0)
         return QStringLiteral("it lists no image");
     if (size_t(IconHeaderSize) + size_t(IconEntrySize) * count > length) {
-        // The entries it holds are those before the first image's bytes and the file's end.
-        size_t end = length;
-        int holds = 0;
-        for (int i = 0; i < count; ++i) {
-            const size_t entry = size_t(IconHeaderSize) + size_t(IconEntrySize) * size_t(i);
-            if (entry + size_t(IconEntrySize) > end)
-                break;
-            ++holds;
-            const uint32_t offset = GetLE32(p + entry + 12);
-            if (offset >= entry + size_t(IconEntrySize))
-                end = std::min<size_t>(end, offset);
-        }
+        const int holds = IconEntriesHeld(file);
         return holds == 0 ? QStringLiteral("it lists %1 images but holds none").arg(count)
                           : QStringLiteral("it lists %1 images but holds %2").arg(count).arg(holds);
     }

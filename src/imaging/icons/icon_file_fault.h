@@ -15,6 +15,11 @@ enum class TIconFileKind { Icon, Cursor };
 // claims W x H pixels in N bytes. Empty when every image the directory lists decodes.
 QString IconFileFault(const QByteArray& file, TIconFileKind kind);
 
+// How many of the directory entries the header lists lie wholly before the first image's bytes
+// and the file's end: a header that claims more images than this reads its other entries from
+// image bytes. 0 for bytes without an icon header.
+int IconEntriesHeld(const QByteArray& file);
+
 // The fault of image index (from 0) alone, as IconFileFault words it; empty when it decodes.
 QString IconImageFault(const QByteArray& file, int index);
 

@@ -45,9 +45,16 @@ void TIconLibrary::FreeIcons()
 
 void TIconLibrary::LoadFromFile(const QString& fileName)
 {
+    directoryFault_.clear();
     const unsigned expected = ExtractIconCount(fileName);
     bool is32Bit = false;
-    if (expected == 0 || !DetectLibraryKind(fileName, is32Bit))
+    const bool library = DetectLibraryKind(fileName, is32Bit);
+    // The directory the count was read from, refused: the readers after it are given the same
+    // refusal without walking it again.
+    if (expected == 0 && library && !TExeResources::Shared(fileName, &directoryFault_))
+        return;
+    directoryFault_.clear();
+    if (expected == 0 || !library)
         return;
     fileName_ = fileName;
     std::unique_ptr<TICLReader> reader;

@@ -51,6 +51,9 @@ public:
     // all be read leaves the list as it was and beeps; a 32-bit group whose resources lie outside
     // the file, and a group that holds no image, are left out.
     void LoadFromFile(const QString& fileName);
+    // Why the last file read gave no icons, when it is an executable whose resource directory was
+    // refused: the resource reader's words ("The file lists too many resources"); empty otherwise.
+    const QString& DirectoryFault() const { return directoryFault_; }
     // Writes the list as a 16-bit library, replacing the file only once it is complete. Raises
     // EICLReadError for an empty list and for more than 32767 groups or images.
     void SaveToFile(const QString& fileName);
@@ -59,5 +62,6 @@ private:
     void FreeIcons();
 
     QString fileName_;
+    QString directoryFault_;
     std::unique_ptr<TStringList> icons_;
 };

@@ -5,6 +5,7 @@
 #include "imaging/icons/icon_xp_format.h"
 
 #include <QStringList>
+#include <algorithm>
 
 std::vector<bool> ReadableIconImages(const QByteArray& iconFile)
 {
@@ -39,12 +40,20 @@ std::vector<bool> ReadableIconImages(const QByteArray& iconFile)
 
 QString UnreadableImagesFault(const QByteArray& iconFile, const std::vector<bool>& readable)
 {
+    // A header that claims more images than the entries before the images' bytes: the entries
+    // past those are image bytes read as entries, none of which can be read. That is said once,
+    // not once for each.
+    const size_t held = size_t(IconEntriesHeld(iconFile));
+    const bool claimsMore = held < readable.size() &&
+                            std::none_of(readable.begin() + qsizetype(held), readable.end(), [](bool r) { return r; });
     QStringList faults;
-    for (size_t i = 0; i < readable.size(); ++i) {
+    for (size_t i = 0; i < (claimsMore ? held : readable.size()); ++i) {
         if (readable[i])
             continue;
         const QString fault = IconImageFault(iconFile, int(i));
         faults << (fault.isEmpty() ? QStringLiteral("image %1 cannot be read").arg(i + 1) : fault);
     }
+    if (claimsMore)
+        faults << QStringLiteral("its header claims %1 images, the file holds %2").arg(readable.size()).arg(held);
     return faults.join(QStringLiteral("; "));
 }

@@ -386,19 +386,13 @@ TPictureReadResult ReadBmpData(const QByteArray& data, bool fileHeader, QImage& 
     if (BitmapClaimedSize(data, fileHeader, claimedWidth, claimedHeight))
         if (const QString fault = BeyondTheLimits(claimedWidth, claimedHeight, data.size()); !fault.isEmpty())
             return Refuse(why, TPictureReadResult::TooLarge, fault);
-    TBitmap bitmap;
+    QImage image;
     try {
-        if (fileHeader) {
-            TMemoryStream stream(data);
-            bitmap.LoadFromStream(&stream);
-        } else {
-            bitmap.LoadFromDIB(data);
-        }
+        image = TBitmap::ReadImage(data, fileHeader);
     } catch (const Exception&) {
         const QString fault = fileHeader ? BitmapFileFault(data) : PackedBitmapFault(data);
         return Refuse(why, TPictureReadResult::Unrecognized, fault.isEmpty() ? QStringLiteral("its picture cannot be read") : fault);
     }
-    QImage image = bitmap.ToImage();
     // Without an alpha mask the fourth byte of 32-bit pixels is no alpha: the picture is opaque.
     if (image.format() == QImage::Format_ARGB32 && BmpAlphaMask(fileHeader ? data.mid(14, 256) : data.left(256)) == 0)
         image.reinterpretAsFormat(QImage::Format_RGB32);
