@@ -232,6 +232,9 @@ public:
     void ClearFormatHistory(int f);
 
 protected:
+    // After the user changed the current format (a step, Undo, Redo, pixels lifted and moved):
+    // the watching dialog is told.
+    void TellDialogOfChange();
     // The document window's name: it names the history folder.
     virtual QString DocumentName() const = 0;
     // Said when what shows the current format found its preview out of date: the window runs
@@ -270,10 +273,6 @@ private:
         QImage Source;
         bool Busy = false;
     } dialogWatch_;
-
-    // After the user changed the history of the current format (a step, Undo, Redo): the
-    // watching dialog is told.
-    void TellDialogOfChange();
 
     int StateFileNumber(int f, int n) const;
     void SaveState(int f, int fileNumber);

@@ -295,6 +295,9 @@ void Tnewiconview::PaintBox1MouseDown(TObject*, TMouseButton, TShiftState, int X
             if (FloatingSelection) {
                 RedrawWithFloatingPixels();
             } else {
+                // Lifting pixels out of the picture is the user's edit: a dialog's result goes
+                // from sight until the drag is released, as for a stroke.
+                TakeBackDialogPreview();
                 SelectionEverLifted = true;
                 LiftCells = SelectionCells(r, z);
                 ReplaceImage(s->FloatingImage, CopyCells(CurrentImage(), LiftCells, true));
@@ -382,6 +385,10 @@ void Tnewiconview::PaintBox1MouseUp(TObject*, TMouseButton, TShiftState, int X, 
     if (MovingSelection) {
         RedrawWithFloatingPixels();
         MovingSelection = false;
+        // The dialog's result shows again, computed from the picture the pixels land in where
+        // the drag ended.
+        if (SelectionLifted)
+            TellDialogOfChange();
     }
     UpdateThumbnails();
     RepaintFormatList();

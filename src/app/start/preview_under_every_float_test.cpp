@@ -1,7 +1,8 @@
 // Pixels made to float while a filter's preview shows (a paste at its own size, a paste stretched
-// over the format, a text, a selection moved) leave the preview in sight: the canvas shows the
-// filter's result, and OK makes what the canvas showed, in the picture and in the file saved.
-// Undo after OK takes back one thing: the filter, or a text floating over its result.
+// over the format, a text, a selection moved in one move or in many) leave the preview in sight:
+// the canvas shows the filter's result, and OK makes what the canvas showed, in the picture and in
+// the file saved. Undo after OK takes back one thing: the filter, or a text floating over its
+// result.
 
 #include "app/start/testing_four_formats.h"
 
@@ -52,6 +53,7 @@ TEST_F(PreviewUnderEveryFloat, OkMakesWhatTheCanvasShowed)
         const char* Name;
         std::function<void(Tnewiconview*)> Float;
         bool FloatsOverTheResult; // what floats is not the filter's: it stays over its result
+        QPoint BlockAt{-1, -1};   // where a moved green block lands, its corner
     } floats[] = {
         {"paste at its size", [](Tnewiconview*) { PasteAs("suiRadioButton1"); }, false},
         {"stretched paste", [](Tnewiconview*) { PasteAs("suiRadioButton2"); }, false},
@@ -63,7 +65,17 @@ TEST_F(PreviewUnderEveryFloat, OkMakesWhatTheCanvasShowed)
              DragOverlay(project, 2, 2, 14, 12);
              LetEventsRun();
          },
-         false},
+         false, QPoint(12, 10)},
+        // The block follows the whole drag, step by step, while the picture under it changed
+        // from the one the filter's result was computed from.
+        {"selection moved by hand",
+         [](Tnewiconview* project) {
+             ASSERT_TRUE(ClickComponentByName(iconmain, "tool_0"));
+             DragOverlay(project, 0, 0, 5, 5, 6);
+             DragOverlay(project, 2, 2, 9, 11, 20);
+             LetEventsRun();
+         },
+         false, QPoint(7, 9)},
     };
     for (const auto& f : floats) {
         SCOPED_TRACE(f.Name);
@@ -100,6 +112,18 @@ TEST_F(PreviewUnderEveryFloat, OkMakesWhatTheCanvasShowed)
         EXPECT_EQ(Normalised(Shown(project)), shown) << "OK made another picture than the canvas showed";
         if (!f.FloatsOverTheResult) {
             EXPECT_EQ(Normalised(Picture(project)), shown) << "the format holds another picture than the canvas showed";
+        }
+        if (f.BlockAt.x() >= 0) {
+            // The green block lies where the drag ended, the filter's result over it.
+            const QRgb block = shown.pixel(f.BlockAt), around = shown.pixel(31, 31);
+            std::string unlike;
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 6; ++x)
+                    if (shown.pixel(f.BlockAt + QPoint(x, y)) != block && unlike.size() < 60)
+                        unlike += " " + std::to_string(x) + "," + std::to_string(y);
+            EXPECT_NE(block, around) << "no block at " << f.BlockAt.x() << "," << f.BlockAt.y();
+            EXPECT_EQ(unlike, "") << "cells of the block not where the drag ended";
+            EXPECT_EQ(shown.pixel(f.BlockAt + QPoint(6, 6)), around) << "the block reaches past its size";
         }
         const QImage filtered = Normalised(Picture(project));
         EXPECT_EQ(Normalised(SavedAs(dir.filePath(QLatin1String(f.Name) + QStringLiteral(".ico")))), shown)

@@ -331,8 +331,10 @@ protected:
         LetEventsRun();
     }
     // A press, a move and a release of the left button on the document's selection overlay, at
-    // the middle of the cells given.
-    static void DragOverlay(Tnewiconview* document, int fromX, int fromY, int toX, int toY)
+    // the middle of the cells given. With moves > 1 the pointer goes there as a hand takes it:
+    // in that many moves along the way, the program's pending work running after the press and
+    // after each move.
+    static void DragOverlay(Tnewiconview* document, int fromX, int fromY, int toX, int toY, int moves = 1)
     {
         QWidget* overlay = document->PaintBox1;
         const int z = document->Zoom;
@@ -342,7 +344,13 @@ protected:
             QApplication::sendEvent(overlay, &e);
         };
         send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        for (int k = 1; k <= moves; ++k) {
+            if (moves > 1)
+                LetEventsRun();
+            send(QEvent::MouseMove, from + (to - from) * k / moves, Qt::NoButton, Qt::LeftButton);
+        }
+        if (moves > 1)
+            LetEventsRun();
         send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     }
 };
