@@ -39,7 +39,6 @@ struct TSourceImage {
 
 constexpr const char* kOnlyLarge =
     "This icon holds only images larger than 255 pixels. Image formats are 1 to 255 pixels, so it opens no project.";
-constexpr const char* kDamagedSkipped = "%1: %2 damaged image(s) of this icon could not be read and were skipped: %3.";
 constexpr const char* kPastLastFormat =
     "A project holds %1 image formats: the images after them (%2) were left out of editing and are kept unchanged "
     "when the project is saved.";
@@ -242,7 +241,8 @@ Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIco
         // What is wrong with each, in the words the animated cursor builder's "+" says them.
         QFile source(faultSource);
         const QByteArray bytes = source.open(QIODevice::ReadOnly) ? ReadUpToLimit(source, ImagingLimits().MaxFileBytes) : QByteArray();
-        notes << QString::fromLatin1(kDamagedSkipped).arg(shown).arg(damaged).arg(UnreadableImagesFault(bytes, readable));
+        if (const QString note = SkippedImagesNote(shown, bytes, readable); !note.isEmpty())
+            notes << note;
     }
     if (leftOut > 0)
         notes << QString::fromLatin1(kPastLastFormat).arg(TFormatTable::MaxFormats).arg(leftOut);
