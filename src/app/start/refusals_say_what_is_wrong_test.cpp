@@ -66,25 +66,7 @@ std::vector<TRefusedFile> RefusedFiles()
     return files;
 }
 
-class RefusalsSayWhatIsWrong : public CursorSession {
-protected:
-    bool Answer(TDialogRequest& r) override
-    {
-        // Only what is said counts: a window shown on the way says nothing.
-        if (r.Kind != TDialogRequest::dkMessageBox && r.Kind != TDialogRequest::dkMessageDlg) {
-            r.Result = mrCancel;
-            return true;
-        }
-        return CursorSession::Answer(r);
-    }
-    // The one message said since the last, which must be this.
-    void ExpectSaid(const QString& expected)
-    {
-        ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
-        EXPECT_EQ(told[0].toStdString(), expected.toStdString());
-        told.clear();
-    }
-};
+class RefusalsSayWhatIsWrong : public SaidSession {};
 
 } // namespace
 
