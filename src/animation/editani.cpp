@@ -809,7 +809,7 @@ void Teditani::InsertFile(const QString& fileName)
     if (ext == QLatin1String("ico")) {
         std::unique_ptr<TFileIcon> opened;
         try {
-            opened = std::make_unique<TFileIcon>(fileName);
+            opened = std::make_unique<TFileIcon>(fileName, TFileIcon::TShortDirectory::EntriesHeld);
         } catch (const EFOpenError&) {
             throw;
         } catch (const Exception& e) {

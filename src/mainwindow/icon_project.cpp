@@ -147,11 +147,13 @@ Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIco
     if (!QFile::exists(copy) && QFile::exists(path))
         host.ShowPlainMessage(QStringLiteral("Unable to open %1: it could not be copied into the scratch folder.").arg(shown));
 
-    // A file that cannot be opened is the caller's error to show; one that opens but holds no
-    // whole directory is no icon.
+    // A file that cannot be opened is the caller's error to show. An icon whose header claims
+    // more entries than the file holds opens the images it holds; a cursor that holds no whole
+    // directory is no cursor: what it holds where its hot spots lie cannot be trusted.
     std::unique_ptr<TFileIcon> opened;
     try {
-        opened = std::make_unique<TFileIcon>(path);
+        opened = std::make_unique<TFileIcon>(path, origin.Cursor ? TFileIcon::TShortDirectory::Refused
+                                                                 : TFileIcon::TShortDirectory::EntriesHeld);
     } catch (const EFOpenError&) {
         throw;
     } catch (const Exception&) {

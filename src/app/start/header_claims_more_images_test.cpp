@@ -24,7 +24,7 @@ TEST_F(HeaderClaimsMoreImages, EveryDoorTakesTheImagesTheFileHolds)
 
     // A 32 by 32 and a 16 by 16 image, 5430 bytes: a count of 50 reads its third to fiftieth
     // entries from the first image's bytes; one of 400 reaches past the end of the file.
-    for (const int claimed : {50}) {
+    for (const int claimed : {50, 400}) {
         SCOPED_TRACE(claimed);
         QByteArray bytes = TestIconFile({{32, 32}, {16, 32}});
         ASSERT_EQ(bytes.size(), 5430);

@@ -402,15 +402,16 @@ TPictureReadResult ReadBmpData(const QByteArray& data, bool fileHeader, QImage& 
 }
 
 // An icon or cursor file, read by the icon readers: refused in the words every icon road says
-// (icon_file_fault.h) when any image it lists cannot be read; else its first image. A header that
-// claims more images than the file holds, the entries past them read from image bytes, is judged
-// by the images it holds and read as the other roads read it: damage says what it claims.
+// (icon_file_fault.h) when any image it lists cannot be read; else its first image. An icon whose
+// header claims more images than it holds, the entries past them read from image bytes or past
+// its end, is judged by the images it holds and read as the other roads read it: damage says
+// what it claims. A cursor holds its whole directory, as its other roads ask.
 TPictureReadResult ReadIconData(const QByteArray& data, TIconFileKind kind, QImage& out, QString* why, QString* damage)
 {
     const size_t count = data.size() >= IconHeaderSize ? Word(data, 4) : 0;
     const bool directoryHeld = size_t(IconHeaderSize) + size_t(IconEntrySize) * count <= size_t(data.size());
     const int held = IconEntriesHeld(data);
-    const QString claims = size_t(held) < count && directoryHeld
+    const QString claims = size_t(held) < count && (kind == TIconFileKind::Icon || directoryHeld)
                                ? HeaderClaimsMoreFault(data, ReadableIconImages(data))
                                : QString();
     QString fault;
