@@ -809,7 +809,7 @@ void Teditani::InsertFile(const QString& fileName)
     if (ext == QLatin1String("ico")) {
         std::unique_ptr<TFileIcon> opened;
         try {
-            opened = std::make_unique<TFileIcon>(fileName);
+            opened = std::make_unique<TFileIcon>(fileName, TFileIcon::TShortDirectory::EntriesHeld);
         } catch (const EFOpenError&) {
             throw;
         } catch (const Exception& e) {
@@ -848,12 +848,8 @@ void Teditani::InsertFile(const QString& fileName)
             if (!added)
                 break;
         }
-        if (readableCount < icon.Count())
-            MessageDlg(QStringLiteral("%1: %2 damaged image(s) of this icon could not be read and were skipped: %3.")
-                           .arg(fileName)
-                           .arg(icon.Count() - readableCount)
-                           .arg(UnreadableImagesFault(bytes, readable)),
-                       mtInformation, MsgDlgButtons({mbOK}));
+        if (const QString note = SkippedImagesNote(fileName, bytes, readable); readableCount < icon.Count() && !note.isEmpty())
+            MessageDlg(note, mtInformation, MsgDlgButtons({mbOK}));
         if (taken == 0 && icon.Count() == 1) {
             if (MessageDlg(QStringLiteral("Current icon is not 32*32,Do you still want to insert."), mtWarning, mbOKCancel) != mrOk)
                 return;

@@ -89,7 +89,7 @@ void Tselectinput::Edit1Change(TObject*)
     if (!edit || !list)
         return;
     const QString path = edit->Text().trimmed();
-    auto icon = std::make_unique<TFileIcon>(path);
+    auto icon = std::make_unique<TFileIcon>(path, TFileIcon::TShortDirectory::EntriesHeld);
     if (!icon->Valid())
         return;
     IconFile = std::move(icon);

@@ -39,7 +39,6 @@ struct TSourceImage {
 
 constexpr const char* kOnlyLarge =
     "This icon holds only images larger than 255 pixels. Image formats are 1 to 255 pixels, so it opens no project.";
-constexpr const char* kDamagedSkipped = "%1: %2 damaged image(s) of this icon could not be read and were skipped: %3.";
 constexpr const char* kPastLastFormat =
     "A project holds %1 image formats: the images after them (%2) were left out of editing and are kept unchanged "
     "when the project is saved.";
@@ -148,11 +147,13 @@ Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIco
     if (!QFile::exists(copy) && QFile::exists(path))
         host.ShowPlainMessage(QStringLiteral("Unable to open %1: it could not be copied into the scratch folder.").arg(shown));
 
-    // A file that cannot be opened is the caller's error to show; one that opens but holds no
-    // whole directory is no icon.
+    // A file that cannot be opened is the caller's error to show. An icon whose header claims
+    // more entries than the file holds opens the images it holds; a cursor that holds no whole
+    // directory is no cursor: what it holds where its hot spots lie cannot be trusted.
     std::unique_ptr<TFileIcon> opened;
     try {
-        opened = std::make_unique<TFileIcon>(path);
+        opened = std::make_unique<TFileIcon>(path, origin.Cursor ? TFileIcon::TShortDirectory::Refused
+                                                                 : TFileIcon::TShortDirectory::EntriesHeld);
     } catch (const EFOpenError&) {
         throw;
     } catch (const Exception&) {
@@ -242,7 +243,8 @@ Tnewiconview* OpenIconAsProject(TFileHost& host, const QString& path, const TIco
         // What is wrong with each, in the words the animated cursor builder's "+" says them.
         QFile source(faultSource);
         const QByteArray bytes = source.open(QIODevice::ReadOnly) ? ReadUpToLimit(source, ImagingLimits().MaxFileBytes) : QByteArray();
-        notes << QString::fromLatin1(kDamagedSkipped).arg(shown).arg(damaged).arg(UnreadableImagesFault(bytes, readable));
+        if (const QString note = SkippedImagesNote(shown, bytes, readable); !note.isEmpty())
+            notes << note;
     }
     if (leftOut > 0)
         notes << QString::fromLatin1(kPastLastFormat).arg(TFormatTable::MaxFormats).arg(leftOut);

@@ -259,7 +259,7 @@ TEST_F(FileRoadsTest, OnlyImagesThatDecodeBecomeFormats)
     EXPECT_EQ(host.Documents.size(), open);
 
     // A header that claims 50 images where the file holds 2: the entries past the two are read
-    // from the images' bytes. Said once, not once for each of the 48.
+    // from the images' bytes. Said once, not once for each of the 48, and none counted damaged.
     host.Messages.clear();
     Dib wide;
     wide.Width = wide.Height = 32;
@@ -269,8 +269,7 @@ TEST_F(FileRoadsTest, OnlyImagesThatDecodeBecomeFormats)
     doc = OpenIconAsProject(host, Write("claims50.ico", claims));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->FormatCount(), 2);
-    EXPECT_EQ(host.Messages, QStringList{Path("claims50.ico") + ": 48 damaged image(s) of this icon could not be read and were "
-                                                                "skipped: its header claims 50 images, the file holds 2."});
+    EXPECT_EQ(host.Messages, QStringList{Path("claims50.ico") + ": its header claims 50 images, the file holds 2."});
 }
 
 // A file refused, or one that is gone, opens nothing and is not remembered in the history.

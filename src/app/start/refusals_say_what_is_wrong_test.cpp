@@ -37,10 +37,6 @@ std::vector<TRefusedFile> RefusedFiles()
     PutLe32(b, 22 + 8, 60000);
     files.push_back({"claims.ico", b, "its image claims 30000 x 30000 pixels in 4264 bytes"});
     b = icon;
-    b[4] = char(300 & 0xFF);
-    b[5] = char(300 >> 8);
-    files.push_back({"three-hundred.ico", b, "it lists 300 images but holds 1"});
-    b = icon;
     PutLe32(b, 6 + 12, 9000);
     files.push_back({"past-the-end.ico", b, "its image lies outside the file: it starts at byte 9000, and the file ends at byte 4286"});
     b = icon;
@@ -66,25 +62,7 @@ std::vector<TRefusedFile> RefusedFiles()
     return files;
 }
 
-class RefusalsSayWhatIsWrong : public CursorSession {
-protected:
-    bool Answer(TDialogRequest& r) override
-    {
-        // Only what is said counts: a window shown on the way says nothing.
-        if (r.Kind != TDialogRequest::dkMessageBox && r.Kind != TDialogRequest::dkMessageDlg) {
-            r.Result = mrCancel;
-            return true;
-        }
-        return CursorSession::Answer(r);
-    }
-    // The one message said since the last, which must be this.
-    void ExpectSaid(const QString& expected)
-    {
-        ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
-        EXPECT_EQ(told[0].toStdString(), expected.toStdString());
-        told.clear();
-    }
-};
+class RefusalsSayWhatIsWrong : public SaidSession {};
 
 } // namespace
 
@@ -146,7 +124,7 @@ protected:
     }
     QStringList Arguments() override
     {
-        const TRefusedFile& f = RefusedFiles()[7];
+        const TRefusedFile& f = RefusedFiles()[6];
         return {WriteTestFile(dir.filePath(QLatin1String(f.Name)), f.Bytes)};
     }
 

@@ -128,6 +128,13 @@ protected:
         saveFile = dir.filePath(name);
         ASSERT_TRUE(ClickComponentByName(window, QLatin1String(command)));
     }
+    // The one message said since the last, which must be this.
+    void ExpectSaid(const QString& expected)
+    {
+        ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+        EXPECT_EQ(told[0].toStdString(), expected.toStdString());
+        told.clear();
+    }
     void Insert(const QString& file) { Choose(editani, "InsertBtn", file); }
     void OpenDocument(const QString& file) { Choose(iconmain, "Open1", file); }
     void SaveAni(const QString& name) { SaveWith(editani, "SaveBtn", name); }
@@ -156,3 +163,17 @@ protected:
     }
 };
 
+// A session in which only what is said counts: a window shown on the way (a picker, a question
+// of its own) is cancelled and says nothing.
+class SaidSession : public CursorSession {
+protected:
+    bool Answer(TDialogRequest& r) override
+    {
+        // Only what is said counts: a window shown on the way says nothing.
+        if (r.Kind != TDialogRequest::dkMessageBox && r.Kind != TDialogRequest::dkMessageDlg) {
+            r.Result = mrCancel;
+            return true;
+        }
+        return CursorSession::Answer(r);
+    }
+};

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 
-TFileIcon::TFileIcon(const QString& fileName)
+TFileIcon::TFileIcon(const QString& fileName, TShortDirectory shortDirectory)
 {
     Reset();
+    ReadsShortDirectory = shortDirectory == TShortDirectory::EntriesHeld;
     stream_ = std::make_unique<TFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
     bool valid = false;
     uint16_t count = 0;

@@ -12,9 +12,14 @@ class TFileStream;
 
 class TFileIcon : public TMultiIcon {
 public:
+    // How a directory that ends before its count is read: refused (the read error), or as the
+    // entries the file holds, which the roads that take an icon's readable images judge one by one.
+    enum class TShortDirectory { Refused, EntriesHeld };
+
     // Opens the file and reads its directory. A file that cannot be opened raises the framework's
-    // file-open error; a directory shorter than its count raises the read error.
-    explicit TFileIcon(const QString& fileName);
+    // file-open error; a directory shorter than its count raises the read error unless its
+    // entries held are asked for.
+    explicit TFileIcon(const QString& fileName, TShortDirectory shortDirectory = TShortDirectory::Refused);
     ~TFileIcon() override;
 
     TFileStream* Stream() const { return stream_.get(); }

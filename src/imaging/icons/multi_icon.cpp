@@ -70,12 +70,15 @@ void TMultiIcon::ReadDirectory(TStream* stream, bool& valid, uint16_t& count)
     // short directory stops at the first missing entry.
     std::vector<IconDirEntry> entries;
     entries.reserve(header.Count);
-    for (int i = 0; i < header.Count; ++i)
+    for (int i = 0; i < header.Count; ++i) {
+        if (ReadsShortDirectory && stream->Size() - stream->Position() < IconEntrySize)
+            break;
         entries.push_back(ReadEntry(stream));
+    }
     entries_ = std::move(entries);
     handles_.assign(entries_.size(), nullptr);
     sized_.assign(entries_.size(), false);
-    count_ = header.Count;
+    count_ = uint16_t(entries_.size());
     count = count_;
 }
 

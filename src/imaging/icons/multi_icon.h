@@ -39,7 +39,8 @@ public:
     // for an index at or above Count.
     virtual bool GetEntry(uint16_t index, uint8_t entry[IconEntryCommonSize]);
     // Reads the header and the entries. A header other than {0, 1, ...} gives valid false and
-    // count 0; a directory shorter than its count raises the framework's read error.
+    // count 0; a directory shorter than its count raises the framework's read error, or, where the
+    // descendant reads the entries the source holds (ReadsShortDirectory), gives those.
     virtual void ReadDirectory(TStream* stream, bool& valid, uint16_t& count);
     // Back to no directory (frees the handles).
     virtual void Reset();
@@ -77,6 +78,8 @@ protected:
     static HICON CreateIconFromData(const QByteArray& data);
     const IconDirEntry& Entry(uint16_t index) const { return entries_[index]; }
     IconDirEntry& Entry(uint16_t index) { return entries_[index]; }
+    // A directory that ends before its count gives the entries of 16 bytes the stream holds.
+    bool ReadsShortDirectory = false;
 
 private:
     void DestroyHandles();

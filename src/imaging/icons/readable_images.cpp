@@ -38,22 +38,54 @@ std::vector<bool> ReadableIconImages(const QByteArray& iconFile)
     return readable;
 }
 
-QString UnreadableImagesFault(const QByteArray& iconFile, const std::vector<bool>& readable)
+namespace {
+
+// How many of the entries the roads judge one by one: those the file holds when its header
+// claims more (the entries past them are image bytes read as entries, none of which reads), else
+// every entry.
+size_t EntriesJudged(const QByteArray& iconFile, const std::vector<bool>& readable)
 {
-    // A header that claims more images than the entries before the images' bytes: the entries
-    // past those are image bytes read as entries, none of which can be read. That is said once,
-    // not once for each.
     const size_t held = size_t(IconEntriesHeld(iconFile));
     const bool claimsMore = held < readable.size() &&
                             std::none_of(readable.begin() + qsizetype(held), readable.end(), [](bool r) { return r; });
+    return claimsMore ? held : readable.size();
+}
+
+} // namespace
+
+QString HeaderClaimsMoreFault(const QByteArray& iconFile, const std::vector<bool>& readable)
+{
+    const size_t held = EntriesJudged(iconFile, readable);
+    if (held == readable.size())
+        return QString();
+    const int claimed = GetLE16(reinterpret_cast<const uint8_t*>(iconFile.constData()) + 4);
+    return QStringLiteral("its header claims %1 images, the file holds %2").arg(claimed).arg(held);
+}
+
+QString UnreadableImagesFault(const QByteArray& iconFile, const std::vector<bool>& readable)
+{
+    // The entries past those the file holds are said once, not once for each.
     QStringList faults;
-    for (size_t i = 0; i < (claimsMore ? held : readable.size()); ++i) {
+    for (size_t i = 0; i < EntriesJudged(iconFile, readable); ++i) {
         if (readable[i])
             continue;
         const QString fault = IconImageFault(iconFile, int(i));
         faults << (fault.isEmpty() ? QStringLiteral("image %1 cannot be read").arg(i + 1) : fault);
     }
-    if (claimsMore)
-        faults << QStringLiteral("its header claims %1 images, the file holds %2").arg(readable.size()).arg(held);
+    if (const QString claims = HeaderClaimsMoreFault(iconFile, readable); !claims.isEmpty())
+        faults << claims;
     return faults.join(QStringLiteral("; "));
+}
+
+QString SkippedImagesNote(const QString& shown, const QByteArray& iconFile, const std::vector<bool>& readable)
+{
+    const size_t judged = EntriesJudged(iconFile, readable);
+    const auto damaged = std::count(readable.begin(), readable.begin() + qsizetype(judged), false);
+    if (damaged > 0)
+        return QStringLiteral("%1: %2 damaged image(s) of this icon could not be read and were skipped: %3.")
+            .arg(shown)
+            .arg(damaged)
+            .arg(UnreadableImagesFault(iconFile, readable));
+    const QString claims = HeaderClaimsMoreFault(iconFile, readable);
+    return claims.isEmpty() ? QString() : QStringLiteral("%1: %2.").arg(shown, claims);
 }

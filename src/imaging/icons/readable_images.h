@@ -16,5 +16,16 @@
 std::vector<bool> ReadableIconImages(const QByteArray& iconFile);
 
 // What is wrong with the images that cannot be read, one fault after another ("image 2 claims
-// 4096 x 8192 pixels in 4264 bytes; ..."); empty when every image reads.
+// 4096 x 8192 pixels in 4264 bytes; ..."), a header that claims more images than the file holds
+// said once at the end; empty when every image reads.
 QString UnreadableImagesFault(const QByteArray& iconFile, const std::vector<bool>& readable);
+
+// "its header claims 50 images, the file holds 2" where the entries past those the file holds
+// (IconEntriesHeld) are image bytes read as entries, none of which reads; empty otherwise.
+QString HeaderClaimsMoreFault(const QByteArray& iconFile, const std::vector<bool>& readable);
+
+// What a road that took a file's readable images says of the rest, in one sentence naming the
+// file as shown: "<file>: 1 damaged image(s) of this icon could not be read and were skipped:
+// <faults>." with the count of damaged images alone, or "<file>: its header claims 50 images, the
+// file holds 2." when that is all; empty when every image reads.
+QString SkippedImagesNote(const QString& shown, const QByteArray& iconFile, const std::vector<bool>& readable);

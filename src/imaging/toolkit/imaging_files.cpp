@@ -12,6 +12,7 @@
 #include "imaging/icons/icon_file_fault.h"
 #include "imaging/icons/icon_format.h"
 #include "imaging/icons/icon_xp_format.h"
+#include "imaging/icons/readable_images.h"
 
 #include <Magick++.h>
 
@@ -401,10 +402,23 @@ TPictureReadResult ReadBmpData(const QByteArray& data, bool fileHeader, QImage& 
 }
 
 // An icon or cursor file, read by the icon readers: refused in the words every icon road says
-// (icon_file_fault.h) when any image it lists cannot be read; else its first image.
-TPictureReadResult ReadIconData(const QByteArray& data, TIconFileKind kind, QImage& out, QString* why)
+// (icon_file_fault.h) when any image it lists cannot be read; else its first image. An icon whose
+// header claims more images than it holds, the entries past them read from image bytes or past
+// its end, is judged by the images it holds and read as the other roads read it: damage says
+// what it claims. A cursor holds its whole directory, as its other roads ask.
+TPictureReadResult ReadIconData(const QByteArray& data, TIconFileKind kind, QImage& out, QString* why, QString* damage)
 {
-    const QString fault = IconFileFault(data, kind);
+    const size_t count = data.size() >= IconHeaderSize ? Word(data, 4) : 0;
+    const bool directoryHeld = size_t(IconHeaderSize) + size_t(IconEntrySize) * count <= size_t(data.size());
+    const int held = IconEntriesHeld(data);
+    const QString claims = size_t(held) < count && (kind == TIconFileKind::Icon || directoryHeld)
+                               ? HeaderClaimsMoreFault(data, ReadableIconImages(data))
+                               : QString();
+    QString fault;
+    if (claims.isEmpty())
+        fault = IconFileFault(data, kind);
+    for (int i = 0; !claims.isEmpty() && fault.isEmpty() && i < held; ++i)
+        fault = IconImageFault(data, i);
     const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
     TIconXPFormat image;
     if (fault.isEmpty() && data.size() >= IconHeaderSize + IconEntrySize) {
@@ -422,6 +436,8 @@ TPictureReadResult ReadIconData(const QByteArray& data, TIconFileKind kind, QIma
         return Refuse(why, TPictureReadResult::TooLarge, NoMemoryWords());
     for (int y = 0; y < h; ++y)
         std::memcpy(out.scanLine(y), image.Pixels().data() + size_t(h - 1 - y) * size_t(w), size_t(w) * 4);
+    if (damage && !claims.isEmpty())
+        *damage = claims.left(1).toUpper() + claims.mid(1) + QLatin1Char('.');
     return TPictureReadResult::Ok;
 }
 
@@ -493,7 +509,8 @@ TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extens
     if (format == QLatin1String("BMP") || format == QLatin1String("DIB"))
         return ReadBmpData(data, format == QLatin1String("BMP"), out, why);
     if (format == QLatin1String("ICO") || format == QLatin1String("CUR"))
-        return ReadIconData(data, format == QLatin1String("CUR") ? TIconFileKind::Cursor : TIconFileKind::Icon, out, why);
+        return ReadIconData(data, format == QLatin1String("CUR") ? TIconFileKind::Cursor : TIconFileKind::Icon, out, why,
+                            damage);
     if (format == QLatin1String("GIF")) {
         // The GIF reader's own: the first frame as viewers show it, on its screen, a damaged frame
         // cut to it.
