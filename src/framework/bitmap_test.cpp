@@ -91,16 +91,61 @@ TEST(BitmapFiles, APictureReadStraightFromTheBytesIsTheOneTheBitmapGives)
         for (const QString& name : QDir(TestDataPath(QStringLiteral("bmp/") + QLatin1String(folder))).entryList({"*.bmp"}))
             files << QStringLiteral("bmp/%1/%2").arg(QLatin1String(folder), name);
     ASSERT_GT(files.size(), 30);
-    // A 24-bit and a 32-bit picture stored top down, rows padded.
-    for (TPixelFormat format : {pf24bit, pf32bit}) {
-        TBitmap made(5, 3, format);
+    // A picture of every kind of row stored top down, rows padded, the last byte of indexed rows
+    // partly used.
+    for (TPixelFormat format : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
+        TBitmap made(13, 3, format);
         for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 5; ++x)
-                made.SetPixelArgb(x, y, qRgba(40 * x, 80 * y, 7 * x * y, 100 + x));
+            for (int x = 0; x < 13; ++x)
+                made.SetPixelArgb(x, y, qRgba(20 * x, 80 * y, 7 * x * y, 100 + x));
         QByteArray dib = made.SaveToDIB();
         const int32_t topDown = -3;
         std::memcpy(dib.data() + 8, &topDown, 4);
         files << QString::fromLatin1(dib.toBase64());
+    }
+    // Run-length packed pictures of 7 x 4 whose colour table's first entry is no black, so that
+    // the pixels they leave unnamed show: runs, stored stretches of odd length with their padding,
+    // moves, ends of rows and of the picture, and the ways they break.
+    struct Packed {
+        int bits;
+        QByteArray runs;
+        bool loads;
+    };
+    const Packed packed[] = {
+        {4, QByteArray::fromHex("000534567000" "0212" "0000" "00020201" "02ab" "0003cde0" "0001"), true},
+        {8, QByteArray::fromHex("0005070809101100" "0212" "0000" "00020201" "020a" "00030b0c0d00" "0001"), true},
+        {4, QByteArray::fromHex("07ab" "0000" "0003abcd" "0000"), true}, // no end of the picture
+        {8, QByteArray::fromHex("0201" "0003020304"), true},              // a stored stretch without its padding
+        {4, QByteArray::fromHex("08ab"), false},                          // a run past the edge
+        {8, QByteArray::fromHex("0405" "000405060708"), false},           // a stored stretch past the edge
+        {8, QByteArray::fromHex("000601020304"), false},                  // a stored stretch past the bytes
+        {4, QByteArray::fromHex("0009012345"), false},                    // a stored stretch past the bytes
+        {8, QByteArray::fromHex("00020009" "01ff"), false},               // moved past the top, then a run
+        {8, QByteArray::fromHex("00020009"), true},                       // moved past the top, nothing more
+        {8, QByteArray::fromHex("000000000000000000000000" "01ff"), false}, // rows past the top
+    };
+    for (const Packed& p : packed) {
+        const int colours = 1 << p.bits;
+        QByteArray dib(40, '\0');
+        const int32_t fields[] = {40, 7, 4};
+        std::memcpy(dib.data(), fields, sizeof fields);
+        const uint16_t planesAndBits[] = {1, uint16_t(p.bits)};
+        std::memcpy(dib.data() + 12, planesAndBits, sizeof planesAndBits);
+        const uint32_t compression = p.bits == 8 ? 1 : 2;
+        std::memcpy(dib.data() + 16, &compression, 4);
+        for (int i = 0; i < colours; ++i) {
+            const uint32_t entry = qRgb(0x10 + i, 255 - i, 3 * i);
+            dib.append(reinterpret_cast<const char*>(&entry), 4);
+        }
+        files << QString::fromLatin1((dib + p.runs).toBase64());
+        TBitmap bitmap;
+        bool loads = true;
+        try {
+            bitmap.LoadFromDIB(dib + p.runs);
+        } catch (const Exception&) {
+            loads = false;
+        }
+        EXPECT_EQ(loads, p.loads) << p.runs.toHex().constData();
     }
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
