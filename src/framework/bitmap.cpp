@@ -547,10 +547,15 @@ void TBitmap::SetPixelFormat(TPixelFormat value)
     Allocate(width_, height_, value);
     if (newBits <= 8) {
         TColorMapper mapper(palette_);
+        // From colour table to colour table each entry is looked up once, not each pixel.
+        uint8_t newIndex[256] = {};
+        if (old.bits_ <= 8)
+            for (size_t i = 0; i < old.palette_.size() && i < 256; ++i)
+                newIndex[i] = uint8_t(mapper.IndexOf(0xFF000000u | old.palette_[i]));
         for (int y = 0; y < height_; ++y) {
             uint8_t* row = data_.data() + size_t(y) * stride_;
             for (int x = 0; x < width_; ++x) {
-                const int i = mapper.IndexOf(old.PixelArgb(x, y));
+                const int i = old.bits_ <= 8 ? newIndex[old.PixelIndex(x, y)] : mapper.IndexOf(old.PixelArgb(x, y));
                 if (bits_ == 8)
                     row[x] = uint8_t(i);
                 else if (bits_ == 4)

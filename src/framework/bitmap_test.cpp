@@ -443,6 +443,45 @@ TEST(Bitmap, ReducingMapsEveryPixelToTheNearestColourOfTheFixedTable)
     }
 }
 
+// Reduced from any depth to a colour table, every pixel takes the entry nearest its colour: from
+// a colour table of random colours with pixels of random indices, and from true colour where a few
+// colours recur among random ones.
+TEST(Bitmap, ReducingFromAnyDepthGivesEachPixelTheNearestEntry)
+{
+    uint32_t seed = 4321;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (TPixelFormat from : {pf1bit, pf4bit, pf8bit, pf24bit, pf32bit})
+        for (TPixelFormat to : {pf1bit, pf4bit, pf8bit}) {
+            if (from == to)
+                continue;
+            SCOPED_TRACE(testing::Message() << int(from) << " to " << int(to));
+            TBitmap b(17, 5, from);
+            TPaletteEntries palette(256);
+            for (QRgb& c : palette)
+                c = next() >> 8;
+            b.SetPalette(palette);
+            const QRgb few[] = {0xFF102030, 0xFFFA0505, 0xFF707070, 0xFF0C0C0C};
+            for (int y = 0; y < 5; ++y)
+                if (from == pf24bit || from == pf32bit) {
+                    for (int x = 0; x < 17; ++x)
+                        b.SetPixelArgb(x, y, (next() >> 29) ? few[next() >> 30] : 0xFF000000u | next() >> 8);
+                } else {
+                    for (int i = 0; i < b.BytesPerLine(); ++i)
+                        b.ScanLine(y)[i] = uint8_t(next() >> 24);
+                }
+            std::vector<uint32_t> colours;
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 17; ++x)
+                    colours.push_back(b.PixelArgb(x, y));
+            b.SetPixelFormat(to);
+            const TPaletteEntries& table = FixedPaletteForBits(b.BitsPerPixel());
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 17; ++x)
+                    ASSERT_EQ(b.PixelIndex(x, y), NearestColorIndex(table, colours[size_t(y * 17 + x)] & 0xFFFFFF))
+                        << x << "," << y;
+        }
+}
+
 TEST(Palettes, TheFixedTablesAreWhatTheyDocument)
 {
     const TPaletteEntries& h = HalftonePalette();
@@ -483,11 +522,20 @@ TEST(Palettes, TheColourMapperFindsTheNearestEntryAsTheWholeTableDoes)
         SCOPED_TRACE(table.size());
         TColorMapper mapper(table);
         uint32_t seed = 12345;
+        std::vector<QRgb> asked;
         for (int i = 0; i < 4000; ++i) {
             seed = seed * 1103515245u + 12345u;
-            const QRgb colour = i < 256 ? qRgb(i, i, i) : QRgb(seed >> 8);
-            ASSERT_EQ(mapper.IndexOf(colour), NearestColorIndex(table, colour)) << std::hex << colour;
+            asked.push_back(i < 256 ? qRgb(i, i, i) : QRgb(seed >> 8));
         }
+        // Asked again, in another order and with other alpha, the answers are the same; so are
+        // those for colours that differ in one channel only, asked twice over.
+        for (int i = 3999; i >= 0; i -= 3)
+            asked.push_back(asked[size_t(i)] ^ 0x5A000000u);
+        for (int round = 0; round < 2; ++round)
+            for (int v = 0; v < 256; ++v)
+                asked.insert(asked.end(), {qRgb(90, 200, v), qRgb(v, 40, 160), qRgb(230, v, 20)});
+        for (QRgb colour : asked)
+            ASSERT_EQ(mapper.IndexOf(colour), NearestColorIndex(table, colour & 0xFFFFFF)) << std::hex << colour;
     }
 }
 
