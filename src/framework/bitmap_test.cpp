@@ -312,6 +312,31 @@ TEST(BitmapFiles, BadFilesRaiseTheFrameworkErrorKeepTheBitmapAndAreSaid)
     EXPECT_EQ(BitmapFileFault(QByteArray(64, 'x')), QStringLiteral("it is no BMP picture"));
 }
 
+// Moves of packed pixels add up past any count a row's position could hold: a picture of 1 x 1
+// pixel moved right 255 pixels 8.5 million times, then given a run, is refused for running past
+// its edge, on the bitmap's road and on the picture's, and writes nowhere.
+TEST(BitmapFiles, PackedPixelsMovedPastTheEdgeAnyNumberOfTimesAreRefused)
+{
+    QByteArray dib(40, '\0');
+    const int32_t fields[] = {40, 1, 1};
+    std::memcpy(dib.data(), fields, sizeof fields);
+    const uint16_t planesAndBits[] = {1, 8};
+    std::memcpy(dib.data() + 12, planesAndBits, sizeof planesAndBits);
+    dib[16] = 1; // run-length packed, 8 bits
+    dib.append(QByteArray(256 * 4, '\x40'));
+    const int moves = 8500000;
+    const qsizetype at = dib.size();
+    dib.resize(at + 4 * qsizetype(moves) + 2);
+    for (int i = 0; i < moves; ++i)
+        std::memcpy(dib.data() + at + 4 * qsizetype(i), "\x00\x02\xff\x00", 4);
+    std::memcpy(dib.data() + at + 4 * qsizetype(moves), "\x01\x07", 2);
+    TBitmap bitmap;
+    EXPECT_THROW(bitmap.LoadFromDIB(dib), EInvalidGraphic);
+    EXPECT_TRUE(bitmap.Empty());
+    EXPECT_THROW(TBitmap::ReadImage(dib, false), EInvalidGraphic);
+    EXPECT_EQ(PackedBitmapFault(dib), QStringLiteral("its packed pixels run past the picture's edge"));
+}
+
 TEST(BitmapFiles, OutOfRangePaletteIndexShowsBlack)
 {
     TBitmap b;
