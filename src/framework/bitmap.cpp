@@ -63,6 +63,128 @@ struct Field {
     int Get(uint32_t v) const { return max ? int(((v & mask) >> shift) * 255 / max) : 0; }
 };
 
+// ---- Rows of pixels to opaque 0xAARRGGBB pixels, as a bitmap's picture shows them -------------
+
+// Blue, green and red bytes.
+void BgrRow(const uint8_t* in, uint32_t* out, int width)
+{
+    for (int x = 0; x < width; ++x, in += 3)
+        out[x] = 0xFF000000u | uint32_t(in[2]) << 16 | uint32_t(in[1]) << 8 | in[0];
+}
+
+// The opaque colours of the first 2^bits entries of a colour table, for indexed rows.
+void OpaqueColours(const TPaletteEntries& palette, int bits, uint32_t* lut)
+{
+    const size_t entries = size_t(1) << bits;
+    for (size_t i = 0; i < entries; ++i)
+        lut[i] = 0xFF000000u | palette[i];
+}
+
+// Indices of 1, 4 or 8 bits, the first pixel in the high bits, through a table of opaque colours.
+void IndexedRow(const uint8_t* in, uint32_t* out, int width, int bits, const uint32_t* lut)
+{
+    if (bits == 8) {
+        for (int x = 0; x < width; ++x)
+            out[x] = lut[in[x]];
+    } else if (bits == 4) {
+        const int pairs = width >> 1;
+        for (int i = 0; i < pairs; ++i) {
+            out[2 * i] = lut[in[i] >> 4];
+            out[2 * i + 1] = lut[in[i] & 15];
+        }
+        if (width & 1)
+            out[width - 1] = lut[in[pairs] >> 4];
+    } else {
+        const int bytes = width >> 3;
+        for (int i = 0; i < bytes; ++i) {
+            const unsigned v = in[i];
+            for (int b = 0; b < 8; ++b)
+                out[8 * i + b] = lut[(v >> (7 - b)) & 1];
+        }
+        for (int x = bytes * 8; x < width; ++x)
+            out[x] = lut[(in[x >> 3] >> (7 - (x & 7))) & 1];
+    }
+}
+
+// 16-bit pixels of 5-5-5 or 5-6-5 fields, each field through a table of its scaled values, as
+// PixelArgb scales it.
+class TFieldTables {
+public:
+    explicit TFieldTables(bool sixBitGreen)
+        : redShift_(sixBitGreen ? 11 : 10),
+          greenMask_(sixBitGreen ? 63 : 31)
+    {
+        for (uint32_t v = 0; v < 32; ++v) {
+            red_[v] = (v * 255 / 31) << 16;
+            blue_[v] = v * 255 / 31;
+        }
+        for (uint32_t v = 0; v < 64; ++v)
+            green_[v] = (sixBitGreen ? v * 255 / 63 : (v & 31) * 255 / 31) << 8;
+    }
+    void Row(const uint8_t* in, uint32_t* out, int width) const
+    {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t v = Le16(in + 2 * x);
+            out[x] = 0xFF000000u | red_[(v >> redShift_) & 31] | green_[(v >> 5) & greenMask_] | blue_[v & 31];
+        }
+    }
+
+private:
+    uint32_t red_[32], green_[64], blue_[32];
+    int redShift_, greenMask_;
+};
+
+// ---- Run-length packed pixels --------------------------------------------------------------------
+
+enum class TRunsEnd { Ended, PastTheEdge, CutShort };
+
+// Walks run-length packed indices of 8 or 4 bits in a picture of w x h, rows counted from the
+// bottom, handing on each stretch of one row: run(x, y, count, first, second) for count pixels
+// alternating the two indices (the same one for 8 bits), stored(x, y, count, bytes) for count
+// indices packed in the bytes as a row packs them. It stops at the end of the picture or of the
+// bytes, or where a stretch would run past the picture's edge or past the bytes, and says which.
+// Positions only grow, each pixel is handed on once at most, and they are counted wide enough
+// that no number of moves can wrap them.
+template <class TRun, class TStored>
+TRunsEnd WalkRuns(const uint8_t* s, const uint8_t* end, int w, int h, int bpp, TRun run, TStored stored)
+{
+    int64_t x = 0, y = 0;
+    while (end - s >= 2) {
+        const int count = s[0], value = s[1];
+        s += 2;
+        if (count > 0) {
+            if (x + count > w || y >= h)
+                return TRunsEnd::PastTheEdge;
+            run(int(x), int(y), count, bpp == 8 ? value : value >> 4, bpp == 8 ? value : value & 15);
+            x += count;
+            continue;
+        }
+        if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            if (end - s < 2)
+                break;
+            x += s[0];
+            y += s[1];
+            s += 2;
+        } else {
+            const size_t bytes = bpp == 8 ? size_t(value) : size_t(value + 1) / 2;
+            if (size_t(end - s) < bytes)
+                return TRunsEnd::CutShort;
+            if (x + value > w || y >= h)
+                return TRunsEnd::PastTheEdge;
+            stored(int(x), int(y), value, s);
+            x += value;
+            // Each stretch stored takes an even number of bytes.
+            s += std::min((bytes + 1) & ~size_t(1), size_t(end - s));
+        }
+    }
+    return TRunsEnd::Ended;
+}
+
 } // namespace
 
 int BitsOfPixelFormat(TPixelFormat format)
@@ -425,10 +547,15 @@ void TBitmap::SetPixelFormat(TPixelFormat value)
     Allocate(width_, height_, value);
     if (newBits <= 8) {
         TColorMapper mapper(palette_);
+        // From colour table to colour table each entry is looked up once, not each pixel.
+        uint8_t newIndex[256] = {};
+        if (old.bits_ <= 8)
+            for (size_t i = 0; i < old.palette_.size() && i < 256; ++i)
+                newIndex[i] = uint8_t(mapper.IndexOf(0xFF000000u | old.palette_[i]));
         for (int y = 0; y < height_; ++y) {
             uint8_t* row = data_.data() + size_t(y) * stride_;
             for (int x = 0; x < width_; ++x) {
-                const int i = mapper.IndexOf(old.PixelArgb(x, y));
+                const int i = old.bits_ <= 8 ? newIndex[old.PixelIndex(x, y)] : mapper.IndexOf(old.PixelArgb(x, y));
                 if (bits_ == 8)
                     row[x] = uint8_t(i);
                 else if (bits_ == 4)
@@ -520,66 +647,19 @@ QImage TBitmap::ToImage()
     if (!bits)
         return QImage();
     const qsizetype outStride = image.bytesPerLine();
-    if (bits_ == 24) {
-        // Blue, green and red bytes to opaque pixels, a row at a time.
-        for (int y = 0; y < height_; ++y) {
-            const uint8_t* in = data_.data() + size_t(y) * stride_;
-            auto* out = reinterpret_cast<uint32_t*>(bits + y * outStride);
-            for (int x = 0; x < width_; ++x, in += 3)
-                out[x] = 0xFF000000u | uint32_t(in[2]) << 16 | uint32_t(in[1]) << 8 | in[0];
-        }
-        return image;
-    }
-    if (bits_ == 16) {
-        // Each field through a table of its scaled values, as PixelArgb scales it.
-        const bool six = format_ == pf16bit;
-        uint32_t red[32], green[64], blue[32];
-        for (uint32_t v = 0; v < 32; ++v) {
-            red[v] = (v * 255 / 31) << 16;
-            blue[v] = v * 255 / 31;
-        }
-        for (uint32_t v = 0; v < 64; ++v)
-            green[v] = (six ? v * 255 / 63 : (v & 31) * 255 / 31) << 8;
-        const int redShift = six ? 11 : 10, greenMask = six ? 63 : 31;
-        for (int y = 0; y < height_; ++y) {
-            const uint8_t* in = data_.data() + size_t(y) * stride_;
-            auto* out = reinterpret_cast<uint32_t*>(bits + y * outStride);
-            for (int x = 0; x < width_; ++x) {
-                const uint32_t v = Le16(in + 2 * x);
-                out[x] = 0xFF000000u | red[(v >> redShift) & 31] | green[(v >> 5) & greenMask] | blue[v & 31];
-            }
-        }
-        return image;
-    }
-    // Indexed rows through a table of opaque colours, a byte at a time.
     uint32_t lut[256];
-    const size_t entries = size_t(1) << bits_;
-    for (size_t i = 0; i < entries; ++i)
-        lut[i] = 0xFF000000u | palette_[i];
+    if (bits_ <= 8)
+        OpaqueColours(palette_, bits_, lut);
+    const TFieldTables fields(format_ == pf16bit);
     for (int y = 0; y < height_; ++y) {
         const uint8_t* in = data_.data() + size_t(y) * stride_;
         auto* out = reinterpret_cast<uint32_t*>(bits + y * outStride);
-        if (bits_ == 8) {
-            for (int x = 0; x < width_; ++x)
-                out[x] = lut[in[x]];
-        } else if (bits_ == 4) {
-            const int pairs = width_ >> 1;
-            for (int i = 0; i < pairs; ++i) {
-                out[2 * i] = lut[in[i] >> 4];
-                out[2 * i + 1] = lut[in[i] & 15];
-            }
-            if (width_ & 1)
-                out[width_ - 1] = lut[in[pairs] >> 4];
-        } else {
-            const int bytes = width_ >> 3;
-            for (int i = 0; i < bytes; ++i) {
-                const unsigned v = in[i];
-                for (int b = 0; b < 8; ++b)
-                    out[8 * i + b] = lut[(v >> (7 - b)) & 1];
-            }
-            for (int x = bytes * 8; x < width_; ++x)
-                out[x] = lut[(in[x >> 3] >> (7 - (x & 7))) & 1];
-        }
+        if (bits_ == 24)
+            BgrRow(in, out, width_);
+        else if (bits_ == 16)
+            fields.Row(in, out, width_);
+        else
+            IndexedRow(in, out, width_, bits_, lut);
     }
     return image;
 }
@@ -717,6 +797,15 @@ namespace {
 QString CutShortWords(size_t size, const char* where)
 {
     return QStringLiteral("it is cut short: it ends after %1 bytes, inside its %2").arg(size).arg(QLatin1String(where));
+}
+
+// Refuses packed pixels that ran past the picture's edge or past the bytes, which end at byte end.
+void RefuseBrokenRuns(TRunsEnd ended, QString* why, size_t end)
+{
+    if (ended == TRunsEnd::PastTheEdge)
+        RefuseDib(why, QStringLiteral("its packed pixels run past the picture's edge"));
+    if (ended == TRunsEnd::CutShort)
+        RefuseDib(why, CutShortWords(end, "packed pixels"), true);
 }
 
 } // namespace
@@ -949,9 +1038,8 @@ void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset, QString* w
                       .arg(base + pos)
                       .arg(base + n),
                   true);
-    if (image && !rle && (bpp == 24 || (bpp == 32 && rawCopy))) {
-        // Straight into the picture: opaque pixels from blue, green and red bytes, or the 32-bit
-        // rows as stored.
+    if (image && rawCopy) {
+        // Straight into the picture: rows of 32 bits as stored, all others as opaque pixels.
         QImage out(w, h, bpp == 32 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         uchar* const bits = out.bits();
         // Where memory runs short the toolkit gives a picture without pixels: no picture then,
@@ -959,16 +1047,47 @@ void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset, QString* w
         if (!bits)
             return;
         const qsizetype outStride = out.bytesPerLine();
-        for (int y = 0; y < h; ++y) {
-            const uint8_t* src = d + pos + size_t(topDown ? y : h - 1 - y) * srcStride;
-            uchar* dst = bits + y * outStride;
-            if (bpp == 32) {
-                std::memcpy(dst, src, size_t(w) * 4);
-                continue;
+        uint32_t lut[256];
+        if (bpp <= 8)
+            OpaqueColours(palette, bpp, lut);
+        if (rle) {
+            // Pixels the packed ones do not name keep index 0.
+            const uint32_t none = lut[0];
+            for (int y = 0; y < h; ++y)
+                std::fill_n(reinterpret_cast<uint32_t*>(bits + y * outStride), w, none);
+            auto row = [&](int y) { return reinterpret_cast<uint32_t*>(bits + (h - 1 - y) * outStride); };
+            const TRunsEnd ended = WalkRuns(
+                d + pos, d + n, w, h, bpp,
+                [&](int x, int y, int count, int first, int second) {
+                    uint32_t* to = row(y) + x;
+                    if (first == second) {
+                        std::fill_n(to, count, lut[first]);
+                        return;
+                    }
+                    for (int i = 0; i < count; ++i)
+                        to[i] = lut[(i & 1) ? second : first];
+                },
+                [&](int x, int y, int count, const uint8_t* stored) {
+                    uint32_t* to = row(y) + x;
+                    for (int i = 0; i < count; ++i)
+                        to[i] = lut[bpp == 8 ? stored[i] : (i & 1) ? stored[i / 2] & 15 : stored[i / 2] >> 4];
+                });
+            RefuseBrokenRuns(ended, why, base + n);
+        } else {
+            const TFieldTables fields(format == pf16bit);
+            for (int y = 0; y < h; ++y) {
+                const uint8_t* src = d + pos + size_t(topDown ? y : h - 1 - y) * srcStride;
+                uchar* dst = bits + y * outStride;
+                auto* to = reinterpret_cast<uint32_t*>(dst);
+                if (bpp == 32)
+                    std::memcpy(dst, src, size_t(w) * 4);
+                else if (bpp == 24)
+                    BgrRow(src, to, w);
+                else if (bpp == 16)
+                    fields.Row(src, to, w);
+                else
+                    IndexedRow(src, to, w, bpp, lut);
             }
-            auto* row = reinterpret_cast<uint32_t*>(dst);
-            for (int x = 0; x < w; ++x, src += 3)
-                row[x] = 0xFF000000u | uint32_t(src[2]) << 16 | uint32_t(src[1]) << 8 | src[0];
         }
         *image = std::move(out);
         return;
@@ -982,47 +1101,26 @@ void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset, QString* w
 
     if (rle) {
         // Rows are counted from the bottom; pixels not named by the stream keep index 0.
-        const uint8_t* s = d + pos;
-        const uint8_t* end = d + n;
-        int x = 0, y = 0;
-        auto put = [&](int value) {
-            if (x >= w || y >= h)
-                RefuseDib(why, QStringLiteral("its packed pixels run past the picture's edge"));
-            uint8_t* row = result.data_.data() + size_t(h - 1 - y) * result.stride_;
+        uint8_t* const data = result.data_.data();
+        const int stride = result.stride_;
+        auto put = [&](int x, int y, int index) {
+            uint8_t* row = data + size_t(h - 1 - y) * stride;
             if (bpp == 8)
-                row[x] = uint8_t(value);
+                row[x] = uint8_t(index);
             else
-                row[x >> 1] |= (x & 1) ? uint8_t(value & 15) : uint8_t((value & 15) << 4);
-            ++x;
+                row[x >> 1] |= (x & 1) ? uint8_t(index) : uint8_t(index << 4);
         };
-        while (s + 2 <= end) {
-            const int count = s[0], value = s[1];
-            s += 2;
-            if (count > 0) {
+        const TRunsEnd ended = WalkRuns(
+            d + pos, d + n, w, h, bpp,
+            [&](int x, int y, int count, int first, int second) {
                 for (int i = 0; i < count; ++i)
-                    put(bpp == 8 ? value : ((i & 1) ? value & 15 : value >> 4));
-                continue;
-            }
-            if (value == 0) {
-                x = 0;
-                ++y;
-            } else if (value == 1) {
-                break;
-            } else if (value == 2) {
-                if (s + 2 > end)
-                    break;
-                x += s[0];
-                y += s[1];
-                s += 2;
-            } else {
-                const size_t bytes = bpp == 8 ? size_t(value) : size_t(value + 1) / 2;
-                if (size_t(end - s) < bytes)
-                    RefuseDib(why, CutShortWords(base + n, "packed pixels"), true);
-                for (int i = 0; i < value; ++i)
-                    put(bpp == 8 ? s[i] : ((i & 1) ? s[i / 2] & 15 : s[i / 2] >> 4));
-                s += (bytes + 1) & ~size_t(1);
-            }
-        }
+                    put(x + i, y, (i & 1) ? second : first);
+            },
+            [&](int x, int y, int count, const uint8_t* stored) {
+                for (int i = 0; i < count; ++i)
+                    put(x + i, y, bpp == 8 ? stored[i] : (i & 1) ? stored[i / 2] & 15 : stored[i / 2] >> 4);
+            });
+        RefuseBrokenRuns(ended, why, base + n);
     } else {
         const Field fr(masks[0]), fg(masks[1]), fb(masks[2]), fa(masks[3]);
         for (int y = 0; y < h; ++y) {

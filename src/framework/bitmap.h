@@ -124,8 +124,9 @@ public:
     // premultiplied), all others Format_RGB32.
     QImage ToImage();
     // The picture of a BMP file (or, without fileHeader, of a packed bitmap) as ToImage gives it
-    // after LoadFromStream (LoadFromDIB), refused as they refuse it; true-colour rows go straight
-    // from the bytes into the picture, without the bitmap's own copy of them between.
+    // after LoadFromStream (LoadFromDIB), refused as they refuse it; rows go straight from the
+    // bytes into the picture, without the bitmap's own copy of them between, unless their colour
+    // masks are other than the usual ones.
     static QImage ReadImage(const QByteArray& bytes, bool fileHeader);
 
 private:
@@ -137,8 +138,8 @@ private:
     uint8_t* CheckedScanLine(int row);
     const uint8_t* CheckedScanLine(int row) const;
     QImage SourceImage();
-    // With image given, rows of 24 bits and plain 32-bit rows are written there instead, as
-    // ToImage would give them, and the bitmap is left as it was.
+    // With image given, the picture is written there instead, as ToImage would give it, and the
+    // bitmap is left as it was, unless the colour masks are other than the usual ones.
     void ReadDIB(const uint8_t* data, size_t size, int64_t bitsOffset, QString* why = nullptr, size_t base = 0,
                  QImage* image = nullptr);
     friend QString BitmapFileFault(const QByteArray& bytes);

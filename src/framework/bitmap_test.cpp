@@ -91,16 +91,61 @@ TEST(BitmapFiles, APictureReadStraightFromTheBytesIsTheOneTheBitmapGives)
         for (const QString& name : QDir(TestDataPath(QStringLiteral("bmp/") + QLatin1String(folder))).entryList({"*.bmp"}))
             files << QStringLiteral("bmp/%1/%2").arg(QLatin1String(folder), name);
     ASSERT_GT(files.size(), 30);
-    // A 24-bit and a 32-bit picture stored top down, rows padded.
-    for (TPixelFormat format : {pf24bit, pf32bit}) {
-        TBitmap made(5, 3, format);
+    // A picture of every kind of row stored top down, rows padded, the last byte of indexed rows
+    // partly used.
+    for (TPixelFormat format : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
+        TBitmap made(13, 3, format);
         for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 5; ++x)
-                made.SetPixelArgb(x, y, qRgba(40 * x, 80 * y, 7 * x * y, 100 + x));
+            for (int x = 0; x < 13; ++x)
+                made.SetPixelArgb(x, y, qRgba(20 * x, 80 * y, 7 * x * y, 100 + x));
         QByteArray dib = made.SaveToDIB();
         const int32_t topDown = -3;
         std::memcpy(dib.data() + 8, &topDown, 4);
         files << QString::fromLatin1(dib.toBase64());
+    }
+    // Run-length packed pictures of 7 x 4 whose colour table's first entry is no black, so that
+    // the pixels they leave unnamed show: runs, stored stretches of odd length with their padding,
+    // moves, ends of rows and of the picture, and the ways they break.
+    struct Packed {
+        int bits;
+        QByteArray runs;
+        bool loads;
+    };
+    const Packed packed[] = {
+        {4, QByteArray::fromHex("000534567000" "0212" "0000" "00020201" "02ab" "0003cde0" "0001"), true},
+        {8, QByteArray::fromHex("0005070809101100" "0212" "0000" "00020201" "020a" "00030b0c0d00" "0001"), true},
+        {4, QByteArray::fromHex("07ab" "0000" "0003abcd" "0000"), true}, // no end of the picture
+        {8, QByteArray::fromHex("0201" "0003020304"), true},              // a stored stretch without its padding
+        {4, QByteArray::fromHex("08ab"), false},                          // a run past the edge
+        {8, QByteArray::fromHex("0405" "000405060708"), false},           // a stored stretch past the edge
+        {8, QByteArray::fromHex("000601020304"), false},                  // a stored stretch past the bytes
+        {4, QByteArray::fromHex("0009012345"), false},                    // a stored stretch past the bytes
+        {8, QByteArray::fromHex("00020009" "01ff"), false},               // moved past the top, then a run
+        {8, QByteArray::fromHex("00020009"), true},                       // moved past the top, nothing more
+        {8, QByteArray::fromHex("000000000000000000000000" "01ff"), false}, // rows past the top
+    };
+    for (const Packed& p : packed) {
+        const int colours = 1 << p.bits;
+        QByteArray dib(40, '\0');
+        const int32_t fields[] = {40, 7, 4};
+        std::memcpy(dib.data(), fields, sizeof fields);
+        const uint16_t planesAndBits[] = {1, uint16_t(p.bits)};
+        std::memcpy(dib.data() + 12, planesAndBits, sizeof planesAndBits);
+        const uint32_t compression = p.bits == 8 ? 1 : 2;
+        std::memcpy(dib.data() + 16, &compression, 4);
+        for (int i = 0; i < colours; ++i) {
+            const uint32_t entry = qRgb(0x10 + i, 255 - i, 3 * i);
+            dib.append(reinterpret_cast<const char*>(&entry), 4);
+        }
+        files << QString::fromLatin1((dib + p.runs).toBase64());
+        TBitmap bitmap;
+        bool loads = true;
+        try {
+            bitmap.LoadFromDIB(dib + p.runs);
+        } catch (const Exception&) {
+            loads = false;
+        }
+        EXPECT_EQ(loads, p.loads) << p.runs.toHex().constData();
     }
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
@@ -267,6 +312,31 @@ TEST(BitmapFiles, BadFilesRaiseTheFrameworkErrorKeepTheBitmapAndAreSaid)
     EXPECT_EQ(BitmapFileFault(QByteArray(64, 'x')), QStringLiteral("it is no BMP picture"));
 }
 
+// Moves of packed pixels add up past any count a row's position could hold: a picture of 1 x 1
+// pixel moved right 255 pixels 8.5 million times, then given a run, is refused for running past
+// its edge, on the bitmap's road and on the picture's, and writes nowhere.
+TEST(BitmapFiles, PackedPixelsMovedPastTheEdgeAnyNumberOfTimesAreRefused)
+{
+    QByteArray dib(40, '\0');
+    const int32_t fields[] = {40, 1, 1};
+    std::memcpy(dib.data(), fields, sizeof fields);
+    const uint16_t planesAndBits[] = {1, 8};
+    std::memcpy(dib.data() + 12, planesAndBits, sizeof planesAndBits);
+    dib[16] = 1; // run-length packed, 8 bits
+    dib.append(QByteArray(256 * 4, '\x40'));
+    const int moves = 8500000;
+    const qsizetype at = dib.size();
+    dib.resize(at + 4 * qsizetype(moves) + 2);
+    for (int i = 0; i < moves; ++i)
+        std::memcpy(dib.data() + at + 4 * qsizetype(i), "\x00\x02\xff\x00", 4);
+    std::memcpy(dib.data() + at + 4 * qsizetype(moves), "\x01\x07", 2);
+    TBitmap bitmap;
+    EXPECT_THROW(bitmap.LoadFromDIB(dib), EInvalidGraphic);
+    EXPECT_TRUE(bitmap.Empty());
+    EXPECT_THROW(TBitmap::ReadImage(dib, false), EInvalidGraphic);
+    EXPECT_EQ(PackedBitmapFault(dib), QStringLiteral("its packed pixels run past the picture's edge"));
+}
+
 TEST(BitmapFiles, OutOfRangePaletteIndexShowsBlack)
 {
     TBitmap b;
@@ -398,6 +468,45 @@ TEST(Bitmap, ReducingMapsEveryPixelToTheNearestColourOfTheFixedTable)
     }
 }
 
+// Reduced from any depth to a colour table, every pixel takes the entry nearest its colour: from
+// a colour table of random colours with pixels of random indices, and from true colour where a few
+// colours recur among random ones.
+TEST(Bitmap, ReducingFromAnyDepthGivesEachPixelTheNearestEntry)
+{
+    uint32_t seed = 4321;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (TPixelFormat from : {pf1bit, pf4bit, pf8bit, pf24bit, pf32bit})
+        for (TPixelFormat to : {pf1bit, pf4bit, pf8bit}) {
+            if (from == to)
+                continue;
+            SCOPED_TRACE(testing::Message() << int(from) << " to " << int(to));
+            TBitmap b(17, 5, from);
+            TPaletteEntries palette(256);
+            for (QRgb& c : palette)
+                c = next() >> 8;
+            b.SetPalette(palette);
+            const QRgb few[] = {0xFF102030, 0xFFFA0505, 0xFF707070, 0xFF0C0C0C};
+            for (int y = 0; y < 5; ++y)
+                if (from == pf24bit || from == pf32bit) {
+                    for (int x = 0; x < 17; ++x)
+                        b.SetPixelArgb(x, y, (next() >> 29) ? few[next() >> 30] : 0xFF000000u | next() >> 8);
+                } else {
+                    for (int i = 0; i < b.BytesPerLine(); ++i)
+                        b.ScanLine(y)[i] = uint8_t(next() >> 24);
+                }
+            std::vector<uint32_t> colours;
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 17; ++x)
+                    colours.push_back(b.PixelArgb(x, y));
+            b.SetPixelFormat(to);
+            const TPaletteEntries& table = FixedPaletteForBits(b.BitsPerPixel());
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 17; ++x)
+                    ASSERT_EQ(b.PixelIndex(x, y), NearestColorIndex(table, colours[size_t(y * 17 + x)] & 0xFFFFFF))
+                        << x << "," << y;
+        }
+}
+
 TEST(Palettes, TheFixedTablesAreWhatTheyDocument)
 {
     const TPaletteEntries& h = HalftonePalette();
@@ -438,11 +547,20 @@ TEST(Palettes, TheColourMapperFindsTheNearestEntryAsTheWholeTableDoes)
         SCOPED_TRACE(table.size());
         TColorMapper mapper(table);
         uint32_t seed = 12345;
+        std::vector<QRgb> asked;
         for (int i = 0; i < 4000; ++i) {
             seed = seed * 1103515245u + 12345u;
-            const QRgb colour = i < 256 ? qRgb(i, i, i) : QRgb(seed >> 8);
-            ASSERT_EQ(mapper.IndexOf(colour), NearestColorIndex(table, colour)) << std::hex << colour;
+            asked.push_back(i < 256 ? qRgb(i, i, i) : QRgb(seed >> 8));
         }
+        // Asked again, in another order and with other alpha, the answers are the same; so are
+        // those for colours that differ in one channel only, asked twice over.
+        for (int i = 3999; i >= 0; i -= 3)
+            asked.push_back(asked[size_t(i)] ^ 0x5A000000u);
+        for (int round = 0; round < 2; ++round)
+            for (int v = 0; v < 256; ++v)
+                asked.insert(asked.end(), {qRgb(90, 200, v), qRgb(v, 40, 160), qRgb(230, v, 20)});
+        for (QRgb colour : asked)
+            ASSERT_EQ(mapper.IndexOf(colour), NearestColorIndex(table, colour & 0xFFFFFF)) << std::hex << colour;
     }
 }
 

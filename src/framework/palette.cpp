@@ -156,6 +156,10 @@ const TColorMapper::TCandidates& TColorMapper::Cell(int red, int green, int blue
 
 int TColorMapper::IndexOf(QRgb color)
 {
+    const uint32_t key = color & 0xFFFFFF;
+    TAnswer& answer = answers_[(key * 0x9E3779B1u) >> 24];
+    if (answer.colour == key)
+        return answer.index;
     const int r = qRed(color), g = qGreen(color), b = qBlue(color);
     const TCandidates& candidates = Cell(r, g, b);
     const QRgb* const table = palette_.data();
@@ -169,5 +173,6 @@ int TColorMapper::IndexOf(QRgb color)
             best = *i;
         }
     }
+    answer = {key, best};
     return best;
 }

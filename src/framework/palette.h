@@ -36,7 +36,9 @@ int NearestColorIndex(const TPaletteEntries& palette, QRgb color);
 // Repeated nearest-colour lookups against one table, as NearestColorIndex finds them. Colours
 // fall in cells of 32 x 32 x 32, eight to a block of 64 x 64 x 64; each block and cell keeps, once
 // it is first asked for, the entries that can be the nearest of any colour in it (a cell picks
-// them from its block's), so that a colour is weighed against those few only.
+// them from its block's), so that a colour is weighed against those few only. The answers for
+// the colours asked lately are kept too, one for each of 256 slots that colours fall in, so that
+// the colours of a picture of few are weighed once each.
 class TColorMapper {
 public:
     explicit TColorMapper(const TPaletteEntries& palette);
@@ -46,6 +48,12 @@ private:
     using TCandidates = std::vector<uint16_t>;
     const TCandidates& Cell(int red, int green, int blue);
     const TCandidates& Block(int red, int green, int blue);
+
+    struct TAnswer {
+        uint32_t colour = 0xFFFFFFFFu; // no colour: colours are asked for without alpha
+        int index = 0;
+    };
+    TAnswer answers_[256];
 
     const TPaletteEntries& palette_;
     std::vector<TCandidates> cells_;

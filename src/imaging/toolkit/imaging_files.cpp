@@ -395,7 +395,10 @@ TPictureReadResult ReadBmpData(const QByteArray& data, bool fileHeader, QImage& 
         return Refuse(why, TPictureReadResult::Unrecognized, fault.isEmpty() ? QStringLiteral("its picture cannot be read") : fault);
     }
     // Without an alpha mask the fourth byte of 32-bit pixels is no alpha: the picture is opaque.
-    if (image.format() == QImage::Format_ARGB32 && BmpAlphaMask(fileHeader ? data.mid(14, 256) : data.left(256)) == 0)
+    // Pictures of fewer bits come with opaque alpha bytes written: they need no second pass.
+    if (image.format() == QImage::Format_RGB32)
+        image.reinterpretAsFormat(QImage::Format_ARGB32);
+    else if (image.format() == QImage::Format_ARGB32 && BmpAlphaMask(fileHeader ? data.mid(14, 256) : data.left(256)) == 0)
         image.reinterpretAsFormat(QImage::Format_RGB32);
     out = std::move(image).convertToFormat(QImage::Format_ARGB32);
     return out.isNull() ? Refuse(why, TPictureReadResult::TooLarge, NoMemoryWords()) : TPictureReadResult::Ok;
