@@ -212,6 +212,12 @@ uint32_t StoredColour(const Ticonmain& main, const QString& target)
     return Argb(v[0], v[1], v[2], v[3]);
 }
 
+// The swatch the panel's bars and boxes set: "up" (the foreground) or "down".
+QString SwatchTargetOf(const Ticonmain& main)
+{
+    return main.SwatchTarget == QLatin1String("up") ? QStringLiteral("up") : QStringLiteral("down");
+}
+
 } // namespace
 
 // The colour table of the active document's current format, when that format is the one the
@@ -240,7 +246,7 @@ static void StoreColorInConfiguration(const Ticonmain& main, const QString& targ
 
 void Ticonmain::ColorBarChanged(bool opacity, bool fromDocument)
 {
-    const QString target = SwatchTarget == QLatin1String("up") ? QStringLiteral("up") : QStringLiteral("down");
+    const QString target = SwatchTargetOf(*this);
     const Tnewiconview* front = TFrontWatch::Instance().Document();
     const QString kind = front ? front->CurrentKind : QString();
     const bool pattern = kind == QLatin1String("16") || kind == QLatin1String("Mono");
@@ -326,7 +332,7 @@ void Ticonmain::TakeTypedColour(int red, int green, int blue)
     SetTrackBarPosition(QStringLiteral("colorbarb"), blue);
     ColorPanelLive = live;
     ColorBarChanged(false, false);
-    const QString target = SwatchTarget == QLatin1String("up") ? QStringLiteral("up") : QStringLiteral("down");
+    const QString target = SwatchTargetOf(*this);
     const Tnewiconview* front = TFrontWatch::Instance().Document();
     if (live && front && IsPaletteKind(front->CurrentKind))
         ColourTyped = {Argb(0, red, green, blue), StoredColour(*this, target), target, front, front->CurrentFormat()};
@@ -343,8 +349,7 @@ void Ticonmain::ColorEditChanged(const char* channel, bool typed)
 {
     const QString edit = QStringLiteral("color") + QLatin1String(channel);
     const QString bar = QStringLiteral("colorbar") + QLatin1String(channel);
-    const QString stored = (SwatchTarget == QLatin1String("up") ? QStringLiteral("up") : QStringLiteral("down")) +
-                           QLatin1String(channel);
+    const QString stored = SwatchTargetOf(*this) + QLatin1String(channel);
     if (ShowingDrawingColour)
         return;
     // A palette format would take each digit as a colour of its table, and the next digit would
@@ -363,7 +368,7 @@ void Ticonmain::ColorEditChanged(const char* channel, bool typed)
     // A number typed whole on a palette format completes the colour typed before it, when that
     // is still the colour chosen, or else the colour the bars show.
     if (typed && qstrcmp(channel, "a") != 0 && value >= 0 && value < 256) {
-        const QString target = SwatchTarget == QLatin1String("up") ? QStringLiteral("up") : QStringLiteral("down");
+        const QString target = SwatchTargetOf(*this);
         const Tnewiconview* front = TFrontWatch::Instance().Document();
         if (front && IsPaletteKind(front->CurrentKind)) {
             uint32_t base = Argb(0, BarPosition(this, QStringLiteral("colorbarr")), BarPosition(this, QStringLiteral("colorbarg")),
