@@ -410,6 +410,7 @@ void Tnewiconview::PaintBox1MouseUp(TObject*, TMouseButton, TShiftState, int X, 
     if (GpBitmap* picture = CopyCellsInside(CurrentImage(), SelectionCells(r, z))) {
         ReplaceImage(s->SelectionBuffer, picture);
         UpdateThumbnails();
+        s->ShowPasteState();
     }
 }
 
@@ -562,7 +563,7 @@ void Tnewiconview::PasteFrom(GpImage* picture, bool scaled)
     s->SetControlEnabled(QStringLiteral("ToolButton9"), false);
     s->SetControlHint(QStringLiteral("ToolButton11"), QStringLiteral("Delete image format"));
     s->SetControlEnabled(QStringLiteral("ToolButton11"), false);
-    s->SetControlEnabled(QStringLiteral("ToolButton10"), true);
+    s->ShowPasteState();
     // Undo takes the paste back, on a format without a history too.
     if (IsActiveDocument())
         ShowHistoryControls();
@@ -684,4 +685,5 @@ void Tnewiconview::Copy1Click(TObject*)
     // The whole picture as shown, what floats over it included.
     CommitFloatingPixels();
     ReplaceImage(State()->SelectionBuffer, CloneImage(CurrentImage()));
+    State()->ShowPasteState();
 }
