@@ -483,6 +483,12 @@ void Tnewiconview::DialogPreviewFoundOutOfDate() const
         Qt::QueuedConnection);
 }
 
+void Tnewiconview::TakeKeyboardFocus()
+{
+    if (iconview && !iconview->hasFocus() && iconview->isVisible())
+        iconview->SetFocus();
+}
+
 void Tnewiconview::RepaintFormatList()
 {
     if (MyListBox1)

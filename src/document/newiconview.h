@@ -102,6 +102,12 @@ public:
     // Its lines, in the order they are drawn.
     std::vector<TGridLine> GridLines() const;
 
+    // Keys typed after a press on the picture are the picture's: the canvas takes the focus (from
+    // a box of the main window where a number was typed, which takes its number as it is left),
+    // so that Ctrl+Z and the tools' letters reach the document, and a dialog closed gives the
+    // focus back there.
+    void TakeKeyboardFocus();
+
     // Fits the zoom to the view when the view has another size than at the last fit, as a new
     // window size does; never while a stroke is under way: its release does it.
     void FitToChangedView();

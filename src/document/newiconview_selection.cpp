@@ -259,6 +259,7 @@ void Tnewiconview::PaintBox1MouseDown(TObject*, TMouseButton, TShiftState, int X
     const int z = Zoom;
     if (z < 1)
         return;
+    TakeKeyboardFocus();
     ClaimSelection();
     TakeSelection();
     FitSelectionToZoom();
