@@ -61,7 +61,6 @@ public:
     // Edit > Paste and the tool bar's Paste are enabled exactly when a paste pastes (Ctrl+V as
     // they do): pixels were cut or copied in this program and a document is in sight.
     void ShowPasteState();
-    GpImage* FloatingImage = nullptr;
 
     // ---- look ----
     QString SkinFileName;

@@ -500,21 +500,29 @@ void TIconDocument::StopWatchingForDialog()
     dialogWatch_.TakeBack = nullptr;
 }
 
+QImage TIconDocument::PictureUnderPreview() const
+{
+    const QImage* picture = GdipImageData(CurrentImage());
+    return picture ? *picture : QImage();
+}
+
 void TIconDocument::ShowDialogPreview(GpBitmap* preview)
 {
     TDialogWatch& w = dialogWatch_;
-    const QImage* source = GdipImageData(CurrentImage());
+    QImage source = PictureUnderPreview();
     // Without a dialog watching, the preview lies over the current format.
     if (!w.Changed && !w.TakeBack)
         w.Format = CurrentFormat();
-    if (!preview || !source || w.Format != CurrentFormat()) {
+    if (!preview || source.isNull() || w.Format != CurrentFormat()) {
         GdipDisposeImage(preview);
         HideDialogPreview();
         return;
     }
     GdipDisposeImage(w.Preview);
     w.Preview = preview;
-    w.Source = source->copy();
+    // A copy of its own: the format's picture is written in place by strokes.
+    source.detach();
+    w.Source = source;
     DialogPreviewChanged();
 }
 
@@ -535,8 +543,7 @@ GpBitmap* TIconDocument::DialogPreview() const
         return nullptr;
     // The preview of a picture the format no longer holds shows nothing of it, and is computed
     // again from the picture as it now is.
-    const QImage* now = GdipImageData(CurrentImage());
-    if (now && *now == w.Source)
+    if (const QImage now = PictureUnderPreview(); !now.isNull() && now == w.Source)
         return w.Preview;
     DialogPreviewFoundOutOfDate();
     return nullptr;
@@ -547,7 +554,7 @@ void TIconDocument::RenewOutOfDateDialogPreview()
     TDialogWatch& w = dialogWatch_;
     if (w.Busy || !w.Preview || w.Format != CurrentFormat())
         return;
-    if (const QImage* now = GdipImageData(CurrentImage()); now && *now == w.Source)
+    if (const QImage now = PictureUnderPreview(); !now.isNull() && now == w.Source)
         return;
     HideDialogPreview();
     TellDialogOfChange();

@@ -200,6 +200,9 @@ public:
     // Shows preview (the format's size and kind, owned from here) over the watched format,
     // which is the current one, as the result computed from its picture as it now is.
     void ShowDialogPreview(GpBitmap* preview);
+    // The picture a preview is computed from and stands for: the current format as the user sees
+    // it. Once it is another, the preview shows no more.
+    virtual QImage PictureUnderPreview() const;
     // The preview goes from sight; the dialog is not told.
     void HideDialogPreview();
     // The preview shown over the current format, or null.

@@ -75,9 +75,12 @@ public:
     // new bitmap): a dialog's preview when one is shown over it, else the picture a save would
     // write; what floats landed in either.
     GpBitmap* PictureInSight();
-    // The current format (or the picture under, a preview shown over it) with what floats landed
-    // in it, as a drop leaves it (a new bitmap); null when nothing floats.
-    GpBitmap* LandedCopy(GpBitmap* under = nullptr);
+    // The current format with what floats landed in it where it lies, as a drop leaves it (a new
+    // bitmap); null when nothing floats.
+    GpBitmap* LandedCopy() const;
+    // What a dialog's preview is computed from: the picture the user sees under it, what floats
+    // landed in it.
+    QImage PictureUnderPreview() const override;
     // The tile's and the preview's picture before the format is drawn over it: the document's
     // transparency pattern, w x h.
     QImage ThumbnailBack(int w, int h) const;
@@ -241,9 +244,12 @@ public:
     void CommitFloatingPixels();
     // The drop and redraw of BitBtn1 without its undo step; true when pixels floated.
     bool DropFloatingIntoFormat();
-    // Composites the floating pixels into the current format at the image cells' top-left
-    // corner; a palette format is reduced to its table and shown again.
-    void LandFloatingPixels(const TRect& cells);
+    // Lands the piece in the current format where it lies; a palette format is reduced to its
+    // table and shown again.
+    void LandFloatingPixels();
+    // Where the piece lies, in image cells: at the rectangle while this document's rectangle
+    // shows it, else where it was last shown.
+    TRect PieceCells() const;
     // Lets go of what floats without dropping it: lifted pixels go back where they were lifted
     // from (true), a paste or text is discarded (false, as when nothing floats).
     bool CancelFloatingPixels();
@@ -335,7 +341,11 @@ private:
     // The picture a dialog began with (owned), and whether the base undo state was saved then.
     GpImage* dialogStart_ = nullptr;
     bool dialogBaseSaved_ = false;
-    bool ReplaceFormatFrom(GpImage* source);
+    // The picture a dialog works on: the current format with what floats landed in it where it
+    // lies (a new bitmap).
+    GpBitmap* PictureForDialog();
+    // A dialog's result shown over the current format as its preview.
+    void ShowResultOver(GpImage* result);
     void RebuildWithThumbnails();
     // The selection's pieces (newiconview_selection.cpp).
     void StartSelectionRectangle(int px, int py);

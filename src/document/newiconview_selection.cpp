@@ -145,9 +145,6 @@ void Tnewiconview::DrawSelectionMarquee()
 
 void Tnewiconview::RedrawWithFloatingPixels()
 {
-    TEditorState* s = State();
-    if (FloatingSelection)
-        ReplaceImage(s->FloatingImage, CloneImage(PastedImage));
     DrawFloatingOverlay();
     NoteFloatingPlace();
     // The tile and the preview box show what floats from the moment it is put down (a paste, a
@@ -156,10 +153,22 @@ void Tnewiconview::RedrawWithFloatingPixels()
         UpdateThumbnails();
 }
 
+TRect Tnewiconview::PieceCells() const
+{
+    // The rectangle shows where the piece lies while it is this document's; emptied meanwhile
+    // (or taken by another document), the piece lies where it was last shown.
+    const TRect& r = SelectionRect();
+    if (OwnsSelection() && !IsRectEmpty(r) && SelectionRectZoom() >= 1)
+        return SelectionCells(r, SelectionRectZoom());
+    return Piece.Cells();
+}
+
 void Tnewiconview::NoteFloatingPlace()
 {
-    if (HasFloatingPixels() && !IsRectEmpty(SelectionRect()) && Zoom >= 1)
-        FloatingCells = SelectionCells(SelectionRect(), Zoom);
+    if (!HasFloatingPixels())
+        return;
+    const TRect cells = PieceCells();
+    Piece.MoveTo(cells.Left, cells.Top);
 }
 
 void Tnewiconview::PaintBox1Paint(TObject*)
@@ -183,15 +192,15 @@ void Tnewiconview::PaintBox1Paint(TObject*)
         canvas->Polyline({{l, t}, {rr, t}, {rr, b}, {l, b}, {l, t}});
     }
     // Moving the picture from inside a paint would repaint the canvas within this paint.
-    if (FloatingSelection && !FloatingPlaced)
+    if (Piece.Pasted() && !FloatingPlaced)
         QMetaObject::invokeMethod(this, [this] { PlaceFloatingPixels(); }, Qt::QueuedConnection);
 }
 
 void Tnewiconview::PlaceFloatingPixels()
 {
-    if (!FloatingSelection || FloatingPlaced)
+    if (!Piece.Pasted() || FloatingPlaced)
         return;
-    const TSize size = ImageSize(PastedImage);
+    const TSize size = Piece.Size();
     TakeSelection();
     SelectionRect() = Rect(0, 0, size.cx * Zoom, size.cy * Zoom);
     SelectionRectZoom() = Zoom;
@@ -212,8 +221,8 @@ void Tnewiconview::StartSelectionRectangle(int px, int py)
     if (!PtInRect(Rect(0, 0, w, h), Point(px, py)))
         return;
     SelectionMoved = false;
-    if (FloatingSelection) {
-        const TSize size = ImageSize(PastedImage);
+    if (Piece.Pasted()) {
+        const TSize size = Piece.Size();
         r = Rect(0, 0, size.cx * z + z, size.cy * z + z);
     } else {
         r = Rect(px, py, px + z, py + z);
@@ -229,27 +238,21 @@ void Tnewiconview::StartSelectionRectangle(int px, int py)
 
 void Tnewiconview::DropFloatingPixels()
 {
-    TEditorState* s = State();
     TRect& r = SelectionRect();
     const bool floating = HasFloatingPixels();
-    if (FloatingSelection) {
-        ReplaceImage(s->FloatingImage, CloneImage(PastedImage));
-        FloatingSelection = false;
-    }
     MarqueeDotted = false;
     if (auto* flag = qobject_cast<TControl*>(FindComponent(QStringLiteral("BitBtn5"))))
         flag->SetCaption(QStringLiteral("true"));
     DrawFloatingOverlay();
     if (floating) {
-        LandFloatingPixels(SelectionCells(r, Zoom));
+        NoteFloatingPlace();
+        LandFloatingPixels();
     }
     r = Rect(0, 0, 0, 0);
     RepaintFormatList();
     UpdateThumbnails();
-    MoveStarted = false;
     SelectionActive = true;
     DroppedAtPress = floating;
-    ReplaceImage(s->FloatingImage, NewTransparentBitmap(CurrentWidth, CurrentHeight));
     SortFormatsKeepingCurrent();
 }
 
@@ -288,25 +291,22 @@ void Tnewiconview::PaintBox1MouseDown(TObject*, TMouseButton, TShiftState, int X
     } else if (IsRectEmpty(r)) {
         StartSelectionRectangle(px, py);
     } else if (PtInRect(r, Point(px, py))) {
-        // The pixels follow the pointer from the pressed cell on.
+        // The pixels follow the pointer from the pressed cell on. Lifting them out of the picture,
+        // or moving what floats, is the user's edit: a dialog's result (computed from the picture
+        // with the piece where it lay) goes from sight until the drag is released, as for a
+        // stroke.
         MoveLastX = px;
         MoveLastY = py;
-        if (!MoveStarted) {
-            MoveStarted = true;
-            if (FloatingSelection) {
-                RedrawWithFloatingPixels();
-            } else {
-                // Lifting pixels out of the picture is the user's edit: a dialog's result goes
-                // from sight until the drag is released, as for a stroke.
-                TakeBackDialogPreview();
-                SelectionEverLifted = true;
-                LiftCells = SelectionCells(r, z);
-                ReplaceImage(s->FloatingImage, CopyCells(CurrentImage(), LiftCells, true));
-                SelectionLifted = true;
-            }
-            MarkFloatingOwner();
-            NoteFloatingPlace();
+        TakeBackDialogPreview();
+        if (!HasFloatingPixels()) {
+            SelectionEverLifted = true;
+            Piece.Lift(CurrentImage(), SelectionCells(r, z));
+            SelectionLifted = true;
+        } else {
+            RedrawWithFloatingPixels();
         }
+        MarkFloatingOwner();
+        NoteFloatingPlace();
         MovingSelection = true;
     } else {
         DropFloatingPixels();
@@ -354,11 +354,10 @@ void Tnewiconview::PaintBox1MouseMove(TObject*, TShiftState, int X, int Y)
     // past the far corner would leave a diagonal drag one cell short.
     if (SelectingRect) {
         s->SetLabelText(QStringLiteral("whsize"), CellText(X / z + 1, Y / z + 1));
-        if (FloatingSelection) {
-            const TSize size = ImageSize(PastedImage);
+        if (Piece.Pasted()) {
+            const TSize size = Piece.Size();
             r.Right = size.cx * z;
             r.Bottom = size.cy * z + z;
-            ReplaceImage(s->FloatingImage, CloneImage(PastedImage));
         } else {
             DragRectangle(r, sx, sy, SelectAnchorX, SelectAnchorY, z);
         }
@@ -386,9 +385,9 @@ void Tnewiconview::PaintBox1MouseUp(TObject*, TMouseButton, TShiftState, int X, 
     if (MovingSelection) {
         RedrawWithFloatingPixels();
         MovingSelection = false;
-        // The dialog's result shows again, computed from the picture the pixels land in where
-        // the drag ended.
-        if (SelectionLifted)
+        // The dialog's result shows again, computed from the picture with the piece where the
+        // drag left it, floating still.
+        if (HasFloatingPixels())
             TellDialogOfChange();
     }
     UpdateThumbnails();
@@ -436,16 +435,9 @@ bool Tnewiconview::CancelFloatingPixels()
 {
     if (!HasFloatingPixels())
         return false;
-    TEditorState* s = State();
-    const bool lifted = HasLiftedPixels();
-    if (lifted)
-        CompositeInto(CurrentImage(), s->FloatingImage, LiftCells.Left, LiftCells.Top);
-    FloatingSelection = false;
-    MoveStarted = false;
+    const bool lifted = Piece.PutBack(CurrentImage());
     MovingSelection = false;
-    FloatStepRecorded = false;
     SelectionRect() = Rect(0, 0, 0, 0);
-    ReplaceImage(s->FloatingImage, NewTransparentBitmap(CurrentWidth, CurrentHeight));
     RebuildView();
     UpdateThumbnails();
     return lifted;
@@ -475,7 +467,6 @@ bool Tnewiconview::CopySelection(TCopyMode mode)
     FitSelectionToZoom();
     TRect& r = SelectionRect();
     const TRect cells = SelectionCells(r, Zoom);
-    const TSize size{cells.Width(), cells.Height()};
     // Floating pixels are what the user sees selected: cut and copy take them, not the format
     // under them, and only cut and delete let them go.
     const bool floating = HasFloatingPixels();
@@ -483,8 +474,7 @@ bool Tnewiconview::CopySelection(TCopyMode mode)
     if (mode != TCopyMode::Delete) {
         // An empty selection copies nothing and leaves the clipboard's picture as it was.
         if (floating) {
-            GpImage* picture = FloatingSelection ? PastedImage : s->FloatingImage;
-            if (picture)
+            if (GpImage* picture = Piece.Picture())
                 ReplaceImage(s->SelectionBuffer, CloneImage(picture));
             keepFloating = mode == TCopyMode::Copy;
         } else {
@@ -502,12 +492,8 @@ bool Tnewiconview::CopySelection(TCopyMode mode)
             ClearCells(CurrentImage(), cells);
         r = Rect(0, 0, 0, 0);
     }
-    if (!keepFloating) {
-        FloatingSelection = false;
-        MoveStarted = false;
-        ReplaceImage(s->FloatingImage, size.cx > 0 && size.cy > 0 ? NewTransparentBitmap(size.cx, size.cy)
-                                                                  : NewTransparentBitmap(CurrentWidth, CurrentHeight));
-    }
+    if (!keepFloating)
+        Piece.Discard();
     PaintBox1->Show();
     RedrawWithFloatingPixels();
     PaintBox1->update();
@@ -548,11 +534,9 @@ void Tnewiconview::PasteFrom(GpImage* picture, bool scaled)
     MarkFloatingOwner();
     MarkCanvasTouched();
     FloatingPlaced = false;
-    ReplaceImage(PastedImage, scaled ? StretchNearest(picture, CurrentWidth, CurrentHeight) : CloneImage(picture));
-    FloatingSelection = true;
-    MoveStarted = false;
+    Piece.Paste(scaled ? StretchNearest(picture, CurrentWidth, CurrentHeight) : CloneImage(picture), !scaled);
     PaintBox1->Show();
-    const TSize size = ImageSize(PastedImage);
+    const TSize size = Piece.Size();
     TakeSelection();
     SelectionRect() = Rect(0, 0, size.cx * Zoom, size.cy * Zoom);
     SelectionRectZoom() = Zoom;
@@ -606,7 +590,7 @@ void Tnewiconview::BitBtn15Click(TObject*)
     JustPasted = true;
     PasteFrom(picture, false);
     PasteShown = 1;
-    FloatStepRecorded = !landed;
+    Piece.SetStepRecorded(!landed);
 }
 
 void Tnewiconview::BitBtn16Click(TObject*)
@@ -623,14 +607,9 @@ void Tnewiconview::BitBtn16Click(TObject*)
         BitBtn1Click(this);
     // Stretched, it records no step: Undo takes it back alone (with the step of a paste it
     // replaces, if that one recorded one).
-    if (!HasFloatingPixels())
-        FloatStepRecorded = false;
+    const bool recorded = HasFloatingPixels() && Piece.StepRecorded();
     PasteFrom(picture, true);
-    // A filter working on the format works on what the user sees, and a paste stretched over the
-    // whole format would hide its preview: the paste lands at once, as a step of its own, and
-    // the filter shows its result over the picture with it.
-    if (WatchedByDialog())
-        BitBtn1Click(this);
+    Piece.SetStepRecorded(recorded);
 }
 
 void Tnewiconview::BitBtn17Click(TObject*)
@@ -643,15 +622,13 @@ void Tnewiconview::BitBtn17Click(TObject*)
     ClaimSelection();
     if (HasLiftedPixels())
         BitBtn1Click(this);
-    if (!HasFloatingPixels())
-        FloatStepRecorded = false;
+    const bool recorded = HasFloatingPixels() && Piece.StepRecorded();
     MarkFloatingOwner();
     TakeSelection();
     MarkCanvasTouched();
     FloatingPlaced = false;
-    ReplaceImage(PastedImage, CloneImage(text));
-    FloatingSelection = true;
-    MoveStarted = false;
+    Piece.Paste(CloneImage(text), false);
+    Piece.SetStepRecorded(recorded);
     PaintBox1->Show();
     RedrawWithFloatingPixels();
     DrawSelectionMarquee();

@@ -597,9 +597,9 @@ TEST_F(Effects, FloatingPixelsAreDroppedBeforeTheEffectTakesThePicture)
     iconmain->SelectionBuffer = GdipImageFromQImage(red);
     iconmain->PasteState = 1;
     ASSERT_TRUE(RunCommandByName("iconview1", "BitBtn15"));
-    ASSERT_TRUE(doc->FloatingSelection);
+    ASSERT_TRUE(doc->HasFloatingPixels());
     ClickComponentByName(iconmain, "Negative1");
-    EXPECT_FALSE(doc->FloatingSelection);
+    EXPECT_FALSE(doc->HasFloatingPixels());
     EXPECT_EQ(Picture(doc).pixel(1, 1), qRgba(0, 255, 255, 255));
 }
 

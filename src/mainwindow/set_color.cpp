@@ -104,9 +104,8 @@ bool Tset_color::TakeSourceOf(TForm* document)
 {
     GdipDisposeImage(OriginalImage);
     OriginalImage = nullptr;
-    // Pasted pixels still floating are part of the picture the user means.
-    if (auto* doc = qobject_cast<Tnewiconview*>(document))
-        doc->CommitFloatingPixels();
+    // What floats is part of the picture the user means: the document hands it over where it
+    // lies, and it keeps floating.
     ClickComponentByName(document, QStringLiteral("Button2"));
     return OriginalImage != nullptr;
 }

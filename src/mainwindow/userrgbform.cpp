@@ -7,7 +7,6 @@
 #include "framework/sysutils.h"
 #include "mainwindow/dialog_skin.h"
 #include "mainwindow/iconmain.h"
-#include "mainwindow/palette_results.h"
 #include "platform/gdip.h"
 #include "skin/controls/track_bar.h"
 
@@ -55,17 +54,14 @@ bool TuserRGBForm::TakeSourceFrom(TForm* document)
         return false;
     GdipDisposeImage(OriginalImage);
     OriginalImage = nullptr;
-    // Pasted pixels still floating are part of the picture the user means.
-    if (auto* doc = qobject_cast<Tnewiconview*>(document))
-        doc->CommitFloatingPixels();
+    // What floats is part of the picture the user means: the document hands it over where it
+    // lies, and it keeps floating.
     ClickComponentByName(document, QStringLiteral("Button5"));
     QImage* pixels = GdipImageData(OriginalImage);
     if (!pixels)
         return false;
     TargetDocument = document;
     source_ = QImageToRGBA(*pixels);
-    if (auto* doc = qobject_cast<Tnewiconview*>(document))
-        doc->EnsureBaseState();
     return true;
 }
 
@@ -178,10 +174,9 @@ bool TuserRGBForm::RunOnTarget(const QString& control)
 
 void TuserRGBForm::PushBalanceToDocument()
 {
-    if (ResultBitmap && RunOnTarget(QStringLiteral("Button6"))) {
-        FitResultToFormatPalette(TargetDocument);
+    // Shown over the picture, never written into it: only OK makes it the picture's.
+    if (ResultBitmap && RunOnTarget(QStringLiteral("Button6")))
         hasResult_ = true;
-    }
 }
 
 void TuserRGBForm::suiButton1Click(TObject*)
@@ -191,10 +186,8 @@ void TuserRGBForm::suiButton1Click(TObject*)
         ComputeAndPush();
     OkPressed = 1;
     if (hasResult_)
-        if (auto* doc = qobject_cast<Tnewiconview*>(TargetDocument.data())) {
-            doc->DropRedoTail();
-            doc->RecordStep();
-        }
+        if (auto* doc = qobject_cast<Tnewiconview*>(TargetDocument.data()))
+            doc->ApplyDialogPreview();
     hasResult_ = false;
     Close();
 }

@@ -28,7 +28,7 @@ TEST_F(WindowSeams, ANumberTypedIntoColorBalanceIsShownAndApplied)
         type(3, "60");
         balance->FindComponent("text2")->findChild<QLineEdit*>()->setFocus();
         QApplication::processEvents();
-        onLeaving = Picture(doc);
+        onLeaving = Shown(doc);
         // Red: 97 and Return, which is the dialog's OK too.
         type(1, "97");
         QTest::keyClick(balance->FindComponent("text1")->findChild<QLineEdit*>(), Qt::Key_Return);
