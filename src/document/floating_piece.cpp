@@ -2,9 +2,12 @@
 
 #include "document/selection.h"
 
+#include <utility>
+
 TFloatingPiece::~TFloatingPiece()
 {
     Clear(now_);
+    ForgetTakenBack();
 }
 
 void TFloatingPiece::Clear(TState& state)
@@ -76,4 +79,40 @@ bool TFloatingPiece::PutBack(GpBitmap* format)
 void TFloatingPiece::Discard()
 {
     Clear(now_);
+}
+
+void TFloatingPiece::TakeBack(GpBitmap* under, int f, int state)
+{
+    ForgetTakenBack();
+    if (!Floats() || !under)
+        return;
+    kept_ = now_;
+    kept_.Picture = CloneImage(now_.Picture);
+    keptUnder_ = CloneImage(under);
+    keptFormat_ = f;
+    keptState_ = state;
+}
+
+bool TFloatingPiece::ComesBackAt(int f, int state, bool withItsStep) const
+{
+    return keptUnder_ && kept_.Origin != TOrigin::None && f == keptFormat_ && state == keptState_ &&
+           kept_.StepRecorded == withItsStep;
+}
+
+GpBitmap* TFloatingPiece::BringBack()
+{
+    if (!keptUnder_ || kept_.Origin == TOrigin::None)
+        return nullptr;
+    Clear(now_);
+    now_ = std::exchange(kept_, TState());
+    GpBitmap* under = std::exchange(keptUnder_, nullptr);
+    keptFormat_ = keptState_ = 0;
+    return under;
+}
+
+void TFloatingPiece::ForgetTakenBack()
+{
+    Clear(kept_);
+    GdipDisposeImage(std::exchange(keptUnder_, nullptr));
+    keptFormat_ = keptState_ = 0;
 }

@@ -9,6 +9,10 @@
 // filter's preview, the tile and the dialogs that work on the picture take that picture while the
 // piece keeps floating, so a command that needs the pixels takes them for its moment without the
 // piece landing.
+//
+// Undo takes the piece back (TakeBack) and the piece keeps itself with the picture it lay over,
+// so that Redo brings it back exactly as it was (BringBack); whatever the history does next
+// (a new step, undone steps dropped) forgets it.
 
 #include "framework/types.h"
 #include "platform/gdip.h"
@@ -59,6 +63,20 @@ public:
     // Goes, the format untouched (its picture cut, copied or deleted).
     void Discard();
 
+    // ---- Undo and Redo ----
+    // Undo takes the piece back: it is kept, with the format's picture under it (a copy of
+    // under), for Redo of format f at the state shown while it floated. Call before the piece
+    // goes.
+    void TakeBack(GpBitmap* under, int f, int state);
+    // Whether Redo brings a piece back on format f: alone over the state shown (withItsStep
+    // false), or with the step it recorded, the state that step brings (withItsStep true).
+    bool ComesBackAt(int f, int state, bool withItsStep) const;
+    // The piece kept floats again as it was when taken back; gives the picture it lay over (a
+    // new bitmap), null when none is kept.
+    GpBitmap* BringBack();
+    // The piece kept is forgotten: the history went on without it.
+    void ForgetTakenBack();
+
 private:
     struct TState {
         TOrigin Origin = TOrigin::None;
@@ -71,4 +89,9 @@ private:
     static void Clear(TState& state);
 
     TState now_;
+    // Taken back by Undo.
+    TState kept_;
+    GpBitmap* keptUnder_ = nullptr;
+    int keptFormat_ = 0;
+    int keptState_ = 0;
 };

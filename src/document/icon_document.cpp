@@ -311,6 +311,7 @@ void TIconDocument::EnsureBaseState()
 
 void TIconDocument::DropRedoTail()
 {
+    HistoryWentOn();
     const int f = CurrentFormat();
     int& undone = UndoneCount[size_t(f)];
     if (undone != 0) {
@@ -340,7 +341,14 @@ void TIconDocument::ShowHistoryControls() const
     const int f = CurrentFormat();
     const int undone = f >= 1 && f <= TFormatTable::MaxFormats ? UndoneCount[size_t(f)] : 0;
     SetUndoControls(FormatTable.UndoStateCount(f) - undone >= 2 || HoldsUnrecordedChange());
-    SetRedoControls(undone >= 1);
+    SetRedoControls(undone >= 1 || RedoBringsBackPiece());
+}
+
+int TIconDocument::ShownState() const
+{
+    const int f = CurrentFormat();
+    const int undone = f >= 1 && f <= TFormatTable::MaxFormats ? UndoneCount[size_t(f)] : 0;
+    return FormatTable.UndoStateCount(f) - undone;
 }
 
 bool TIconDocument::IsActiveDocument() const
@@ -698,6 +706,11 @@ void TIconDocument::MoveHistories(const std::vector<std::pair<int, int>>& moves)
 
 void TIconDocument::ReorderFormatHistories(const std::vector<int>& newOrder)
 {
+    for (size_t k = 1; k < newOrder.size(); ++k)
+        if (newOrder[k] != int(k)) {
+            HistoryWentOn();
+            break;
+        }
     std::vector<std::pair<int, int>> moves;
     const auto palettes = ownPalettes_;
     const auto hotSpots = ownHotSpots_;
@@ -715,6 +728,7 @@ void TIconDocument::ReorderFormatHistories(const std::vector<int>& newOrder)
 
 void TIconDocument::ClearFormatHistory(int f)
 {
+    HistoryWentOn();
     FormatTable.SetUndoStateCount(f, 0);
     UndoneCount[size_t(f)] = 0;
     for (int n = 0; n <= TFormatTable::MaxUndoState; ++n)
@@ -729,6 +743,7 @@ void TIconDocument::ClearFormatHistory(int f)
 
 void TIconDocument::RemoveFormatHistory(int f, int formatsBefore)
 {
+    HistoryWentOn();
     const int last = std::min(formatsBefore, TFormatTable::MaxFormats);
     for (int g = f; g >= 1 && g < last; ++g) {
         ownPalettes_[size_t(g)] = ownPalettes_[size_t(g + 1)];

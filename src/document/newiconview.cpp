@@ -1287,11 +1287,14 @@ void Tnewiconview::BitBtn23Click(TObject*)
     // What floats is taken back alone: lifted pixels (moving them is not a recorded step) go back
     // where they came from, a paste or a text set down goes. Only a paste that recorded the
     // picture under it as a step of its own takes that step back with it, which shows the same
-    // picture.
-    const bool withItsStep = Piece.StepRecorded();
-    if (HasFloatingPixels() && (CancelFloatingPixels() || !withItsStep)) {
-        ShowHistoryControls();
-        return;
+    // picture. The piece is kept for Redo, with the picture it lay over.
+    if (HasFloatingPixels()) {
+        const bool withItsStep = Piece.StepRecorded();
+        Piece.TakeBack(CurrentImage(), CurrentFormat(), ShownState());
+        if (CancelFloatingPixels() || !withItsStep) {
+            ShowHistoryControls();
+            return;
+        }
     }
     UndoStep();
     RebuildView();
@@ -1301,12 +1304,31 @@ void Tnewiconview::BitBtn23Click(TObject*)
 
 void Tnewiconview::BitBtn24Click(TObject*)
 {
+    // A piece that Undo took back alone comes back over the picture it lay over; one that took
+    // back the step it recorded comes back with that step.
+    const int f = CurrentFormat();
+    if (!HasFloatingPixels() && Piece.ComesBackAt(f, ShownState(), false)) {
+        BringBackPiece();
+        return;
+    }
     CancelFloatingPixels();
     if (!RedoStep())
         return;
     RebuildView();
     UpdateThumbnails();
+    if (Piece.ComesBackAt(f, ShownState(), true))
+        BringBackPiece();
     TFrontWatch::Instance().PictureReplaced(*this);
+}
+
+bool Tnewiconview::RedoBringsBackPiece() const
+{
+    return !HasFloatingPixels() && Piece.ComesBackAt(CurrentFormat(), ShownState(), false);
+}
+
+void Tnewiconview::HistoryWentOn()
+{
+    Piece.ForgetTakenBack();
 }
 
 void Tnewiconview::BitBtn40Click(TObject*)

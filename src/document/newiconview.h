@@ -88,6 +88,8 @@ public:
     // Whatever floats is a change Undo takes back: lifted pixels go back where they came from,
     // a paste or a text goes.
     bool HoldsUnrecordedChange() const override { return HasFloatingPixels(); }
+    // Redo brings back the piece Undo took back from the picture shown.
+    bool RedoBringsBackPiece() const override;
     // Loads an undo state file into the current format, or with "dorvelt" takes over a confirmed
     // screen capture; then redraws.
     void LoadUndoState(const QString& pathOrMarker) override;
@@ -250,6 +252,9 @@ public:
     // Where the piece lies, in image cells: at the rectangle while this document's rectangle
     // shows it, else where it was last shown.
     TRect PieceCells() const;
+    // The piece Undo took back floats again where it lay, over the picture it lay over, with its
+    // rectangle and marquee.
+    void BringBackPiece();
     // Lets go of what floats without dropping it: lifted pixels go back where they were lifted
     // from (true), a paste or text is discarded (false, as when nothing floats).
     bool CancelFloatingPixels();
@@ -277,6 +282,7 @@ protected:
     QString DocumentName() const override { return objectName(); }
     void DialogPreviewChanged() override;
     void DialogPreviewFoundOutOfDate() const override;
+    void HistoryWentOn() override;
     // The drawn title follows the window's caption, whoever sets it.
     void TextChanged() override;
     // A size the window takes without a command (maximised, restored, its edge dragged) refits

@@ -10,6 +10,7 @@
 
 #include "document/canvas_mouse.h"
 #include "document/editor_state.h"
+#include "document/front_document.h"
 #include "framework/beep.h"
 #include "framework/canvas.h"
 #include "framework/cursors.h"
@@ -443,6 +444,35 @@ bool Tnewiconview::CancelFloatingPixels()
     return lifted;
 }
 
+void Tnewiconview::BringBackPiece()
+{
+    TakeBackDialogPreview();
+    GpBitmap* under = Piece.BringBack();
+    if (!under)
+        return;
+    // Only one document holds a piece at a time: another one's lands first.
+    ClaimSelection();
+    SetFormatImage(CurrentFormat(), under);
+    TakeSelection();
+    const TRect c = Piece.Cells();
+    SelectionRect() = Rect(c.Left * Zoom, c.Top * Zoom, c.Right * Zoom, c.Bottom * Zoom);
+    SelectionRectZoom() = Zoom;
+    FloatingPlaced = true;
+    SelectionLifted = Piece.Lifted();
+    PasteShown = Piece.AtItsSize() ? 1 : 0;
+    MovingSelection = SelectingRect = false;
+    MarkCanvasTouched();
+    RebuildView();
+    DrawSelectionMarquee();
+    if (Piece.AtItsSize())
+        MarqueeWidth = 2;
+    UpdateThumbnails();
+    if (IsActiveDocument())
+        ShowHistoryControls();
+    TellDialogOfChange();
+    TFrontWatch::Instance().PictureReplaced(*this);
+}
+
 void Tnewiconview::BitBtn4Click(TObject*)
 {
     FloatingPlaced = false;
@@ -531,6 +561,8 @@ void Tnewiconview::BitBtn31Click(TObject*)
 void Tnewiconview::PasteFrom(GpImage* picture, bool scaled)
 {
     TEditorState* s = State();
+    // What the picture was before the paste can no longer be redone over it.
+    DropRedoTail();
     MarkFloatingOwner();
     MarkCanvasTouched();
     FloatingPlaced = false;
@@ -623,6 +655,7 @@ void Tnewiconview::BitBtn17Click(TObject*)
     if (HasLiftedPixels())
         BitBtn1Click(this);
     const bool recorded = HasFloatingPixels() && Piece.StepRecorded();
+    DropRedoTail();
     MarkFloatingOwner();
     TakeSelection();
     MarkCanvasTouched();
