@@ -102,8 +102,11 @@ void TuserRGBForm::RedTrackBarChange(TObject*)
         const int position = bar->Position();
         bar->SetHint(QString::number(position));
         if (auto* edit = qobject_cast<TCustomEdit*>(FindComponent(QStringLiteral("text%1").arg(k))))
-            if (edit->Text() != QString::number(position))
+            if (edit->Text() != QString::number(position)) {
+                writingBox_ = true;
                 edit->SetText(QString::number(position));
+                writingBox_ = false;
+            }
         if (auto* label = qobject_cast<TLabel*>(FindComponent(QLatin1String(kValueLabels[k - 1]))))
             label->SetCaption(position > 0 ? QStringLiteral("+%1").arg(position) : QString::number(position));
     }
@@ -113,13 +116,17 @@ void TuserRGBForm::ValueTyped(int k)
 {
     auto* edit = qobject_cast<TCustomEdit*>(FindComponent(QStringLiteral("text%1").arg(k)));
     TsuiTrackBar* bar = Bar(k);
-    if (!edit || !bar || Loading())
+    // The bar writing its value into the box is no number typed.
+    if (!edit || !bar || Loading() || writingBox_)
         return;
     // Not a whole number: the conversion error is shown and the bar stays where it is.
     bar->SetPosition(StrToInt(edit->Text()));
     // A number outside the range shows the value the bar took.
     if (edit->Text() != QString::number(bar->Position()))
         RedTrackBarChange(bar);
+    // A number typed is a move of the bar: the document shows its balance at once, as a filter
+    // shows a number typed into its box.
+    TypedValueTaken(k);
 }
 
 void TuserRGBForm::TypedValueTaken(int k)
