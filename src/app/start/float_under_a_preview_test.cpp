@@ -53,9 +53,9 @@ protected:
     static QImage Filtered(const QImage& picture)
     {
         ImagingControl control;
-        const TEffectSpec* spec = FindEffect(set_color->EffectCode);
+        const TEffectSpec* effect = FindEffect(set_color->EffectCode);
         return RGBAToQImage(
-            ComputeEffect(*spec, control, QImageToRGBA(picture), set_color->Positions(), set_color->MaskColor, 0));
+            ComputeEffect(*effect, control, QImageToRGBA(picture), set_color->Positions(), set_color->MaskColor, 0));
     }
     static QPoint Corner(const TRect& cells) { return {cells.Left, cells.Top}; }
     // A picture with every transparent pixel one value, whatever colour it keeps.
