@@ -321,6 +321,7 @@ void CanvasMouseDown(Tnewiconview& doc, TMouseButton button, TShiftState, int x,
         ShowTextOptions();
         return;
     }
+    doc.TakeKeyboardFocus();
     doc.EditState = 1;
     // A stroke lands on the user's own picture, never on a dialog's preview over it.
     doc.TakeBackDialogPreview();

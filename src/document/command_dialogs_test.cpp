@@ -207,8 +207,8 @@ TEST_F(CommandDialogs, PasteOkPastesInTheChosenModeAndTurnsOffCutCopyAndDelete)
         for (const char* button : {"ToolButton8", "ToolButton9", "ToolButton11"})
             EXPECT_FALSE(state.Enabled.value(button, true)) << button;
         EXPECT_EQ(state.Hints.value("ToolButton11"), "Delete image format");
-        ASSERT_TRUE(doc->FloatingSelection) << c.Mode;
-        const TSize size = ImageSize(doc->PastedImage);
+        ASSERT_TRUE(doc->Piece.Pasted()) << c.Mode;
+        const TSize size = doc->Piece.Size();
         EXPECT_EQ(QSize(size.cx, size.cy), c.Pasted) << c.Mode;
         doc->BitBtn1Click(doc);
     }

@@ -58,9 +58,11 @@ void Tcopyimageokok::suiRadioButton2Click(TObject* Sender)
 void Tcopyimageokok::suiButton1Click(TObject*)
 {
     if (TEditorState* s = EditorState()) {
-        for (const char* name : {"ToolButton8", "ToolButton9", "ToolButton10", "ToolButton11"})
+        for (const char* name : {"ToolButton8", "ToolButton9", "ToolButton11"})
             s->SetControlEnabled(QLatin1String(name), false);
         s->SetControlHint(QStringLiteral("ToolButton11"), QStringLiteral("Delete image format"));
+        // The picture stays to be pasted again.
+        s->ShowPasteState();
     }
     Close();
     auto* document = qobject_cast<Tnewiconview*>(target_.data());

@@ -1,5 +1,6 @@
 #include "document/editor_state.h"
 
+#include "document/front_document.h"
 #include "framework/exceptions.h"
 
 namespace {
@@ -27,4 +28,11 @@ TEditorState* RequiredEditorState()
     if (!g_state)
         throw EInvalidOperation(QStringLiteral("The document window needs the main window's editor state"));
     return g_state;
+}
+
+void TEditorState::ShowPasteState()
+{
+    const bool pastes = (SelectionBuffer || PasteBuffer) && DocumentWindowInSight(this);
+    SetControlEnabled(QStringLiteral("ToolButton10"), pastes);
+    SetControlEnabled(QStringLiteral("Paste1"), pastes);
 }

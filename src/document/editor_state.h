@@ -58,7 +58,9 @@ public:
     GpImage* SelectionBuffer = nullptr;
     GpImage* PasteBuffer = nullptr;
     int PasteState = 0;
-    GpImage* FloatingImage = nullptr;
+    // Edit > Paste and the tool bar's Paste are enabled exactly when a paste pastes (Ctrl+V as
+    // they do): pixels were cut or copied in this program and a document is in sight.
+    void ShowPasteState();
 
     // ---- look ----
     QString SkinFileName;

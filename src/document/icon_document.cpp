@@ -311,6 +311,7 @@ void TIconDocument::EnsureBaseState()
 
 void TIconDocument::DropRedoTail()
 {
+    HistoryWentOn();
     const int f = CurrentFormat();
     int& undone = UndoneCount[size_t(f)];
     if (undone != 0) {
@@ -340,7 +341,14 @@ void TIconDocument::ShowHistoryControls() const
     const int f = CurrentFormat();
     const int undone = f >= 1 && f <= TFormatTable::MaxFormats ? UndoneCount[size_t(f)] : 0;
     SetUndoControls(FormatTable.UndoStateCount(f) - undone >= 2 || HoldsUnrecordedChange());
-    SetRedoControls(undone >= 1);
+    SetRedoControls(undone >= 1 || RedoBringsBackPiece());
+}
+
+int TIconDocument::ShownState() const
+{
+    const int f = CurrentFormat();
+    const int undone = f >= 1 && f <= TFormatTable::MaxFormats ? UndoneCount[size_t(f)] : 0;
+    return FormatTable.UndoStateCount(f) - undone;
 }
 
 bool TIconDocument::IsActiveDocument() const
@@ -500,21 +508,29 @@ void TIconDocument::StopWatchingForDialog()
     dialogWatch_.TakeBack = nullptr;
 }
 
+QImage TIconDocument::PictureUnderPreview() const
+{
+    const QImage* picture = GdipImageData(CurrentImage());
+    return picture ? *picture : QImage();
+}
+
 void TIconDocument::ShowDialogPreview(GpBitmap* preview)
 {
     TDialogWatch& w = dialogWatch_;
-    const QImage* source = GdipImageData(CurrentImage());
+    QImage source = PictureUnderPreview();
     // Without a dialog watching, the preview lies over the current format.
     if (!w.Changed && !w.TakeBack)
         w.Format = CurrentFormat();
-    if (!preview || !source || w.Format != CurrentFormat()) {
+    if (!preview || source.isNull() || w.Format != CurrentFormat()) {
         GdipDisposeImage(preview);
         HideDialogPreview();
         return;
     }
     GdipDisposeImage(w.Preview);
     w.Preview = preview;
-    w.Source = source->copy();
+    // A copy of its own: the format's picture is written in place by strokes.
+    source.detach();
+    w.Source = source;
     DialogPreviewChanged();
 }
 
@@ -535,8 +551,7 @@ GpBitmap* TIconDocument::DialogPreview() const
         return nullptr;
     // The preview of a picture the format no longer holds shows nothing of it, and is computed
     // again from the picture as it now is.
-    const QImage* now = GdipImageData(CurrentImage());
-    if (now && *now == w.Source)
+    if (const QImage now = PictureUnderPreview(); !now.isNull() && now == w.Source)
         return w.Preview;
     DialogPreviewFoundOutOfDate();
     return nullptr;
@@ -547,7 +562,7 @@ void TIconDocument::RenewOutOfDateDialogPreview()
     TDialogWatch& w = dialogWatch_;
     if (w.Busy || !w.Preview || w.Format != CurrentFormat())
         return;
-    if (const QImage* now = GdipImageData(CurrentImage()); now && *now == w.Source)
+    if (const QImage now = PictureUnderPreview(); !now.isNull() && now == w.Source)
         return;
     HideDialogPreview();
     TellDialogOfChange();
@@ -691,6 +706,11 @@ void TIconDocument::MoveHistories(const std::vector<std::pair<int, int>>& moves)
 
 void TIconDocument::ReorderFormatHistories(const std::vector<int>& newOrder)
 {
+    for (size_t k = 1; k < newOrder.size(); ++k)
+        if (newOrder[k] != int(k)) {
+            HistoryWentOn();
+            break;
+        }
     std::vector<std::pair<int, int>> moves;
     const auto palettes = ownPalettes_;
     const auto hotSpots = ownHotSpots_;
@@ -708,6 +728,7 @@ void TIconDocument::ReorderFormatHistories(const std::vector<int>& newOrder)
 
 void TIconDocument::ClearFormatHistory(int f)
 {
+    HistoryWentOn();
     FormatTable.SetUndoStateCount(f, 0);
     UndoneCount[size_t(f)] = 0;
     for (int n = 0; n <= TFormatTable::MaxUndoState; ++n)
@@ -722,6 +743,7 @@ void TIconDocument::ClearFormatHistory(int f)
 
 void TIconDocument::RemoveFormatHistory(int f, int formatsBefore)
 {
+    HistoryWentOn();
     const int last = std::min(formatsBefore, TFormatTable::MaxFormats);
     for (int g = f; g >= 1 && g < last; ++g) {
         ownPalettes_[size_t(g)] = ownPalettes_[size_t(g + 1)];

@@ -171,11 +171,16 @@ public:
     bool RedoStep();
     // The main window's Undo and Redo controls for the current format: Undo while a state before
     // the one shown exists or the picture holds a change not yet recorded, Redo while a step is
-    // undone.
+    // undone or a change Undo took back can come back.
     void ShowHistoryControls() const;
+    // The number of the current format's state shown.
+    int ShownState() const;
     // A change of the current format's picture that Undo takes back though it is no step yet
     // (pixels lifted and moved by the selection).
     virtual bool HoldsUnrecordedChange() const { return false; }
+    // A change that is no step, which Undo took back from the state shown, and that Redo brings
+    // back.
+    virtual bool RedoBringsBackPiece() const { return false; }
     // Whether the main window acts on this document.
     bool IsActiveDocument() const;
     // Loads a state file into the current format at the format's size. A file that cannot be
@@ -200,6 +205,9 @@ public:
     // Shows preview (the format's size and kind, owned from here) over the watched format,
     // which is the current one, as the result computed from its picture as it now is.
     void ShowDialogPreview(GpBitmap* preview);
+    // The picture a preview is computed from and stands for: the current format as the user sees
+    // it. Once it is another, the preview shows no more.
+    virtual QImage PictureUnderPreview() const;
     // The preview goes from sight; the dialog is not told.
     void HideDialogPreview();
     // The preview shown over the current format, or null.
@@ -235,6 +243,9 @@ protected:
     // After the user changed the current format (a step, Undo, Redo, pixels lifted and moved):
     // the watching dialog is told.
     void TellDialogOfChange();
+    // Said when the history leaves the states shown behind for good (undone states dropped by a
+    // new step, histories moved or cleared): what Undo took back without a step cannot come back.
+    virtual void HistoryWentOn() {}
     // The document window's name: it names the history folder.
     virtual QString DocumentName() const = 0;
     // Said when what shows the current format found its preview out of date: the window runs

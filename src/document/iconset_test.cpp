@@ -65,12 +65,12 @@ TEST_F(TextOptions, OkPlacesTheCroppedTextOnTheActiveDocument)
     ASSERT_FALSE(size.isEmpty());
     dialog->suiButton1Click(nullptr);
     EXPECT_FALSE(dialog->isVisible());
-    ASSERT_TRUE(doc->FloatingSelection);
-    const TSize pasted = ImageSize(doc->PastedImage);
+    ASSERT_TRUE(doc->Piece.Pasted());
+    const TSize pasted = doc->Piece.Size();
     EXPECT_EQ(QSize(pasted.cx, pasted.cy), size);
     // Later renders leave the placed pixels alone.
     Set("Edit1", "Text", "Longer text");
-    EXPECT_EQ(ImageSize(doc->PastedImage).cx, pasted.cx);
+    EXPECT_EQ(doc->Piece.Size().cx, pasted.cx);
 }
 
 TEST_F(TextOptions, NothingToDrawOrABadNumberChangesNothing)
@@ -80,7 +80,7 @@ TEST_F(TextOptions, NothingToDrawOrABadNumberChangesNothing)
     EXPECT_FALSE(dialog->TextImage);
     dialog->suiButton1Click(nullptr);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_FALSE(doc->FloatingSelection);
+    EXPECT_FALSE(doc->Piece.Pasted());
 
     Set("Edit1", "Text", "Ab");
     GpBitmap* before = dialog->TextImage;
@@ -134,12 +134,12 @@ TEST_F(TextOptions, AnOpacityOutsideTheByteIsRefusedAndNeverPlaced)
             // OK neither places the picture of the number before nor closes.
             EXPECT_THROW(dialog->suiButton1Click(nullptr), Exception);
             EXPECT_TRUE(dialog->isVisible());
-            EXPECT_FALSE(doc->FloatingSelection);
+            EXPECT_FALSE(doc->Piece.Pasted());
         }
         Set(field, "Text", "255");
     }
     dialog->suiButton1Click(nullptr);
-    EXPECT_TRUE(doc->FloatingSelection);
+    EXPECT_TRUE(doc->Piece.Pasted());
 }
 
 TEST_F(TextOptions, StyleBoxesAndTheCentrePickerSetTheirFields)

@@ -483,6 +483,12 @@ void Tnewiconview::DialogPreviewFoundOutOfDate() const
         Qt::QueuedConnection);
 }
 
+void Tnewiconview::TakeKeyboardFocus()
+{
+    if (iconview && !iconview->hasFocus() && iconview->isVisible())
+        iconview->SetFocus();
+}
+
 void Tnewiconview::RepaintFormatList()
 {
     if (MyListBox1)
@@ -942,11 +948,13 @@ void Tnewiconview::DrawFloatingOverlay(const QString&)
 void Tnewiconview::DrawCanvasesWithFloatingPixels()
 {
     FitSelectionToZoom();
-    // What floats shows as it will land: composited into the format, or into a dialog's preview
-    // over it (and on a format without an alpha channel reduced to what the kind holds), then
-    // drawn over the checkerboard once, so that half-transparent pixels over half-transparent
-    // ones show the very colour they land as.
-    GpImage* landed = LandedCopy(DialogPreview());
+    NoteFloatingPlace();
+    // What floats shows as it will land: composited into the format (and on a format without an
+    // alpha channel reduced to what the kind holds), then drawn over the checkerboard once, so
+    // that half-transparent pixels over half-transparent ones show the very colour they land as.
+    // A dialog's preview was computed from that picture, the piece where it lies included: it is
+    // drawn alone.
+    GpImage* landed = DialogPreview() ? nullptr : LandedCopy();
     {
         TCanvasUpdate update(iconviewbg);
         FillCheckerboard(iconviewbg);
@@ -976,33 +984,39 @@ QImage Tnewiconview::ThumbnailBack(int w, int h) const
     return back;
 }
 
-GpBitmap* Tnewiconview::LandedCopy(GpBitmap* under)
+GpBitmap* Tnewiconview::LandedCopy() const
 {
-    GpImage* floating = FloatingSelection ? PastedImage : State()->FloatingImage;
-    if (!under)
-        under = CurrentImage();
-    if (!floating || !HasFloatingPixels() || Zoom < 1 || !under)
+    if (!HasFloatingPixels() || !CurrentImage())
         return nullptr;
-    FitSelectionToZoom();
-    const TRect sel = SelectionRect();
-    // Where a drop lands them: at the rectangle, or where they were last shown when it was
-    // emptied meanwhile.
-    const TRect cells = IsRectEmpty(sel) ? FloatingCells : SelectionCells(sel, Zoom);
-    GpBitmap* copy = CloneImage(under);
-    CompositeInto(copy, floating, cells.Left, cells.Top);
+    // Where a drop lands it: at the rectangle, or where it was last shown when that was emptied
+    // meanwhile.
+    const TRect cells = PieceCells();
+    GpBitmap* copy = CloneImage(CurrentImage());
+    CompositeInto(copy, Piece.Picture(), cells.Left, cells.Top);
     if (!KindWithoutAlpha(CurrentKind))
         return copy;
-    GpBitmap* reduced = KindReducedCopy(*this, copy);
+    GpBitmap* reduced = KindReducedCopy(const_cast<Tnewiconview&>(*this), copy);
     GdipDisposeImage(copy);
     return reduced;
 }
 
+QImage Tnewiconview::PictureUnderPreview() const
+{
+    GpBitmap* landed = LandedCopy();
+    if (!landed)
+        return TIconDocument::PictureUnderPreview();
+    const QImage picture = GdipImageData(landed)->copy();
+    GdipDisposeImage(landed);
+    return picture;
+}
+
 GpBitmap* Tnewiconview::PictureInSight()
 {
-    GpBitmap* preview = DialogPreview();
-    if (GpBitmap* landed = LandedCopy(preview))
+    if (GpBitmap* preview = DialogPreview())
+        return CloneImage(preview);
+    if (GpBitmap* landed = LandedCopy())
         return landed;
-    return CloneImage(preview ? preview : CurrentImage());
+    return CloneImage(CurrentImage());
 }
 
 void Tnewiconview::UpdateThumbnails(const QString&)
@@ -1126,7 +1140,6 @@ void Tnewiconview::BitBtn1Click(TObject*)
 
 bool Tnewiconview::DropFloatingIntoFormat()
 {
-    TEditorState* s = State();
     FitSelectionToZoom();
     TRect& sel = SelectionRect();
     if (MovingSelection)
@@ -1135,13 +1148,10 @@ bool Tnewiconview::DropFloatingIntoFormat()
     // lie in the format where they are shown, and lifting the format under a paste would lose it.
     // They land where they were last shown, even when the rectangle was emptied meanwhile.
     const bool floating = HasFloatingPixels();
-    const TRect cells = floating && IsRectEmpty(sel) ? FloatingCells : SelectionCells(sel, Zoom);
-    if (FloatingSelection) {
-        ReplaceImage(s->FloatingImage, CloneImage(PastedImage));
-        FloatingSelection = false;
+    if (floating) {
+        NoteFloatingPlace();
+        LandFloatingPixels();
     }
-    if (floating)
-        LandFloatingPixels(cells);
     for (TImage32* canvas : {iconviewbg, iconview}) {
         {
             TCanvasUpdate update(canvas);
@@ -1154,18 +1164,15 @@ bool Tnewiconview::DropFloatingIntoFormat()
     // However the drop came (a click, a tool change, a save), the tile and the preview show it.
     if (floating)
         UpdateThumbnails();
-    MoveStarted = false;
-    FloatStepRecorded = false;
     sel = Rect(0, 0, 0, 0);
-    ReplaceImage(s->FloatingImage, NewTransparentBitmap(CurrentWidth, CurrentHeight));
     if (PaintBox1)
         PaintBox1->update();
     return floating;
 }
 
-void Tnewiconview::LandFloatingPixels(const TRect& cells)
+void Tnewiconview::LandFloatingPixels()
 {
-    CompositeInto(CurrentImage(), State()->FloatingImage, cells.Left, cells.Top);
+    Piece.LandInto(CurrentImage());
     if (!KindWithoutAlpha(CurrentKind))
         return;
     // A format without an alpha channel holds what its file will hold from the moment pixels
@@ -1280,11 +1287,14 @@ void Tnewiconview::BitBtn23Click(TObject*)
     // What floats is taken back alone: lifted pixels (moving them is not a recorded step) go back
     // where they came from, a paste or a text set down goes. Only a paste that recorded the
     // picture under it as a step of its own takes that step back with it, which shows the same
-    // picture.
-    const bool withItsStep = FloatStepRecorded;
-    if (HasFloatingPixels() && (CancelFloatingPixels() || !withItsStep)) {
-        ShowHistoryControls();
-        return;
+    // picture. The piece is kept for Redo, with the picture it lay over.
+    if (HasFloatingPixels()) {
+        const bool withItsStep = Piece.StepRecorded();
+        Piece.TakeBack(CurrentImage(), CurrentFormat(), ShownState());
+        if (CancelFloatingPixels() || !withItsStep) {
+            ShowHistoryControls();
+            return;
+        }
     }
     UndoStep();
     RebuildView();
@@ -1294,12 +1304,31 @@ void Tnewiconview::BitBtn23Click(TObject*)
 
 void Tnewiconview::BitBtn24Click(TObject*)
 {
+    // A piece that Undo took back alone comes back over the picture it lay over; one that took
+    // back the step it recorded comes back with that step.
+    const int f = CurrentFormat();
+    if (!HasFloatingPixels() && Piece.ComesBackAt(f, ShownState(), false)) {
+        BringBackPiece();
+        return;
+    }
     CancelFloatingPixels();
     if (!RedoStep())
         return;
     RebuildView();
     UpdateThumbnails();
+    if (Piece.ComesBackAt(f, ShownState(), true))
+        BringBackPiece();
     TFrontWatch::Instance().PictureReplaced(*this);
+}
+
+bool Tnewiconview::RedoBringsBackPiece() const
+{
+    return !HasFloatingPixels() && Piece.ComesBackAt(CurrentFormat(), ShownState(), false);
+}
+
+void Tnewiconview::HistoryWentOn()
+{
+    Piece.ForgetTakenBack();
 }
 
 void Tnewiconview::BitBtn40Click(TObject*)

@@ -75,9 +75,12 @@ public:
     // new bitmap): a dialog's preview when one is shown over it, else the picture a save would
     // write; what floats landed in either.
     GpBitmap* PictureInSight();
-    // The current format (or the picture under, a preview shown over it) with what floats landed
-    // in it, as a drop leaves it (a new bitmap); null when nothing floats.
-    GpBitmap* LandedCopy(GpBitmap* under = nullptr);
+    // The current format with what floats landed in it where it lies, as a drop leaves it (a new
+    // bitmap); null when nothing floats.
+    GpBitmap* LandedCopy() const;
+    // What a dialog's preview is computed from: the picture the user sees under it, what floats
+    // landed in it.
+    QImage PictureUnderPreview() const override;
     // The tile's and the preview's picture before the format is drawn over it: the document's
     // transparency pattern, w x h.
     QImage ThumbnailBack(int w, int h) const;
@@ -85,6 +88,8 @@ public:
     // Whatever floats is a change Undo takes back: lifted pixels go back where they came from,
     // a paste or a text goes.
     bool HoldsUnrecordedChange() const override { return HasFloatingPixels(); }
+    // Redo brings back the piece Undo took back from the picture shown.
+    bool RedoBringsBackPiece() const override;
     // Loads an undo state file into the current format, or with "dorvelt" takes over a confirmed
     // screen capture; then redraws.
     void LoadUndoState(const QString& pathOrMarker) override;
@@ -101,6 +106,12 @@ public:
     bool PaintGrid(TBitmap32* buffer, const TRect& area);
     // Its lines, in the order they are drawn.
     std::vector<TGridLine> GridLines() const;
+
+    // Keys typed after a press on the picture are the picture's: the canvas takes the focus (from
+    // a box of the main window where a number was typed, which takes its number as it is left),
+    // so that Ctrl+Z and the tools' letters reach the document, and a dialog closed gives the
+    // focus back there.
+    void TakeKeyboardFocus();
 
     // Fits the zoom to the view when the view has another size than at the last fit, as a new
     // window size does; never while a stroke is under way: its release does it.
@@ -235,9 +246,15 @@ public:
     void CommitFloatingPixels();
     // The drop and redraw of BitBtn1 without its undo step; true when pixels floated.
     bool DropFloatingIntoFormat();
-    // Composites the floating pixels into the current format at the image cells' top-left
-    // corner; a palette format is reduced to its table and shown again.
-    void LandFloatingPixels(const TRect& cells);
+    // Lands the piece in the current format where it lies; a palette format is reduced to its
+    // table and shown again.
+    void LandFloatingPixels();
+    // Where the piece lies, in image cells: at the rectangle while this document's rectangle
+    // shows it, else where it was last shown.
+    TRect PieceCells() const;
+    // The piece Undo took back floats again where it lay, over the picture it lay over, with its
+    // rectangle and marquee.
+    void BringBackPiece();
     // Lets go of what floats without dropping it: lifted pixels go back where they were lifted
     // from (true), a paste or text is discarded (false, as when nothing floats).
     bool CancelFloatingPixels();
@@ -265,6 +282,7 @@ protected:
     QString DocumentName() const override { return objectName(); }
     void DialogPreviewChanged() override;
     void DialogPreviewFoundOutOfDate() const override;
+    void HistoryWentOn() override;
     // The drawn title follows the window's caption, whoever sets it.
     void TextChanged() override;
     // A size the window takes without a command (maximised, restored, its edge dragged) refits
@@ -329,7 +347,11 @@ private:
     // The picture a dialog began with (owned), and whether the base undo state was saved then.
     GpImage* dialogStart_ = nullptr;
     bool dialogBaseSaved_ = false;
-    bool ReplaceFormatFrom(GpImage* source);
+    // The picture a dialog works on: the current format with what floats landed in it where it
+    // lies (a new bitmap).
+    GpBitmap* PictureForDialog();
+    // A dialog's result shown over the current format as its preview.
+    void ShowResultOver(GpImage* result);
     void RebuildWithThumbnails();
     // The selection's pieces (newiconview_selection.cpp).
     void StartSelectionRectangle(int px, int py);

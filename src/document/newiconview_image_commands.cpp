@@ -410,29 +410,20 @@ void Tnewiconview::PlacedOnFormat()
 // ---------------------------------------------------------------------------------------------
 // Effect and colour-balance hand-overs
 
-bool Tnewiconview::ReplaceFormatFrom(GpImage* source)
+GpBitmap* Tnewiconview::PictureForDialog()
 {
-    GpBitmap* picture = StretchedCopy(source, CurrentWidth, CurrentHeight);
-    // A hand-over without a picture leaves the format as it is.
-    if (!picture)
-        return false;
-    SetFormatImage(CurrentFormat(), picture);
-    RebuildWithThumbnails();
-    return true;
+    // What floats is part of the picture the user means: it is taken where it lies, and keeps
+    // floating.
+    if (GpBitmap* landed = LandedCopy())
+        return landed;
+    return StretchedCopy(CurrentImage(), CurrentWidth, CurrentHeight);
 }
 
-void Tnewiconview::Button2Click(TObject*)
-{
-    TEffectsDialogFields& d = EffectsDialog();
-    GdipDisposeImage(d.OriginalImage);
-    d.OriginalImage = StretchedCopy(CurrentImage(), CurrentWidth, CurrentHeight);
-}
-
-void Tnewiconview::Button3Click(TObject*)
+void Tnewiconview::ShowResultOver(GpImage* result)
 {
     // The result is shown over the format, at its size and as its kind holds it, and is no part
     // of it until the dialog's OK.
-    GpBitmap* preview = StretchedCopy(EffectsDialog().PreviewBitmap, CurrentWidth, CurrentHeight);
+    GpBitmap* preview = StretchedCopy(result, CurrentWidth, CurrentHeight);
     if (!preview)
         return;
     if (GpBitmap* reduced = KindReducedCopy(*this, preview)) {
@@ -440,6 +431,18 @@ void Tnewiconview::Button3Click(TObject*)
         preview = reduced;
     }
     ShowDialogPreview(preview);
+}
+
+void Tnewiconview::Button2Click(TObject*)
+{
+    TEffectsDialogFields& d = EffectsDialog();
+    GdipDisposeImage(d.OriginalImage);
+    d.OriginalImage = PictureForDialog();
+}
+
+void Tnewiconview::Button3Click(TObject*)
+{
+    ShowResultOver(EffectsDialog().PreviewBitmap);
 }
 
 void Tnewiconview::Button4Click(TObject*)
@@ -452,6 +455,11 @@ bool Tnewiconview::ApplyDialogPreview()
     GpBitmap* result = TakeDialogPreview();
     if (!result)
         return false;
+    // The result was computed from the picture with the piece where it lies: the piece lands
+    // there first, as a step of its own, so that the result is what the canvas showed and Undo
+    // takes back the result alone.
+    if (HasFloatingPixels())
+        BitBtn1Click(this);
     BeginCommandStep();
     SetFormatImage(CurrentFormat(), result);
     RebuildWithThumbnails();
@@ -461,9 +469,15 @@ bool Tnewiconview::ApplyDialogPreview()
 
 void Tnewiconview::Button5Click(TObject*)
 {
-    QImage* pixels = GdipImageData(CurrentImage());
-    if (!pixels)
+    GpBitmap* picture = PictureForDialog();
+    QImage* pixels = GdipImageData(picture);
+    if (!pixels) {
+        GdipDisposeImage(picture);
         return;
+    }
+    // A filter's preview shown over the picture goes from sight while the balance works on it;
+    // the filter shows it again once the balance is applied or let go.
+    TakeBackDialogPreview();
     // The colour-balance dialog's work copy keeps the format's alpha in a 32-bit bitmap.
     TBitmap work(pixels->width(), pixels->height(), pf32bit);
     for (int y = 0; y < pixels->height(); ++y) {
@@ -474,17 +488,20 @@ void Tnewiconview::Button5Click(TObject*)
     work.SaveToFile(ScratchPath(QStringLiteral("temp.bmp")));
     TColorBalanceFields& d = ColorBalanceDialog();
     GdipDisposeImage(d.OriginalImage);
-    d.OriginalImage = StretchedCopy(CurrentImage(), CurrentWidth, CurrentHeight);
+    d.OriginalImage = picture;
 }
 
 void Tnewiconview::Button6Click(TObject*)
 {
-    ReplaceFormatFrom(ColorBalanceDialog().ResultBitmap);
+    // Like a filter's, the balance is shown over the picture and is no part of it until OK.
+    ShowResultOver(ColorBalanceDialog().ResultBitmap);
 }
 
 void Tnewiconview::Button7Click(TObject*)
 {
-    ReplaceFormatFrom(ColorBalanceDialog().OriginalImage);
+    HideDialogPreview();
+    // A filter that works on the picture shows its result again.
+    TellDialogOfChange();
 }
 
 // ---------------------------------------------------------------------------------------------

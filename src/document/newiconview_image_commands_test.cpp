@@ -508,7 +508,7 @@ TEST_F(DocumentImageCommands, RotationAndResizeCheckTheirTextsBeforeTouchingTheP
 
 // An effect's result is shown over the format at the format's size and never written into it,
 // until it is applied as one step; the colour balance replaces the picture.
-TEST_F(DocumentImageCommands, EffectResultsAreShownOverTheFormatAndBalanceReplacesIt)
+TEST_F(DocumentImageCommands, EffectAndBalanceResultsAreShownOverTheFormat)
 {
     Tnewiconview* doc = NewProject(1, 16, 16);
     // The colour the canvas shows at the last cell.
@@ -547,7 +547,8 @@ TEST_F(DocumentImageCommands, EffectResultsAreShownOverTheFormatAndBalanceReplac
     QImage green(32, 32, QImage::Format_ARGB32);
     green.fill(kGreen);
 
-    // Colour balance: the work copy keeps alpha; result and revert replace the picture.
+    // Colour balance: the work copy keeps alpha; the result is shown over the picture as a
+    // filter's is, and the revert takes it from sight.
     Pixels(doc).setPixel(0, 0, 0x40112233u);
     Click(doc, "Button5");
     TBitmap work;
@@ -556,10 +557,13 @@ TEST_F(DocumentImageCommands, EffectResultsAreShownOverTheFormatAndBalanceReplac
     EXPECT_EQ(work.PixelArgb(5, 5), kRed);
     balance.ResultBitmap = GdipImageFromQImage(green);
     Click(doc, "Button6");
-    EXPECT_EQ(Pixels(doc).pixel(5, 5), kGreen);
+    EXPECT_EQ(Pixels(doc).pixel(5, 5), kRed) << "the balance went into the format";
+    ASSERT_TRUE(doc->DialogPreview());
+    EXPECT_EQ(canvas(), kGreen) << "the canvas does not show the balance";
     Click(doc, "Button7");
+    EXPECT_FALSE(doc->DialogPreview());
     EXPECT_EQ(Pixels(doc).pixel(0, 0), 0x40112233u);
-    EXPECT_EQ(Pixels(doc).pixel(5, 5), kRed);
+    EXPECT_EQ(canvas(), kRed);
 }
 
 TEST_F(DocumentImageCommands, CaptureIsTakenOverOnlyWhileArmedAndNotYetTaken)

@@ -10,6 +10,7 @@
 
 #include "document/canvas_mouse.h"
 #include "document/editor_state.h"
+#include "document/front_document.h"
 #include "framework/beep.h"
 #include "framework/canvas.h"
 #include "framework/cursors.h"
@@ -145,9 +146,6 @@ void Tnewiconview::DrawSelectionMarquee()
 
 void Tnewiconview::RedrawWithFloatingPixels()
 {
-    TEditorState* s = State();
-    if (FloatingSelection)
-        ReplaceImage(s->FloatingImage, CloneImage(PastedImage));
     DrawFloatingOverlay();
     NoteFloatingPlace();
     // The tile and the preview box show what floats from the moment it is put down (a paste, a
@@ -156,10 +154,22 @@ void Tnewiconview::RedrawWithFloatingPixels()
         UpdateThumbnails();
 }
 
+TRect Tnewiconview::PieceCells() const
+{
+    // The rectangle shows where the piece lies while it is this document's; emptied meanwhile
+    // (or taken by another document), the piece lies where it was last shown.
+    const TRect& r = SelectionRect();
+    if (OwnsSelection() && !IsRectEmpty(r) && SelectionRectZoom() >= 1)
+        return SelectionCells(r, SelectionRectZoom());
+    return Piece.Cells();
+}
+
 void Tnewiconview::NoteFloatingPlace()
 {
-    if (HasFloatingPixels() && !IsRectEmpty(SelectionRect()) && Zoom >= 1)
-        FloatingCells = SelectionCells(SelectionRect(), Zoom);
+    if (!HasFloatingPixels())
+        return;
+    const TRect cells = PieceCells();
+    Piece.MoveTo(cells.Left, cells.Top);
 }
 
 void Tnewiconview::PaintBox1Paint(TObject*)
@@ -183,15 +193,15 @@ void Tnewiconview::PaintBox1Paint(TObject*)
         canvas->Polyline({{l, t}, {rr, t}, {rr, b}, {l, b}, {l, t}});
     }
     // Moving the picture from inside a paint would repaint the canvas within this paint.
-    if (FloatingSelection && !FloatingPlaced)
+    if (Piece.Pasted() && !FloatingPlaced)
         QMetaObject::invokeMethod(this, [this] { PlaceFloatingPixels(); }, Qt::QueuedConnection);
 }
 
 void Tnewiconview::PlaceFloatingPixels()
 {
-    if (!FloatingSelection || FloatingPlaced)
+    if (!Piece.Pasted() || FloatingPlaced)
         return;
-    const TSize size = ImageSize(PastedImage);
+    const TSize size = Piece.Size();
     TakeSelection();
     SelectionRect() = Rect(0, 0, size.cx * Zoom, size.cy * Zoom);
     SelectionRectZoom() = Zoom;
@@ -212,8 +222,8 @@ void Tnewiconview::StartSelectionRectangle(int px, int py)
     if (!PtInRect(Rect(0, 0, w, h), Point(px, py)))
         return;
     SelectionMoved = false;
-    if (FloatingSelection) {
-        const TSize size = ImageSize(PastedImage);
+    if (Piece.Pasted()) {
+        const TSize size = Piece.Size();
         r = Rect(0, 0, size.cx * z + z, size.cy * z + z);
     } else {
         r = Rect(px, py, px + z, py + z);
@@ -229,27 +239,21 @@ void Tnewiconview::StartSelectionRectangle(int px, int py)
 
 void Tnewiconview::DropFloatingPixels()
 {
-    TEditorState* s = State();
     TRect& r = SelectionRect();
     const bool floating = HasFloatingPixels();
-    if (FloatingSelection) {
-        ReplaceImage(s->FloatingImage, CloneImage(PastedImage));
-        FloatingSelection = false;
-    }
     MarqueeDotted = false;
     if (auto* flag = qobject_cast<TControl*>(FindComponent(QStringLiteral("BitBtn5"))))
         flag->SetCaption(QStringLiteral("true"));
     DrawFloatingOverlay();
     if (floating) {
-        LandFloatingPixels(SelectionCells(r, Zoom));
+        NoteFloatingPlace();
+        LandFloatingPixels();
     }
     r = Rect(0, 0, 0, 0);
     RepaintFormatList();
     UpdateThumbnails();
-    MoveStarted = false;
     SelectionActive = true;
     DroppedAtPress = floating;
-    ReplaceImage(s->FloatingImage, NewTransparentBitmap(CurrentWidth, CurrentHeight));
     SortFormatsKeepingCurrent();
 }
 
@@ -259,6 +263,7 @@ void Tnewiconview::PaintBox1MouseDown(TObject*, TMouseButton, TShiftState, int X
     const int z = Zoom;
     if (z < 1)
         return;
+    TakeKeyboardFocus();
     ClaimSelection();
     TakeSelection();
     FitSelectionToZoom();
@@ -287,25 +292,22 @@ void Tnewiconview::PaintBox1MouseDown(TObject*, TMouseButton, TShiftState, int X
     } else if (IsRectEmpty(r)) {
         StartSelectionRectangle(px, py);
     } else if (PtInRect(r, Point(px, py))) {
-        // The pixels follow the pointer from the pressed cell on.
+        // The pixels follow the pointer from the pressed cell on. Lifting them out of the picture,
+        // or moving what floats, is the user's edit: a dialog's result (computed from the picture
+        // with the piece where it lay) goes from sight until the drag is released, as for a
+        // stroke.
         MoveLastX = px;
         MoveLastY = py;
-        if (!MoveStarted) {
-            MoveStarted = true;
-            if (FloatingSelection) {
-                RedrawWithFloatingPixels();
-            } else {
-                // Lifting pixels out of the picture is the user's edit: a dialog's result goes
-                // from sight until the drag is released, as for a stroke.
-                TakeBackDialogPreview();
-                SelectionEverLifted = true;
-                LiftCells = SelectionCells(r, z);
-                ReplaceImage(s->FloatingImage, CopyCells(CurrentImage(), LiftCells, true));
-                SelectionLifted = true;
-            }
-            MarkFloatingOwner();
-            NoteFloatingPlace();
+        TakeBackDialogPreview();
+        if (!HasFloatingPixels()) {
+            SelectionEverLifted = true;
+            Piece.Lift(CurrentImage(), SelectionCells(r, z));
+            SelectionLifted = true;
+        } else {
+            RedrawWithFloatingPixels();
         }
+        MarkFloatingOwner();
+        NoteFloatingPlace();
         MovingSelection = true;
     } else {
         DropFloatingPixels();
@@ -353,11 +355,10 @@ void Tnewiconview::PaintBox1MouseMove(TObject*, TShiftState, int X, int Y)
     // past the far corner would leave a diagonal drag one cell short.
     if (SelectingRect) {
         s->SetLabelText(QStringLiteral("whsize"), CellText(X / z + 1, Y / z + 1));
-        if (FloatingSelection) {
-            const TSize size = ImageSize(PastedImage);
+        if (Piece.Pasted()) {
+            const TSize size = Piece.Size();
             r.Right = size.cx * z;
             r.Bottom = size.cy * z + z;
-            ReplaceImage(s->FloatingImage, CloneImage(PastedImage));
         } else {
             DragRectangle(r, sx, sy, SelectAnchorX, SelectAnchorY, z);
         }
@@ -385,9 +386,9 @@ void Tnewiconview::PaintBox1MouseUp(TObject*, TMouseButton, TShiftState, int X, 
     if (MovingSelection) {
         RedrawWithFloatingPixels();
         MovingSelection = false;
-        // The dialog's result shows again, computed from the picture the pixels land in where
-        // the drag ended.
-        if (SelectionLifted)
+        // The dialog's result shows again, computed from the picture with the piece where the
+        // drag left it, floating still.
+        if (HasFloatingPixels())
             TellDialogOfChange();
     }
     UpdateThumbnails();
@@ -410,6 +411,7 @@ void Tnewiconview::PaintBox1MouseUp(TObject*, TMouseButton, TShiftState, int X, 
     if (GpBitmap* picture = CopyCellsInside(CurrentImage(), SelectionCells(r, z))) {
         ReplaceImage(s->SelectionBuffer, picture);
         UpdateThumbnails();
+        s->ShowPasteState();
     }
 }
 
@@ -434,19 +436,41 @@ bool Tnewiconview::CancelFloatingPixels()
 {
     if (!HasFloatingPixels())
         return false;
-    TEditorState* s = State();
-    const bool lifted = HasLiftedPixels();
-    if (lifted)
-        CompositeInto(CurrentImage(), s->FloatingImage, LiftCells.Left, LiftCells.Top);
-    FloatingSelection = false;
-    MoveStarted = false;
+    const bool lifted = Piece.PutBack(CurrentImage());
     MovingSelection = false;
-    FloatStepRecorded = false;
     SelectionRect() = Rect(0, 0, 0, 0);
-    ReplaceImage(s->FloatingImage, NewTransparentBitmap(CurrentWidth, CurrentHeight));
     RebuildView();
     UpdateThumbnails();
     return lifted;
+}
+
+void Tnewiconview::BringBackPiece()
+{
+    TakeBackDialogPreview();
+    GpBitmap* under = Piece.BringBack();
+    if (!under)
+        return;
+    // Only one document holds a piece at a time: another one's lands first.
+    ClaimSelection();
+    SetFormatImage(CurrentFormat(), under);
+    TakeSelection();
+    const TRect c = Piece.Cells();
+    SelectionRect() = Rect(c.Left * Zoom, c.Top * Zoom, c.Right * Zoom, c.Bottom * Zoom);
+    SelectionRectZoom() = Zoom;
+    FloatingPlaced = true;
+    SelectionLifted = Piece.Lifted();
+    PasteShown = Piece.AtItsSize() ? 1 : 0;
+    MovingSelection = SelectingRect = false;
+    MarkCanvasTouched();
+    RebuildView();
+    DrawSelectionMarquee();
+    if (Piece.AtItsSize())
+        MarqueeWidth = 2;
+    UpdateThumbnails();
+    if (IsActiveDocument())
+        ShowHistoryControls();
+    TellDialogOfChange();
+    TFrontWatch::Instance().PictureReplaced(*this);
 }
 
 void Tnewiconview::BitBtn4Click(TObject*)
@@ -473,7 +497,6 @@ bool Tnewiconview::CopySelection(TCopyMode mode)
     FitSelectionToZoom();
     TRect& r = SelectionRect();
     const TRect cells = SelectionCells(r, Zoom);
-    const TSize size{cells.Width(), cells.Height()};
     // Floating pixels are what the user sees selected: cut and copy take them, not the format
     // under them, and only cut and delete let them go.
     const bool floating = HasFloatingPixels();
@@ -481,8 +504,7 @@ bool Tnewiconview::CopySelection(TCopyMode mode)
     if (mode != TCopyMode::Delete) {
         // An empty selection copies nothing and leaves the clipboard's picture as it was.
         if (floating) {
-            GpImage* picture = FloatingSelection ? PastedImage : s->FloatingImage;
-            if (picture)
+            if (GpImage* picture = Piece.Picture())
                 ReplaceImage(s->SelectionBuffer, CloneImage(picture));
             keepFloating = mode == TCopyMode::Copy;
         } else {
@@ -500,12 +522,8 @@ bool Tnewiconview::CopySelection(TCopyMode mode)
             ClearCells(CurrentImage(), cells);
         r = Rect(0, 0, 0, 0);
     }
-    if (!keepFloating) {
-        FloatingSelection = false;
-        MoveStarted = false;
-        ReplaceImage(s->FloatingImage, size.cx > 0 && size.cy > 0 ? NewTransparentBitmap(size.cx, size.cy)
-                                                                  : NewTransparentBitmap(CurrentWidth, CurrentHeight));
-    }
+    if (!keepFloating)
+        Piece.Discard();
     PaintBox1->Show();
     RedrawWithFloatingPixels();
     PaintBox1->update();
@@ -543,14 +561,14 @@ void Tnewiconview::BitBtn31Click(TObject*)
 void Tnewiconview::PasteFrom(GpImage* picture, bool scaled)
 {
     TEditorState* s = State();
+    // What the picture was before the paste can no longer be redone over it.
+    DropRedoTail();
     MarkFloatingOwner();
     MarkCanvasTouched();
     FloatingPlaced = false;
-    ReplaceImage(PastedImage, scaled ? StretchNearest(picture, CurrentWidth, CurrentHeight) : CloneImage(picture));
-    FloatingSelection = true;
-    MoveStarted = false;
+    Piece.Paste(scaled ? StretchNearest(picture, CurrentWidth, CurrentHeight) : CloneImage(picture), !scaled);
     PaintBox1->Show();
-    const TSize size = ImageSize(PastedImage);
+    const TSize size = Piece.Size();
     TakeSelection();
     SelectionRect() = Rect(0, 0, size.cx * Zoom, size.cy * Zoom);
     SelectionRectZoom() = Zoom;
@@ -562,7 +580,7 @@ void Tnewiconview::PasteFrom(GpImage* picture, bool scaled)
     s->SetControlEnabled(QStringLiteral("ToolButton9"), false);
     s->SetControlHint(QStringLiteral("ToolButton11"), QStringLiteral("Delete image format"));
     s->SetControlEnabled(QStringLiteral("ToolButton11"), false);
-    s->SetControlEnabled(QStringLiteral("ToolButton10"), true);
+    s->ShowPasteState();
     // Undo takes the paste back, on a format without a history too.
     if (IsActiveDocument())
         ShowHistoryControls();
@@ -604,7 +622,7 @@ void Tnewiconview::BitBtn15Click(TObject*)
     JustPasted = true;
     PasteFrom(picture, false);
     PasteShown = 1;
-    FloatStepRecorded = !landed;
+    Piece.SetStepRecorded(!landed);
 }
 
 void Tnewiconview::BitBtn16Click(TObject*)
@@ -621,14 +639,9 @@ void Tnewiconview::BitBtn16Click(TObject*)
         BitBtn1Click(this);
     // Stretched, it records no step: Undo takes it back alone (with the step of a paste it
     // replaces, if that one recorded one).
-    if (!HasFloatingPixels())
-        FloatStepRecorded = false;
+    const bool recorded = HasFloatingPixels() && Piece.StepRecorded();
     PasteFrom(picture, true);
-    // A filter working on the format works on what the user sees, and a paste stretched over the
-    // whole format would hide its preview: the paste lands at once, as a step of its own, and
-    // the filter shows its result over the picture with it.
-    if (WatchedByDialog())
-        BitBtn1Click(this);
+    Piece.SetStepRecorded(recorded);
 }
 
 void Tnewiconview::BitBtn17Click(TObject*)
@@ -641,15 +654,14 @@ void Tnewiconview::BitBtn17Click(TObject*)
     ClaimSelection();
     if (HasLiftedPixels())
         BitBtn1Click(this);
-    if (!HasFloatingPixels())
-        FloatStepRecorded = false;
+    const bool recorded = HasFloatingPixels() && Piece.StepRecorded();
+    DropRedoTail();
     MarkFloatingOwner();
     TakeSelection();
     MarkCanvasTouched();
     FloatingPlaced = false;
-    ReplaceImage(PastedImage, CloneImage(text));
-    FloatingSelection = true;
-    MoveStarted = false;
+    Piece.Paste(CloneImage(text), false);
+    Piece.SetStepRecorded(recorded);
     PaintBox1->Show();
     RedrawWithFloatingPixels();
     DrawSelectionMarquee();
@@ -684,4 +696,5 @@ void Tnewiconview::Copy1Click(TObject*)
     // The whole picture as shown, what floats over it included.
     CommitFloatingPixels();
     ReplaceImage(State()->SelectionBuffer, CloneImage(CurrentImage()));
+    State()->ShowPasteState();
 }

@@ -127,7 +127,7 @@ TEST_F(Selection, SelectLiftMoveAndDrop)
     Press(doc, 3, 3);
     EXPECT_TRUE(doc->SelectionLifted);
     EXPECT_EQ(Format(doc).pixel(2, 2), 0u);
-    ExpectBlockAt(Picture(state.FloatingImage), 0, 0);
+    ExpectBlockAt(Picture(doc->Piece.Picture()), 0, 0);
     Move(doc, 5, 6);
     Release(doc, 5, 6);
     EXPECT_EQ(SelectionRect(), Rect(40, 50, 60, 70));
@@ -187,7 +187,7 @@ TEST_F(Selection, CutAndPasteBetweenDocumentsAreOneUndoStepEach)
     before = Steps(two);
     RunCommandByName("iconview2", "BitBtn15");
     EXPECT_EQ(Steps(two), before + 1);
-    EXPECT_TRUE(two->FloatingSelection);
+    EXPECT_TRUE(two->Piece.Pasted());
     EXPECT_EQ(SelectionRect(), Rect(0, 0, 20, 20));
     EXPECT_EQ(state.PasteState, 2);
     EXPECT_EQ(state.Enabled.value("ToolButton10"), true);
@@ -203,18 +203,18 @@ TEST_F(Selection, CutAndPasteBetweenDocumentsAreOneUndoStepEach)
     // last cut's picture.
     Drag(two, 5, 5, 6, 6);
     RunCommandByName("iconview2", "BitBtn15");
-    ExpectBlockAt(Picture(two->PastedImage), 0, 0);
+    ExpectBlockAt(Picture(two->Piece.Picture()), 0, 0);
     // Moved and pasted over, it lands where it was moved to.
     Drag(two, 0, 0, 4, 4);
     RunCommandByName("iconview2", "BitBtn15");
     ExpectBlockAt(Format(two), 4, 4);
-    ExpectBlockAt(Picture(two->PastedImage), 0, 0);
+    ExpectBlockAt(Picture(two->Piece.Picture()), 0, 0);
 
     // A whole-format copy from the popup does not change which picture the next paste takes.
     RunCommandByName("iconview2", "BitBtn1");
     RunCommandByName("iconview2", "Copy2");
     RunCommandByName("iconview2", "BitBtn15");
-    EXPECT_EQ(Picture(two->PastedImage).size(), QSize(2, 2));
+    EXPECT_EQ(Picture(two->Piece.Picture()).size(), QSize(2, 2));
 }
 
 TEST_F(Selection, ScaledPasteStretchesToTheFormatAndRecordsNoStep)
@@ -231,7 +231,7 @@ TEST_F(Selection, ScaledPasteStretchesToTheFormatAndRecordsNoStep)
     RunCommandByName("iconview2", "BitBtn16");
     EXPECT_EQ(Steps(two), before);
     EXPECT_FALSE(two->JustPasted);
-    const QImage pasted = Picture(two->PastedImage);
+    const QImage pasted = Picture(two->Piece.Picture());
     ASSERT_EQ(pasted.size(), QSize(6, 4));
     EXPECT_EQ(pasted.pixel(2, 1), 0xFFFF0000u);
     EXPECT_EQ(pasted.pixel(3, 1), 0xFF00FF00u);
@@ -365,7 +365,7 @@ TEST_F(Selection, TextPlacementFloatsTheRenderedPictureAtTheCorner)
 {
     Tnewiconview* doc = NewProject(1);
     RunCommandByName("iconview1", "BitBtn17"); // no text rendered yet: nothing floats
-    EXPECT_FALSE(doc->FloatingSelection);
+    EXPECT_FALSE(doc->Piece.Pasted());
 
     QImage text(3, 2, QImage::Format_ARGB32);
     text.fill(0xFF0000FF);
@@ -373,7 +373,7 @@ TEST_F(Selection, TextPlacementFloatsTheRenderedPictureAtTheCorner)
     SetTextImageSource([rendered] { return rendered; });
     SelectionRect() = Rect(30, 30, 50, 50);
     RunCommandByName("iconview1", "BitBtn17");
-    EXPECT_TRUE(doc->FloatingSelection);
+    EXPECT_TRUE(doc->Piece.Pasted());
     doc->PlaceFloatingPixels();
     EXPECT_EQ(SelectionRect(), Rect(0, 0, 30, 20));
     RunCommandByName("iconview1", "BitBtn1");

@@ -671,9 +671,9 @@ TEST_F(DocumentWindow, RedrawDropsTheSelectedPixelsBackIntoTheFormat)
     RunCommandByName("iconview1", "BitBtn1");
     EXPECT_EQ(GdipImageData(doc->CurrentImage())->pixel(2, 3), 0x80FF0000u);
     EXPECT_EQ(SelectionRect(), Rect(0, 0, 0, 0));
-    UINT w = 0;
-    GdipGetImageWidth(state.FloatingImage, &w);
-    EXPECT_EQ(w, 8u);
+    // Nothing floats once it landed.
+    EXPECT_FALSE(doc->HasFloatingPixels());
+    EXPECT_FALSE(doc->Piece.Picture());
 }
 
 TEST_F(DocumentWindow, ScreenshotOfA32By32FormatAtZoom8)

@@ -20,10 +20,7 @@ TRect Inside(const TRect& cells, const QImage& image)
 
 } // namespace
 
-TDocumentSelection::~TDocumentSelection()
-{
-    GdipDisposeImage(PastedImage);
-}
+TDocumentSelection::~TDocumentSelection() = default;
 
 TRect SelectionCells(const TRect& rect, int zoom)
 {

@@ -9,6 +9,7 @@
 // reach past it (select-all takes one cell more on the right and at the bottom, a moved rectangle
 // can be dragged over the edge), and what lies outside is simply transparent in the copies.
 
+#include "document/floating_piece.h"
 #include "framework/types.h"
 #include "platform/gdip.h"
 
@@ -22,12 +23,10 @@ public:
     TDocumentSelection(const TDocumentSelection&) = delete;
     TDocumentSelection& operator=(const TDocumentSelection&) = delete;
 
-    // Pasted or text pixels float over the canvas in PastedImage and are not yet dropped.
-    bool FloatingSelection = false;
+    // What floats over the canvas, not yet in the format: lifted pixels, a paste or a text.
+    TFloatingPiece Piece;
     // The overlay has put the floating pixels at the canvas's top-left corner.
     bool FloatingPlaced = false;
-    // The document's floating picture; owned.
-    GpImage* PastedImage = nullptr;
     // A press outside the rectangle has dropped the floating pixels into the format.
     bool SelectionActive = false;
     // A new rectangle is being dragged out.
@@ -35,38 +34,27 @@ public:
     // The selected or floating pixels are being dragged.
     bool MovingSelection = false;
     bool SelectionMoved = false;
-    // A press inside the rectangle has lifted (or taken up the pasted) pixels; they float until
-    // they are dropped.
-    bool MoveStarted = false;
     // The selected pixels were taken out of the format (by a lift or a cut).
     bool SelectionLifted = false;
     bool SelectionEverLifted = false;
     // Set by the 1:1 paste; the next selection release reads and clears it.
     bool JustPasted = false;
-    // The pasted pixels floating now came with an undo step of their own (the 1:1 paste records
-    // the picture under it): Undo takes that step back with them.
-    bool FloatStepRecorded = false;
     int PasteShown = 0;
     int SelectPressX = 0, SelectPressY = 0;
     int SelectAnchorX = 0, SelectAnchorY = 0;
     int MoveLastX = 0, MoveLastY = 0;
     // The press dropped floating pixels; its release records the step.
     bool DroppedAtPress = false;
-    // The image cells the floating pixels were lifted from.
-    TRect LiftCells;
-    // The image cells where the floating pixels were last shown: they land there even when the
-    // shared rectangle was emptied under them.
-    TRect FloatingCells;
     // The canvas area the pointer is held in while a rectangle is dragged (empty when free).
     TRect CursorClipRect;
     // The overlay's pen: the marquee shows only while it is dotted; pastes draw it 2 wide.
     bool MarqueeDotted = true;
     int MarqueeWidth = 1;
 
-    // Lifted pixels or the pasted picture float over the canvas, not yet in the format.
-    bool HasFloatingPixels() const { return MoveStarted || FloatingSelection; }
-    // Lifted pixels float: they were taken out of the format and live only in the floating image.
-    bool HasLiftedPixels() const { return MoveStarted && !FloatingSelection; }
+    // Lifted pixels or a pasted picture float over the canvas, not yet in the format.
+    bool HasFloatingPixels() const { return Piece.Floats(); }
+    // Lifted pixels float: they were taken out of the format and live only in the piece.
+    bool HasLiftedPixels() const { return Piece.Lifted(); }
 };
 
 // The value snapped to the cell grid: (v div zoom) * zoom, truncating like the rest of the canvas

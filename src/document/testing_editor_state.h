@@ -34,7 +34,6 @@ public:
         GdipDisposeImage(SelectionBuffer);
         if (PasteBuffer != SelectionBuffer)
             GdipDisposeImage(PasteBuffer);
-        GdipDisposeImage(FloatingImage);
     }
 
     QString EditText(const QString& name) const override { return Edits.value(name); }

@@ -61,16 +61,15 @@ void EnableControls(Ticonmain& main, std::initializer_list<const char*> names, b
         main.SetControlEnabled(QLatin1String(name), enabled);
 }
 
-// Cut and copy leave pixels to paste and nothing selected to cut, copy or delete; they change
-// the states before the document is reached, so they change even without a document.
+// Cut and copy leave nothing selected to cut, copy or delete; they change the states before the
+// document is reached, so they change even without a document. Paste shows whether there are
+// pixels to paste once the document has cut or copied them.
 void CutOrCopyStates(Ticonmain& main)
 {
     main.PasteState = 1;
-    main.SetControlEnabled(QStringLiteral("ToolButton10"), true);
     EnableControls(main, {"ToolButton8", "ToolButton9", "ToolButton11"}, false);
     main.SetControlHint(QStringLiteral("ToolButton11"), QStringLiteral("Delete image format"));
     EnableControls(main, {"Cut1", "Copy1", "Delete1"}, false);
-    main.SetControlEnabled(QStringLiteral("Paste1"), true);
 }
 
 bool OverlayVisible(TForm* document)
@@ -85,12 +84,14 @@ void Ticonmain::ToolButton8Click(TObject*)
 {
     CutOrCopyStates(*this);
     RunDocumentCommand(*this, QStringLiteral("BitBtn27"));
+    ShowPasteState();
 }
 
 void Ticonmain::ToolButton9Click(TObject*)
 {
     CutOrCopyStates(*this);
     RunDocumentCommand(*this, QStringLiteral("BitBtn28"));
+    ShowPasteState();
 }
 
 void Ticonmain::ToolButton10Click(TObject*)
@@ -108,7 +109,7 @@ void Ticonmain::ToolButton10Click(TObject*)
                    QStringLiteral("Brelnova Studio"), MB_ICONINFORMATION);
         return;
     }
-    EnableControls(*this, {"Cut1", "Copy1", "Paste1", "Delete1"}, false);
+    EnableControls(*this, {"Cut1", "Copy1", "Delete1"}, false);
     ShowPasteDialog();
 }
 
@@ -121,12 +122,20 @@ void Ticonmain::ToolButton11Click(TObject*)
     }
     if (OverlayVisible(document)) {
         RunDocumentCommand(*this, QStringLiteral("BitBtn31"));
-        EnableControls(*this, {"ToolButton10", "ToolButton8", "ToolButton9", "ToolButton11"}, false);
+        EnableControls(*this, {"ToolButton8", "ToolButton9", "ToolButton11"}, false);
         SetControlHint(QStringLiteral("ToolButton11"), QStringLiteral("Delete image format"));
-        EnableControls(*this, {"Cut1", "Copy1", "Paste1", "Delete1"}, false);
+        EnableControls(*this, {"Cut1", "Copy1", "Delete1"}, false);
+        // The pixels cut or copied before are still there to paste.
+        ShowPasteState();
     } else {
         RunDocumentCommand(*this, QStringLiteral("RemoveImageFormat1"));
     }
+}
+
+void Ticonmain::ConnectPasteState()
+{
+    // With no document in sight there is nowhere to paste.
+    connect(&TFrontWatch::Instance(), &TFrontWatch::Changed, this, [this] { ShowPasteState(); });
 }
 
 void Ticonmain::Selectall1Click(TObject*)

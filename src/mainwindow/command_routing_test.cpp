@@ -100,8 +100,9 @@ TEST_F(Routing, CutAndCopySetTheEditStatesEvenWithoutADocument)
         main->SetControlEnabled("Paste1", false);
         ClickComponentByName(main, button);
         EXPECT_EQ(main->PasteState, 1) << button;
-        EXPECT_TRUE(Enabled("ToolButton10"));
-        EXPECT_TRUE(Enabled("Paste1"));
+        // With no document there is nowhere to paste: Paste shows it.
+        EXPECT_FALSE(Enabled("ToolButton10"));
+        EXPECT_FALSE(Enabled("Paste1"));
         for (const char* name : {"ToolButton8", "ToolButton9", "ToolButton11", "Cut1", "Copy1", "Delete1"})
             EXPECT_FALSE(Enabled(name)) << name;
     }

@@ -301,9 +301,11 @@ TEST_F(Effects, ResultsGoToThePictureInSight)
     EXPECT_EQ(Picture(doc), source);
     EXPECT_EQ(Shown(other), untouched);
 
-    // With the document it was opened for closed, it goes on with the one then in front.
+    // With the document it was opened for closed, it closes too: the one then in front is no
+    // picture it was chosen for.
     doc->suiForm1Click(doc);
     iconmain->LaunchEffect(47);
+    Release();
     {
         TDialogAnswererScope no([](TDialogRequest& r) {
             r.Result = mrNo;
@@ -314,11 +316,7 @@ TEST_F(Effects, ResultsGoToThePictureInSight)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     ASSERT_EQ(iconmain->ActiveDocumentName, other->objectName());
-    requests.clear();
-    Release();
-    EXPECT_TRUE(requests.isEmpty()) << requests.join('\n').toStdString();
-    EXPECT_NE(Shown(other), untouched);
-    set_color->suiButton3Click(nullptr);
+    EXPECT_FALSE(set_color->isVisible()) << "the dialog outlived its document";
     EXPECT_EQ(Shown(other), untouched);
     EXPECT_EQ(Picture(other), untouched);
 }
@@ -599,9 +597,9 @@ TEST_F(Effects, FloatingPixelsAreDroppedBeforeTheEffectTakesThePicture)
     iconmain->SelectionBuffer = GdipImageFromQImage(red);
     iconmain->PasteState = 1;
     ASSERT_TRUE(RunCommandByName("iconview1", "BitBtn15"));
-    ASSERT_TRUE(doc->FloatingSelection);
+    ASSERT_TRUE(doc->HasFloatingPixels());
     ClickComponentByName(iconmain, "Negative1");
-    EXPECT_FALSE(doc->FloatingSelection);
+    EXPECT_FALSE(doc->HasFloatingPixels());
     EXPECT_EQ(Picture(doc).pixel(1, 1), qRgba(0, 255, 255, 255));
 }
 

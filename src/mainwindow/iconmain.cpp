@@ -130,6 +130,7 @@ Ticonmain::Ticonmain(QWidget* owner) : TForm(owner)
     SetEditorState(this);
     LoadDefinition(QStringLiteral(":/mainwindow/iconmain.wdf"));
     ConnectEffectMenus();
+    ConnectPasteState();
     DrawTransparentStrip();
 }
 

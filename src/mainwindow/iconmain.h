@@ -160,6 +160,8 @@ public:
     // each time they open.
     void UpdateEffectItems();
     void ConnectEffectMenus();
+    // Paste shows whether it pastes whenever the document in sight changes (command_routing.cpp).
+    void ConnectPasteState();
     // The strip under the tool palette: the primary colour becomes fully transparent
     // (transparent_colour.cpp).
     Q_INVOKABLE void bgtmClick(TObject* Sender);

@@ -104,9 +104,8 @@ bool Tset_color::TakeSourceOf(TForm* document)
 {
     GdipDisposeImage(OriginalImage);
     OriginalImage = nullptr;
-    // Pasted pixels still floating are part of the picture the user means.
-    if (auto* doc = qobject_cast<Tnewiconview*>(document))
-        doc->CommitFloatingPixels();
+    // What floats is part of the picture the user means: the document hands it over where it
+    // lies, and it keeps floating.
     ClickComponentByName(document, QStringLiteral("Button2"));
     return OriginalImage != nullptr;
 }
@@ -122,7 +121,18 @@ void Tset_color::AimAt(Tnewiconview* doc)
 
 void Tset_color::FollowFront(TFrontChange change)
 {
-    if (change == TFrontChange::Picture || !isVisible() || !TargetDocument)
+    if (change == TFrontChange::Picture || !isVisible())
+        return;
+    // A dialog opened for a document ends with it: the next one in front is not the picture it
+    // was chosen for. Nothing is left in sight to take back.
+    if (change == TFrontChange::DocumentClosed) {
+        hasResult_ = showAgain_ = false;
+        StopWatchingTarget();
+        TargetDocument = nullptr;
+        Close();
+        return;
+    }
+    if (!TargetDocument)
         return;
     Tnewiconview* front = TFrontWatch::Instance().Document();
     Tnewiconview* target = Target();
@@ -139,10 +149,8 @@ void Tset_color::FollowFront(TFrontChange change)
     }
     // A preview was in sight, or went from sight when the format it lay on left the front.
     const bool previewed = hasResult_ || std::exchange(showAgain_, false);
-    // The picture that left sight shows its own picture again; a closed document took the
-    // preview with it.
-    if (change != TFrontChange::DocumentClosed)
-        RestoreDocument();
+    // The picture that left sight shows its own picture again.
+    RestoreDocument();
     hasResult_ = false;
     StopWatchingTarget();
     TargetDocument = nullptr;

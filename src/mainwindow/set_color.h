@@ -45,9 +45,10 @@ public:
     // nothing changed, when the document hands over no picture.
     bool TakeSourceFrom(TForm* document);
     // The dialog works on the picture in sight: when its picture leaves sight (another format or
-    // document in front, its format removed, its document minimised or closed) the preview there
-    // goes, and the dialog goes on with the picture now in front, previewing there when it showed
-    // a preview, or closes as Cancel with none in sight.
+    // document in front, its format removed, its document minimised) the preview there goes, and
+    // the dialog goes on with the picture now in front, previewing there when it showed a
+    // preview, or closes as Cancel with none in sight. It ends with its document: closed, the
+    // document takes the dialog with it.
     void FollowFront(TFrontChange change);
     // Set-ups for a code of the table; false (with the reason told) when the source image cannot
     // be worked on.

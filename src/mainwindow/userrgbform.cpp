@@ -7,7 +7,6 @@
 #include "framework/sysutils.h"
 #include "mainwindow/dialog_skin.h"
 #include "mainwindow/iconmain.h"
-#include "mainwindow/palette_results.h"
 #include "platform/gdip.h"
 #include "skin/controls/track_bar.h"
 
@@ -55,17 +54,14 @@ bool TuserRGBForm::TakeSourceFrom(TForm* document)
         return false;
     GdipDisposeImage(OriginalImage);
     OriginalImage = nullptr;
-    // Pasted pixels still floating are part of the picture the user means.
-    if (auto* doc = qobject_cast<Tnewiconview*>(document))
-        doc->CommitFloatingPixels();
+    // What floats is part of the picture the user means: the document hands it over where it
+    // lies, and it keeps floating.
     ClickComponentByName(document, QStringLiteral("Button5"));
     QImage* pixels = GdipImageData(OriginalImage);
     if (!pixels)
         return false;
     TargetDocument = document;
     source_ = QImageToRGBA(*pixels);
-    if (auto* doc = qobject_cast<Tnewiconview*>(document))
-        doc->EnsureBaseState();
     return true;
 }
 
@@ -106,8 +102,11 @@ void TuserRGBForm::RedTrackBarChange(TObject*)
         const int position = bar->Position();
         bar->SetHint(QString::number(position));
         if (auto* edit = qobject_cast<TCustomEdit*>(FindComponent(QStringLiteral("text%1").arg(k))))
-            if (edit->Text() != QString::number(position))
+            if (edit->Text() != QString::number(position)) {
+                writingBox_ = true;
                 edit->SetText(QString::number(position));
+                writingBox_ = false;
+            }
         if (auto* label = qobject_cast<TLabel*>(FindComponent(QLatin1String(kValueLabels[k - 1]))))
             label->SetCaption(position > 0 ? QStringLiteral("+%1").arg(position) : QString::number(position));
     }
@@ -117,13 +116,17 @@ void TuserRGBForm::ValueTyped(int k)
 {
     auto* edit = qobject_cast<TCustomEdit*>(FindComponent(QStringLiteral("text%1").arg(k)));
     TsuiTrackBar* bar = Bar(k);
-    if (!edit || !bar || Loading())
+    // The bar writing its value into the box is no number typed.
+    if (!edit || !bar || Loading() || writingBox_)
         return;
     // Not a whole number: the conversion error is shown and the bar stays where it is.
     bar->SetPosition(StrToInt(edit->Text()));
     // A number outside the range shows the value the bar took.
     if (edit->Text() != QString::number(bar->Position()))
         RedTrackBarChange(bar);
+    // A number typed is a move of the bar: the document shows its balance at once, as a filter
+    // shows a number typed into its box.
+    TypedValueTaken(k);
 }
 
 void TuserRGBForm::TypedValueTaken(int k)
@@ -178,10 +181,9 @@ bool TuserRGBForm::RunOnTarget(const QString& control)
 
 void TuserRGBForm::PushBalanceToDocument()
 {
-    if (ResultBitmap && RunOnTarget(QStringLiteral("Button6"))) {
-        FitResultToFormatPalette(TargetDocument);
+    // Shown over the picture, never written into it: only OK makes it the picture's.
+    if (ResultBitmap && RunOnTarget(QStringLiteral("Button6")))
         hasResult_ = true;
-    }
 }
 
 void TuserRGBForm::suiButton1Click(TObject*)
@@ -191,10 +193,8 @@ void TuserRGBForm::suiButton1Click(TObject*)
         ComputeAndPush();
     OkPressed = 1;
     if (hasResult_)
-        if (auto* doc = qobject_cast<Tnewiconview*>(TargetDocument.data())) {
-            doc->DropRedoTail();
-            doc->RecordStep();
-        }
+        if (auto* doc = qobject_cast<Tnewiconview*>(TargetDocument.data()))
+            doc->ApplyDialogPreview();
     hasResult_ = false;
     Close();
 }

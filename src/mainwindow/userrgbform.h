@@ -1,9 +1,11 @@
 #pragma once
 
 // The colour balance dialog: three bars add a signed offset (-255..255) to the red, green and
-// blue of every visible pixel of the document's current format. Each release of a bar writes
-// the result into the document, which is the preview; Undo, Cancel and closing without OK put
-// the format back. Alpha is kept exactly. Modal; made on first use and kept.
+// blue of every visible pixel of the document's current format (what floats over it included).
+// Each release of a bar, and each number typed into a box, has the document show the result over
+// its picture as a preview, as a filter's is; OK makes it the picture's as one undo step, Undo,
+// Cancel and closing without OK take it from sight. Alpha is kept exactly. Modal; made on first
+// use and kept.
 
 #include "document/command_dialog_fields.h"
 #include "framework/forms.h"
@@ -61,6 +63,8 @@ private:
 
     TRGBABuffer source_;
     bool hasResult_ = false;
+    // Set while the dialog writes a bar's value into its box: that is no number typed.
+    bool writingBox_ = false;
     // The offsets of the picture the document shows: pushed last, or 0 after a take-over or Undo.
     std::array<int, 3> pushed_{};
 };

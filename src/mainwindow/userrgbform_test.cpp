@@ -19,6 +19,14 @@ protected:
         source = Picture();
     }
     QImage Picture() const { return StartedProgram::Picture(doc); }
+    // The picture as the document shows it: the balance previewed over it while the dialog is open.
+    QImage Shown() const
+    {
+        GpBitmap* shown = doc->PictureInSight();
+        const QImage picture = GdipImageData(shown)->copy();
+        GdipDisposeImage(shown);
+        return picture;
+    }
     // Opens the dialog from the menu; the person does what act does while it is shown.
     void Open(const std::function<void(TuserRGBForm&)>& act)
     {
@@ -57,7 +65,8 @@ TEST_F(ColourBalance, OffsetsReachEveryVisiblePixelAndKeepAlpha)
         QImage shown;
         Open([&](TuserRGBForm& d) {
             Release(d, c.R, c.G, c.B);
-            shown = Picture();
+            shown = Shown();
+            EXPECT_EQ(Picture(), source) << "the balance previewed went into the picture";
             d.suiButton1Click(nullptr);
         });
         const QImage kept = Picture();
@@ -86,10 +95,10 @@ TEST_F(ColourBalance, UndoCancelAndTheCloseBoxRestore)
         QImage afterUndo;
         Open([&](TuserRGBForm& d) {
             Release(d, 100, 0, 0);
-            EXPECT_NE(Picture(), source) << how;
+            EXPECT_NE(Shown(), source) << how;
             if (QLatin1String(how) == "Undo") {
                 d.suiButton2Click(nullptr);
-                afterUndo = Picture();
+                afterUndo = Shown();
                 EXPECT_EQ(d.Bar(1)->Position(), 0);
                 EXPECT_EQ(Caption(d, "REDValueLbl"), "0");
                 // OK after Undo keeps the restored picture.
@@ -101,6 +110,7 @@ TEST_F(ColourBalance, UndoCancelAndTheCloseBoxRestore)
             }
         });
         EXPECT_EQ(Picture(), source) << how;
+        EXPECT_EQ(Shown(), source) << how;
     }
 }
 

@@ -1,5 +1,6 @@
-// A number typed into a Color Balance box is computed and shown as a released bar's is, on
-// Return or when the box is left, and OK applies it: the saved file holds the balanced picture.
+// A number typed into a Color Balance box is computed and shown at each keystroke, as a released
+// bar's is (and as a filter shows a number typed into its box), and OK applies it: the saved file
+// holds the balanced picture.
 
 #include "app/start/testing_window_seams.h"
 
@@ -10,7 +11,8 @@
 TEST_F(WindowSeams, ANumberTypedIntoColorBalanceIsShownAndApplied)
 {
     Fill(doc, qRgba(100, 100, 100, 255));
-    QImage onLeaving, onReturn;
+    QImage onFirstKey, onSecondKey, onReturn;
+    QImage pictureWhileShown;
     TDialogAnswererScope person([&](TDialogRequest& r) {
         auto* balance = qobject_cast<TuserRGBForm*>(r.Dialog);
         if (!balance)
@@ -18,20 +20,20 @@ TEST_F(WindowSeams, ANumberTypedIntoColorBalanceIsShownAndApplied)
         balance->Show();
         balance->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(balance));
-        const auto type = [balance](int box, const char* number) {
-            auto* edit = balance->FindComponent(QStringLiteral("text%1").arg(box))->findChild<QLineEdit*>();
-            edit->setFocus();
-            edit->selectAll();
-            QTest::keyClicks(edit, QLatin1String(number));
-        };
-        // Blue: 60, and the box left for the green one.
-        type(3, "60");
-        balance->FindComponent("text2")->findChild<QLineEdit*>()->setFocus();
-        QApplication::processEvents();
-        onLeaving = Picture(doc);
+        const auto box = [balance](int k) { return balance->FindComponent(QStringLiteral("text%1").arg(k))->findChild<QLineEdit*>(); };
+        // Blue: 6, then 60, the box never left.
+        box(3)->setFocus();
+        box(3)->selectAll();
+        QTest::keyClick(box(3), Qt::Key_6);
+        onFirstKey = Shown(doc);
+        QTest::keyClick(box(3), Qt::Key_0);
+        onSecondKey = Shown(doc);
+        pictureWhileShown = Picture(doc);
         // Red: 97 and Return, which is the dialog's OK too.
-        type(1, "97");
-        QTest::keyClick(balance->FindComponent("text1")->findChild<QLineEdit*>(), Qt::Key_Return);
+        box(1)->setFocus();
+        box(1)->selectAll();
+        QTest::keyClicks(box(1), QStringLiteral("97"));
+        QTest::keyClick(box(1), Qt::Key_Return);
         onReturn = Picture(doc);
         if (balance->isVisible())
             ClickComponentByName(balance, "suiButton1");
@@ -40,8 +42,10 @@ TEST_F(WindowSeams, ANumberTypedIntoColorBalanceIsShownAndApplied)
         return true;
     });
     ASSERT_TRUE(ClickComponentByName(iconmain, "ColorBalance1"));
-    EXPECT_EQ(onLeaving.pixel(5, 5), qRgba(100, 100, 160, 255)) << "leaving the box showed no balance";
-    EXPECT_EQ(onReturn.pixel(5, 5), qRgba(197, 100, 160, 255)) << "Return showed no balance";
+    EXPECT_EQ(onFirstKey.pixel(5, 5), qRgba(100, 100, 106, 255)) << "the first key showed no balance";
+    EXPECT_EQ(onSecondKey.pixel(5, 5), qRgba(100, 100, 160, 255)) << "the second key showed no balance";
+    EXPECT_EQ(pictureWhileShown.pixel(5, 5), qRgba(100, 100, 100, 255)) << "the balance shown went into the picture";
+    EXPECT_EQ(onReturn.pixel(5, 5), qRgba(197, 100, 160, 255)) << "Return did not apply the balance";
     QImage balanced(doc->CurrentWidth, doc->CurrentHeight, QImage::Format_ARGB32);
     balanced.fill(qRgba(197, 100, 160, 255));
     EXPECT_EQ(Picture(doc), balanced) << "OK did not apply the numbers typed";

@@ -336,10 +336,11 @@ const TCommandEffect kCommandEffects[] = {
     {"ToolButton56", "form TListForm"},
     {"ToolButton5", "picture"},
     {"ToolButton6", "picture"},
-    {"ToolButton8", "menu Paste1"},
+    // Cut greys the commands of the selection; with nothing selected it cuts nothing to paste.
+    {"ToolButton8", "menu Cut1"},
     {"ToolButton9", "greyed"},
-    // With nothing cut or copied in the program, Paste says so.
-    {"ToolButton10", "message There is nothing to paste;window Tcopyimageokok"},
+    // With nothing cut or copied in the program, Paste is grey (Ctrl+V says why).
+    {"ToolButton10", "greyed"},
     {"ToolButton11", "greyed"},
     {"ToolButton13", "zoom"},
     {"ToolButton14", "zoom"},

@@ -111,7 +111,7 @@ TEST_F(DialogKeys, ReturnEscapeAndArrowsInTheProgramsDialogs)
         return QStringLiteral("%1 opaque of %2 x %3").arg(n).arg(picture.width()).arg(picture.height());
     };
     const std::function<QString()> formats = [&] { return QString::number(front()->FormatCount()); };
-    const std::function<QString()> floating = [&] { return QString::number(front()->FloatingSelection); };
+    const std::function<QString()> floating = [&] { return QString::number(front()->Piece.Pasted()); };
     const std::function<QString()> colour = [] { return iconmain->EditText(QStringLiteral("coloredit")); };
     const std::function<QString()> written = [&] { return QString::number(QFileInfo::exists(jpeg)); };
     struct Case {

@@ -243,7 +243,7 @@ void ColorizePreview()
 
 // The filter dialog, previewing on the first project, follows the front: the picture that left
 // sight is as it was, the one in front shows the preview, and OK applies the effect there alone,
-// as one step that Undo takes back.
+// as one step that Undo takes back. When its document closes, it closes with it.
 TEST_P(FrontChange, TheFilterDialogActsOnThePictureInSight)
 {
     if (std::string(GetParam().Name) == "Undo")
@@ -273,6 +273,13 @@ TEST_P(FrontChange, TheFilterDialogActsOnThePictureInSight)
         }
     };
     expectOutOfSightUntouched("after the change");
+    if (!GetParam().FormatStays) {
+        // The dialog ends with its document: it does not go on with the next one in front, which
+        // it was never chosen for.
+        EXPECT_FALSE(set_color->isVisible()) << "the dialog outlived its document";
+        EXPECT_EQ(Shown(front), frontBefore) << "the next document in front shows a preview";
+        return;
+    }
     ASSERT_TRUE(set_color->isVisible()) << "the dialog closed with a picture in sight";
     EXPECT_NE(Shown(front), frontBefore) << "the picture in front shows no preview";
     EXPECT_EQ(Picture(front), frontBefore) << "the preview went into the picture in front";

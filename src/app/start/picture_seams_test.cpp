@@ -244,8 +244,8 @@ protected:
     // The format with what floats over it, where the canvas shows it.
     static QImage Shown(Tnewiconview* d)
     {
-        return Composed(Picture(d), *GdipImageData(iconmain->FloatingImage),
-                        QPoint(d->FloatingCells.Left, d->FloatingCells.Top));
+        return Composed(Picture(d), *GdipImageData(d->Piece.Picture()),
+                        QPoint(d->Piece.Cells().Left, d->Piece.Cells().Top));
     }
     // The last frame of a GIF file, as the program's reader decodes it.
     static QImage LastGifFrame(const QString& path)

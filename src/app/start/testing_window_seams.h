@@ -102,6 +102,19 @@ protected:
         // A new project may take the name of one closed before.
         return iconmain->ActiveDocumentName == before ? nullptr : Document(iconmain->ActiveDocumentNumber);
     }
+    // File > New, a 32 x 32 32-bit project, its picture painted with colour(x, y) and shown.
+    static Tnewiconview* NewPaintedProject(const std::function<QRgb(int x, int y)>& colour)
+    {
+        Tnewiconview* project = NewProject("iconsize32", "iconcolorxp");
+        if (!project)
+            return nullptr;
+        QImage* pixels = GdipImageData(project->CurrentImage());
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                pixels->setPixel(x, y, colour(x, y));
+        project->RebuildView();
+        return project;
+    }
     // List popup > "Create a New Image Format", the dialog's kind and size radios, OK.
     static void AddFormat(Tnewiconview* document, const char* kind, const char* size)
     {

@@ -125,8 +125,8 @@ TEST_F(WindowSeams, APasteGoesWhereItWasStarted)
     ASSERT_EQ(iconmain->ActiveDocumentName, "iconview3");
 
     ASSERT_TRUE(ClickComponentByName(copyimageokok, "suiButton1"));
-    EXPECT_TRUE(second->FloatingSelection);
-    EXPECT_FALSE(third->FloatingSelection);
+    EXPECT_TRUE(second->Piece.Pasted());
+    EXPECT_FALSE(third->Piece.Pasted());
     EXPECT_EQ(iconmain->ActiveDocumentName, "iconview2");
 
     // A box left open for a document that closes goes with it.
