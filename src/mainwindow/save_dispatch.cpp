@@ -68,12 +68,14 @@ bool SameFile(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == fb.canonicalFilePath();
 }
 
-// Another open project that holds the file: it came from it or was last saved to it.
+// Another open project that holds the file: it came from it or was last saved to it. One closed
+// and waiting to be taken down is open no more.
 const Tnewiconview* OtherDocumentHolding(const TFileHost& host, const QString& path)
 {
     const Tnewiconview* front = FrontDocument(host);
     for (QWidget* w : QApplication::allWidgets())
-        if (const auto* doc = qobject_cast<const Tnewiconview*>(w); doc && doc != front && !doc->IsTemplate())
+        if (const auto* doc = qobject_cast<const Tnewiconview*>(w);
+            doc && doc != front && !doc->IsTemplate() && doc->Visible())
             if (SameFile(path, doc->SavedFileName) || SameFile(path, doc->LastFileName))
                 return doc;
     return nullptr;

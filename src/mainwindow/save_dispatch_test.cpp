@@ -183,7 +183,8 @@ TEST_F(SaveDispatchTest, SaveWritesThePathTheBoxShows)
 }
 
 // Another open project that holds the file Save would write is said before it is written, and No
-// writes nothing; the question stands for the replace question of a file chosen in the dialog.
+// writes nothing; the question stands for the replace question of a file chosen in the dialog. A
+// project closed and waiting to be taken down holds no file.
 TEST_F(SaveDispatchTest, SaveSaysAnotherOpenDocumentHoldsTheFile)
 {
     Tnewiconview* first = host.NewDocumentWindow("iconview1", "New Icon 1");
@@ -191,6 +192,7 @@ TEST_F(SaveDispatchTest, SaveSaysAnotherOpenDocumentHoldsTheFile)
     const QString file = Write("same.ico", "same");
     first->SavedFileName = first->LastFileName = file;
     second->SavedFileName = second->LastFileName = file;
+    first->SetVisible(true);
     host.Editor.ActiveDocumentName = "iconview2";
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes);
@@ -215,6 +217,14 @@ TEST_F(SaveDispatchTest, SaveSaysAnotherOpenDocumentHoldsTheFile)
     EXPECT_EQ(host.Questions.size(), 1);
     EXPECT_TRUE(host.ReplaceQuestions.isEmpty());
     EXPECT_EQ(host.Log, (QStringList{"SaveDialog", "BitBtn21 " + file}));
+
+    first->SetVisible(false);
+    host.Log.clear();
+    host.Questions.clear();
+    host.ComboText = file;
+    SaveCommand(host);
+    EXPECT_TRUE(host.Questions.isEmpty());
+    EXPECT_EQ(host.Log, QStringList{"BitBtn21 " + file});
 }
 
 // An export to an icon or cursor writes a copy: the project's own file stays the one Save writes.
