@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the editor with the given files, building the program first when needed.
 set -euo pipefail
-source "$(dirname "$0")/scripts_common.sh"
+case "$0" in */*) source "${0%/*}/scripts_common.sh" ;; *) source ./scripts_common.sh ;; esac
 
 # The display is looked at before anything is installed or built: without one the program
 # cannot show a window.
@@ -29,7 +29,10 @@ install_missing
 if [ ! -x "$ROOT/build/bin/brelnova-studio" ]; then
   echo "Building Brelnova Studio (only the program; a first build takes 2 to 4 minutes on 2 cores)..."
 fi
-# Only the program and what it loads at run time; the test programs are test.sh's.
-configured build -DCMAKE_BUILD_TYPE=Debug || configure build -DCMAKE_BUILD_TYPE=Debug
-cmake --build "$ROOT/build" -j "$JOBS" --target brelnova-studio
+# Only the program and what it loads at run time; the test programs are test.sh's. With nothing
+# changed since the last build, the program starts at once.
+if ! program_up_to_date build -DCMAKE_BUILD_TYPE=Debug; then
+  configured build -DCMAKE_BUILD_TYPE=Debug || configure build -DCMAKE_BUILD_TYPE=Debug
+  build_program build -DCMAKE_BUILD_TYPE=Debug
+fi
 exec "$ROOT/build/bin/brelnova-studio" "$@"

@@ -695,12 +695,14 @@ void TAnimatorForm::DeleteBtnClick(TObject*)
 
 void TAnimatorForm::UpdateCaption()
 {
-    QString text = Application->Title();
+    // The window's name is its title, as the task bar and the window list show it, and names the
+    // file; the skinned title bar keeps the title alone.
+    const QString title = QStringLiteral("Animation GIF Builder");
+    QString text = title;
     if (!FileName.isEmpty())
         text += QStringLiteral(" - ") + QFileInfo(FileName).fileName();
-    // The skinned title bar keeps its own caption; the window text names the file.
     if (auto* f = FindPart<TsuiForm>(this, QStringLiteral("suiForm1")))
-        f->SetCaption(QStringLiteral("Animation GIF Builder"));
+        f->SetCaption(title);
     SetCaption(text);
 }
 
@@ -790,45 +792,24 @@ void TAnimatorForm::OpenBtnClick(TObject*)
     const QString path = open->FileName();
     Loading = true;
     loadCancelled_ = false;
-    bool failed = false;
     QString error;
     QString damage;
+    std::unique_ptr<TGIFImage> opened;
     {
         TBusyCursor busy;
         RememberUserFolder(*open);
         SetStatus(QStringLiteral("Press <Esc> to cancel"));
         Application->ProcessMessages();
-        try {
-            image_->LoadFromFile(path);
-            image_->DecodeAllFrames();
-            FileName = path;
-            ShowProperties();
-            // Frames the user stopped the decoding before are no damage of the file's.
-            if (!loadCancelled_)
-                damage = GifDamageNote(*image_);
-        } catch (const EAbort&) {
-            failed = true;
-        } catch (const Exception& e) {
-            failed = true;
-            error = e.Message();
-        }
-        // A GIF without a frame gives the builder nothing to show or save.
-        if (!failed && image_->GetCount() == 0) {
-            failed = true;
-            error = QStringLiteral("The file holds no frame.");
-        }
-        // Said in the user's words where the file's bytes tell what is wrong with them.
-        if (!error.isEmpty()) {
-            error = GifFileFault(path, error);
-            if (!error.endsWith(QLatin1Char('.')))
-                error += QLatin1Char('.');
-        }
-        if (failed) {
-            image_->Clear();
-            FileName.clear();
-        }
+        opened = ReadAnimationToOpen(path, error, damage);
         Loading = false;
         CancelRequested = false;
+    }
+    // An open that fails, or that the user stopped while the file was read, changes nothing:
+    // the builder keeps the animation, the file name and the changes it held.
+    if (opened) {
+        TakeOpenedAnimation(std::move(opened));
+        FileName = path;
+        ShowProperties();
         Modified = image_->IsCorrupted();
     }
     SetStatus(QStringLiteral("Ready"));
@@ -842,6 +823,47 @@ void TAnimatorForm::OpenBtnClick(TObject*)
         Application->ShowException(Exception(QStringLiteral("Unable to open %1: %2").arg(path, error)));
     else if (!damage.isEmpty())
         MessageDlg(path + QStringLiteral(":\n") + damage, mtInformation, MsgDlgButtons({mbOK}));
+}
+
+std::unique_ptr<TGIFImage> TAnimatorForm::ReadAnimationToOpen(const QString& path, QString& error, QString& damage)
+{
+    auto opened = std::make_unique<TGIFImage>();
+    opened->OnProgress = image_->OnProgress;
+    try {
+        opened->LoadFromFile(path);
+        opened->DecodeAllFrames();
+        // Frames the user stopped the decoding before are no damage of the file's.
+        if (!loadCancelled_)
+            damage = GifDamageNote(*opened);
+    } catch (const EAbort&) {
+        return nullptr;
+    } catch (const Exception& e) {
+        error = e.Message();
+    }
+    // A GIF without a frame gives the builder nothing to show or save; stopped before its first
+    // frame, it is an open the user gave up.
+    if (error.isEmpty() && opened->GetCount() == 0) {
+        if (loadCancelled_)
+            return nullptr;
+        error = QStringLiteral("The file holds no frame.");
+    }
+    if (error.isEmpty())
+        return opened;
+    // Said in the user's words where the file's bytes tell what is wrong with them.
+    error = GifFileFault(path, error);
+    if (!error.endsWith(QLatin1Char('.')))
+        error += QLatin1Char('.');
+    damage.clear();
+    return nullptr;
+}
+
+void TAnimatorForm::TakeOpenedAnimation(std::unique_ptr<TGIFImage> opened)
+{
+    opened->OnChange = [this](TObject* s) { ImageChanged(s); };
+    image_->OnChange = nullptr;
+    image_->OnProgress = nullptr;
+    std::swap(image_, opened);
+    thumbnails_->SetImage(image_.get());
 }
 
 void TAnimatorForm::WriteGifFile(const QString& path)

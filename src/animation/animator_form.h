@@ -94,6 +94,11 @@ public:
 
 private:
     void ApplyLooping(bool fromRepeatBox);
+    // The file the user chose to open, read and decoded into an animation of its own; null, with
+    // error saying why in the user's words (empty when Esc stopped the read), when it is refused.
+    std::unique_ptr<TGIFImage> ReadAnimationToOpen(const QString& path, QString& error, QString& damage);
+    // The animation opened takes the place of the one the builder held.
+    void TakeOpenedAnimation(std::unique_ptr<TGIFImage> opened);
     void AddPictureFrame(class TGraphic* graphic);
     // A new last frame of a picture read by the picture gate: its pixels of alpha below half are
     // transparent, the others show opaque.

@@ -406,7 +406,7 @@ TEST_F(GifBuilder, PendingChangesAreAskedAboutAndTheBrowserPreviewKeepsThem)
     EXPECT_TRUE(form->Modified);
     EXPECT_TRUE(form->FileName.isEmpty());
 
-    // A file that is no GIF leaves an empty picture and no name.
+    // A file that is no GIF is refused and changes nothing: the frames and their changes stay.
     QFile bad(dir.filePath("bad.gif"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not a gif at all");
@@ -414,7 +414,8 @@ TEST_F(GifBuilder, PendingChangesAreAskedAboutAndTheBrowserPreviewKeepsThem)
     saveQuestion = mrNo;
     openFile = bad.fileName();
     form->OpenBtnClick(nullptr);
-    EXPECT_EQ(Gif()->GetCount(), 0);
+    EXPECT_EQ(Gif()->GetCount(), 3);
+    EXPECT_TRUE(form->Modified);
     EXPECT_TRUE(form->FileName.isEmpty());
     EXPECT_EQ(errors.size(), 1);
 }

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <exception>
+#include <utility>
 
 // Both live as long as the process; Qt objects they touch are looked up when used, so they may
 // be created before the QApplication.
@@ -101,8 +102,15 @@ void TApplication::Run()
 
 void TApplication::Minimize()
 {
+    EnsureInstalled();
+    // The windows go down together and come back together, whichever of them the user restores.
+    minimisedTogether_.clear();
     for (TForm* f : Screen->FormList())
-        if (f->isWindow() && f->isVisible())
+        if (f->isWindow() && f->isVisible() && !f->isMinimized())
+            minimisedTogether_ << f;
+    const QList<QPointer<TForm>> going = minimisedTogether_;
+    for (const QPointer<TForm>& f : going)
+        if (f)
             f->showMinimized();
     if (OnMinimize)
         RunGuarded([&] { OnMinimize(this); });
@@ -110,12 +118,30 @@ void TApplication::Minimize()
 
 void TApplication::Restore()
 {
+    minimisedTogether_.clear();
     // A window minimised from maximised comes back maximised.
     for (TForm* f : Screen->FormList())
         if (f->isWindow() && f->isMinimized()) {
             f->setWindowState(f->windowState() & ~Qt::WindowMinimized);
             f->show();
         }
+    if (OnRestore)
+        RunGuarded([&] { OnRestore(this); });
+}
+
+void TApplication::RestoreMinimisedWith(QWidget* restored)
+{
+    const QList<QPointer<TForm>> together = std::exchange(minimisedTogether_, {});
+    for (const QPointer<TForm>& f : together)
+        if (f && f != restored && f->isMinimized()) {
+            f->setWindowState(f->windowState() & ~Qt::WindowMinimized);
+            f->show();
+        }
+    // The window the user brought back stays in front of the others.
+    if (restored) {
+        restored->raise();
+        restored->activateWindow();
+    }
     if (OnRestore)
         RunGuarded([&] { OnRestore(this); });
 }
@@ -184,9 +210,24 @@ void TApplication::EnsureInstalled()
 
 bool TApplication::eventFilter(QObject* watched, QEvent* e)
 {
+    const QEvent::Type t = e->type();
+    if (t == QEvent::WindowStateChange && !minimisedTogether_.isEmpty() && watched->isWidgetType()) {
+        // One of the windows minimised together is back (the window manager restored it): the
+        // others come back with it, once its own restoring is done.
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->isWindow() && !w->isMinimized() && w->isVisible())
+            for (const QPointer<TForm>& f : minimisedTogether_)
+                if (f == w) {
+                    QMetaObject::invokeMethod(this, [this, back = QPointer<QWidget>(w)] {
+                        if (!minimisedTogether_.isEmpty())
+                            RestoreMinimisedWith(back);
+                    }, Qt::QueuedConnection);
+                    break;
+                }
+        return false;
+    }
     if (!OnMessage || !watched->isWidgetType())
         return false;
-    const QEvent::Type t = e->type();
     if (t != QEvent::KeyPress && t != QEvent::KeyRelease)
         return false;
     // Qt delivers a key to the focus widget and then to its parents; the handler sees it once.

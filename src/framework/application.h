@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -75,6 +76,8 @@ public:
     // Shows the main form and runs the event loop until Terminate.
     void Run();
 
+    // Minimises every window shown; when the user restores one of them, the others come back
+    // with it, as the program's windows go down and come back together.
     void Minimize();
     void Restore();
     void BringToFront();
@@ -116,6 +119,8 @@ public:
     void EnsureInstalled();
 
 private:
+    void RestoreMinimisedWith(QWidget* restored);
+
     QString title_;
     QString helpFile_;
     bool terminated_ = false;
@@ -128,6 +133,8 @@ private:
     int hintShortPause_ = 50;
     bool installed_ = false;
     bool inException_ = false;
+    // The windows Minimize took down, until one of them comes back.
+    QList<QPointer<TForm>> minimisedTogether_;
 };
 
 extern TApplication* const Application;

@@ -70,6 +70,8 @@ bool IsPictureExtension(const QString& path)
 }
 
 const QString kExchangeBitmap = QStringLiteral("c:\\deduriveredovizur.bmp");
+// Where Paste keeps the clipboard's picture, which Reload reads again.
+const QString kPastedPicture = QStringLiteral("c:\\ttt.bmp");
 
 void ToBitmap32(const QImage& image, TBitmap32* target)
 {
@@ -192,7 +194,10 @@ QString Tloadimagedorv::NameToSay(const QString& path, const QString& userFile)
 {
     if (!userFile.isEmpty())
         return userFile;
-    // A scratch file another window handed over is the program's, not the user's.
+    // A scratch file another window handed over is the program's, not the user's; so is the file
+    // Paste keeps the clipboard's picture in.
+    if (path == kPastedPicture)
+        return QStringLiteral("the pasted picture");
     return InScratchFolder(LocalPath(path)) ? QStringLiteral("the picture handed over") : path;
 }
 
@@ -241,7 +246,8 @@ void Tloadimagedorv::ShowPictureFile(const QString& path, int sourceCode, const 
         TStatusPanel* caption = bar->Panels()->Add();
         caption->SetText(QStringLiteral("Import from : "));
         caption->SetWidth(90);
-        bar->Panels()->Add()->SetText(userFile.isEmpty() ? path : userFile);
+        // Never a file of the program's own that the user did not choose.
+        bar->Panels()->Add()->SetText(NameToSay(path, userFile));
         bar->Invalidate();
     }
     PictureFile = path;
@@ -595,7 +601,7 @@ void Tloadimagedorv::suiButton3Click(TObject*)
         return;
     }
     // The pasted picture is kept in the drive folder's file, which Reload reads again.
-    const QString target = QStringLiteral("c:\\ttt.bmp");
+    const QString target = kPastedPicture;
     const QString local = LocalPath(target);
     if (!WriteFileAtomically(local, BmpKeepingAlpha(image))) {
         MessageDlg(QStringLiteral("Unable to paste the picture on the clipboard: it could not be written to %1 (%2).")
@@ -624,7 +630,7 @@ void Tloadimagedorv::suiButton6Click(TObject*)
         return;
     }
     if (!QFileInfo::exists(LocalPath(named))) {
-        MessageDlg(QStringLiteral("Unable to reload %1: the file is no longer there.").arg(named), mtWarning,
+        MessageDlg(QStringLiteral("Unable to reload %1: the file is no longer there.").arg(NameToSay(PictureFile, UserFile)), mtWarning,
                    MsgDlgButtons({mbOK}));
         return;
     }

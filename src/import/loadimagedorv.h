@@ -132,8 +132,9 @@ private:
     // Shows a picture read through the gate (picture, for the picture extensions) or through the
     // outside control (the others) as the window's picture, in picture mode.
     void ShowPictureFile(const QString& path, int sourceCode, const QString& userFile, const QImage& picture);
-    // The name a refusal of path says: the user's file, else the file, or for a file of the
-    // scratch folder "the picture handed over".
+    // The name a refusal of path and the status bar say: the user's file, else the file, or for a
+    // file of the scratch folder "the picture handed over", for the file Paste keeps the
+    // clipboard's picture in "the pasted picture".
     static QString NameToSay(const QString& path, const QString& userFile);
     void DrawPreview();
     void RestorePreview();

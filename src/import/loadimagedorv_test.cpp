@@ -199,6 +199,15 @@ TEST_F(ImportPicture, CopyAndPasteGoThroughTheDriveFolder)
     EXPECT_EQ(w->PictureFile, "c:\\ttt.bmp");
     EXPECT_TRUE(QFile::exists(DriveFolder('c') + "ttt.bmp"));
     EXPECT_EQ(w->SelectedPicture.size(), QSize(12, 9));
+    // The status bar names what the user chose, not the file the program keeps it in, and so
+    // does Reload.
+    auto* bar = qobject_cast<TsuiStatusBar*>(w->FindComponent("suiStatusBar1"));
+    for (const char* step : {"pasted", "reloaded"}) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(bar->Panels()->Count(), 2);
+        EXPECT_EQ(bar->Panels()->Items(1)->Text(), "the pasted picture");
+        ClickComponent(w->FindComponent("suiButton6"));
+    }
 }
 
 // "Image Color" names the depth the file holds, not the one its picture is widened to.

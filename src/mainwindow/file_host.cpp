@@ -6,6 +6,7 @@
 #include "framework/commands.h"
 #include "framework/common_dialogs.h"
 #include "framework/component.h"
+#include "framework/dialogs.h"
 #include "imaging/toolkit/imaging_files.h"
 #include "mainwindow/configuration_file.h"
 #include "mainwindow/document_windows.h"
@@ -52,6 +53,11 @@ bool TFileHost::ExecutePngDialog(QString&)
 bool TFileHost::ConfirmReplace(const QString& path)
 {
     return ConfirmReplaceFile(path);
+}
+
+bool TFileHost::Ask(const QString& question)
+{
+    return MessageDlg(question, mtConfirmation, mbYesNo) == mrYes;
 }
 
 void TFileHost::ShowMessage(const QString&, TMessageIcon) {}

@@ -112,6 +112,8 @@ public:
     virtual bool ExecutePngDialog(QString& fileName);
     // Before a file that exists is written over: whether the user wants it replaced.
     virtual bool ConfirmReplace(const QString& path);
+    // A question answered Yes or No: whether the user says Yes.
+    virtual bool Ask(const QString& question);
     // The main window's message box.
     virtual void ShowMessage(const QString& text, TMessageIcon icon);
     // A plain message box.

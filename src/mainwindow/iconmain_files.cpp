@@ -11,6 +11,7 @@
 #include "framework/common_dialogs.h"
 #include "framework/dialogs.h"
 #include "framework/string_list.h"
+#include "imaging/bitmap/image32.h"
 #include "mainwindow/iconmain.h"
 #include "mainwindow/open_dispatch.h"
 #include "mainwindow/save_dispatch.h"
@@ -25,6 +26,7 @@
 #include <QStandardPaths>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
@@ -93,8 +95,8 @@ QString WithoutWindow(const char* need)
     return QString::fromLatin1(need) + QStringLiteral(", which this program was started without.");
 }
 
-// Where a save dialog starts: with the name the road proposes, in its folder; with no name, in
-// the folder the dialog showed last, else the user's documents folder, never the program's own
+// Where a save dialog starts: with the name the road proposes, in its folder; with no name or a
+// bare one, in the folder the dialog showed last, else the user's documents folder, never the program's own
 // folder, where nothing of the user's belongs.
 void StartWith(TOpenDialog* dialog, const QString& proposed)
 {
@@ -104,7 +106,8 @@ void StartWith(TOpenDialog* dialog, const QString& proposed)
         dialog->SetFileName(file.absoluteFilePath());
         return;
     }
-    dialog->SetFileName(QString());
+    // A bare name (one typed into the "Recently Used:" box) starts in the folder below.
+    dialog->SetFileName(!proposed.isEmpty() && file.fileName() == proposed ? proposed : QString());
     if (!dialog->InitialDir().isEmpty() && QDir(dialog->InitialDir()).exists())
         return;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -389,10 +392,47 @@ static void ShowOwnFileInRecentBox(Ticonmain& main)
     main.SetLabelText(QStringLiteral("userfilename"), main.CurrentFilePath);
 }
 
+namespace {
+
+// Where the keyboard focus was before it went into the "Recently Used:" box.
+QPointer<QWidget> focusBeforeRecentBox;
+
+bool InRecentBox(const Ticonmain& main, const QWidget* w)
+{
+    auto* combo = qobject_cast<TCustomComboBox*>(main.FindComponent(QStringLiteral("userfilename")));
+    QComboBox* box = combo ? combo->ComboWidget() : nullptr;
+    return box && w && (w == box || box->isAncestorOf(w));
+}
+
+// A save run from the "Recently Used:" box (a path typed there, then Ctrl+S or F2) gives the
+// keyboard back where it was before the box, else to the picture in front: left in the box, the
+// next Ctrl+Z would undo the box's text instead of the picture.
+template <class Routine>
+void SaveLeavingTheRecentBox(Ticonmain& main, Routine routine)
+{
+    const bool fromBox = InRecentBox(main, QApplication::focusWidget());
+    routine();
+    if (!fromBox)
+        return;
+    QWidget* back = focusBeforeRecentBox;
+    if (!back || !back->isVisible() || !back->isEnabled() || InRecentBox(main, back)) {
+        const Tnewiconview* doc = DocumentInSight(&main);
+        back = doc ? doc->iconview : nullptr;
+    }
+    if (back)
+        back->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
 void AcceptDroppedFiles(Ticonmain& main)
 {
     main.setAcceptDrops(true);
     main.installEventFilter(new TFileDrops(main));
+    QObject::connect(qApp, &QApplication::focusChanged, &main, [&main](QWidget* old, QWidget* now) {
+        if (InRecentBox(main, now) && old && !InRecentBox(main, old))
+            focusBeforeRecentBox = old;
+    });
     // Left without Return, the box forgets what was typed into it (its own list, dropped down,
     // does not take it out of the box).
     if (auto* combo = qobject_cast<TCustomComboBox*>(main.FindComponent(QStringLiteral("userfilename"))))
@@ -417,12 +457,12 @@ void Ticonmain::ToolButton2Click(TObject*)
 
 void Ticonmain::ToolButton3Click(TObject*)
 {
-    WithFiles(this, [](TFileHost& host) { SaveCommand(host); });
+    SaveLeavingTheRecentBox(*this, [this] { WithFiles(this, [](TFileHost& host) { SaveCommand(host); }); });
 }
 
 void Ticonmain::Saveas1Click(TObject*)
 {
-    WithFiles(this, [](TFileHost& host) { SaveAsCommand(host); });
+    SaveLeavingTheRecentBox(*this, [this] { WithFiles(this, [](TFileHost& host) { SaveAsCommand(host); }); });
 }
 
 void Ticonmain::N39Click(TObject*)

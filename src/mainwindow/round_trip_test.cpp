@@ -101,8 +101,8 @@ TEST_F(FileRoadsTest, PaletteEntriesOpenAndSaveWithoutChangingAPixel)
         host.OpenFileName = in;
         OpenFileByName(host);
         ASSERT_FALSE(host.Documents.empty());
-        // Save writes the document's own file.
-        host.Documents.back()->SavedFileName = Path("out.ico");
+        // Save writes the document's own file, which the "Recently Used:" box shows.
+        host.Documents.back()->SavedFileName = host.ComboText = Path("out.ico");
         ASSERT_EQ(SaveCommand(host), Path("out.ico"));
 
         const auto before = PaletteImages(in), after = PaletteImages(Path("out.ico"));
@@ -141,7 +141,7 @@ TEST_F(FileRoadsTest, AStrokeOnAPaletteEntryChangesOnlyTheStrokedPixels)
     const QRgb expected = 0xFF000000u | own[size_t(NearestColorIndex(own, painted & 0xFFFFFF))];
     EXPECT_EQ(GdipImageData(doc->CurrentImage())->pixel(40, 50), expected);
 
-    doc->SavedFileName = Path("out.ico");
+    doc->SavedFileName = host.ComboText = Path("out.ico");
     ASSERT_EQ(SaveCommand(host), Path("out.ico"));
     const QImage before = PaletteImages(in).value("100x100x4");
     const QImage after = PaletteImages(Path("out.ico")).value("100x100x4");
@@ -168,6 +168,9 @@ TEST_F(FileRoadsTest, EachCursorSavesItsOwnHotSpot)
     // Back to the first cursor, as a click on its window does, and save it.
     host.Documents[0]->suiForm1Click(host.Documents[0].get());
     EXPECT_EQ(host.Editor.HotSpotX, 3);
+    // The "Recently Used:" box names the document's file, as the click shows it there.
+    host.ComboText = host.Editor.Labels.value("userfilename");
+    EXPECT_EQ(host.ComboText, Path("First.cur"));
     ASSERT_EQ(SaveCommand(host), Path("First.cur"));
     const QByteArray saved = ReadFile(Path("First.cur"));
     ASSERT_GE(saved.size(), 14);

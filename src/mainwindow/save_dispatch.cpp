@@ -11,6 +11,7 @@
 #include "platform/program_paths.h"
 #include "platform/registry_store.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,6 +56,45 @@ QString DocumentFile(const TFileHost& host)
     return doc->LastFileName.isEmpty() ? doc->SavedFileName.trimmed() : doc->LastFileName;
 }
 
+// Whether two names are one file: the same absolute path, or the same file reached another way.
+bool SameFile(const QString& a, const QString& b)
+{
+    if (a.trimmed().isEmpty() || b.trimmed().isEmpty())
+        return false;
+    const QFileInfo fa(a.trimmed()), fb(b.trimmed());
+    if (fa.absoluteFilePath() == fb.absoluteFilePath())
+        return true;
+    const QString ca = fa.canonicalFilePath();
+    return !ca.isEmpty() && ca == fb.canonicalFilePath();
+}
+
+// Another open project that holds the file: it came from it or was last saved to it. One closed
+// and waiting to be taken down is open no more.
+const Tnewiconview* OtherDocumentHolding(const TFileHost& host, const QString& path)
+{
+    const Tnewiconview* front = FrontDocument(host);
+    for (QWidget* w : QApplication::allWidgets())
+        if (const auto* doc = qobject_cast<const Tnewiconview*>(w);
+            doc && doc != front && !doc->IsTemplate() && doc->Visible())
+            if (SameFile(path, doc->SavedFileName) || SameFile(path, doc->LastFileName))
+                return doc;
+    return nullptr;
+}
+
+// Before the project in front is written to a file that another open document holds: the user
+// hears that the file keeps whichever of the two is saved last, and says whether this one goes.
+bool MayWriteOverOtherDocument(TFileHost& host, const QString& target, bool* asked = nullptr)
+{
+    const Tnewiconview* other = OtherDocumentHolding(host, target);
+    if (asked)
+        *asked = other != nullptr;
+    if (!other)
+        return true;
+    return host.Ask(QStringLiteral("%1 is open in \"%2\" too: the file keeps whichever of the two is saved last.\n"
+                                   "Do you want to save this one to it?")
+                        .arg(target, other->Caption()));
+}
+
 // The file name the save dialog starts with: the document's own file, whole for a save with the
 // filter entry of its extension (a file of another kind, as an animated cursor or an icon
 // library, proposes an icon of its name), without its extension for an export; empty for a new
@@ -77,14 +117,18 @@ QString ProposedName(const TFileHost& host, bool save, int& entry)
 }
 
 // Before the file the user chose is written: never into the scratch folder, whose files go when
-// the program closes, and over a file that exists only when the user wants it replaced.
+// the program closes, and over a file that exists only when the user wants it replaced (asked
+// once: of another open document that holds it, that question says it).
 bool MayWriteChosen(TFileHost& host, const QString& target)
 {
     if (InScratchFolder(target)) {
         host.ShowMessage(ScratchSaveRefusal(target), TMessageIcon::Warning);
         return false;
     }
-    return host.ConfirmReplace(target);
+    bool asked = false;
+    if (!MayWriteOverOtherDocument(host, target, &asked))
+        return false;
+    return asked || host.ConfirmReplace(target);
 }
 
 // Runs a document command that writes a file; says so when there is none to run it. False too
@@ -145,11 +189,16 @@ bool WriteCopy(TFileHost& host, const QString& component, const QString& target)
     return written;
 }
 
-// The dialog starts with the entry given (above 0), else with the one of the proposed name.
-QString SaveThroughDialog(TFileHost& host, bool save, int startEntry)
+// The dialog starts with the entry given (above 0), else with the one of the proposed name: the
+// name given, else the one the document proposes.
+QString SaveThroughDialog(TFileHost& host, bool save, int startEntry, const QString& named = QString())
 {
     int entry = 0;
     host.SaveFileName = ProposedName(host, save, entry);
+    if (!named.isEmpty()) {
+        host.SaveFileName = named;
+        entry = EntryOfName(named, entry);
+    }
     if (startEntry > 0)
         entry = startEntry;
     if (!host.ExecuteSaveDialog(entry)) {
@@ -207,12 +256,12 @@ QString SaveThroughDialog(TFileHost& host, bool save, int startEntry)
 // next: an icon or cursor written here has just become it, an export or a library leaves it as it
 // was.
 QString ThroughDialogShowingOwnFile(TFileHost& host, bool save, const QString& path, const QString& combo,
-                                   int startEntry = 0)
+                                   int startEntry = 0, const QString& named = QString())
 {
     host.State.SaveNotDone = false;
     QString written;
     try {
-        written = SaveThroughDialog(host, save, startEntry);
+        written = SaveThroughDialog(host, save, startEntry, named);
     } catch (...) {
         host.State.CurrentFilePath = path;
         host.SetRecentComboText(combo);
@@ -242,6 +291,55 @@ QString ThroughDialogKeepingPath(TFileHost& host, bool save, int startEntry = 0)
     return ThroughDialogShowingOwnFile(host, save, path, combo, startEntry);
 }
 
+// The box names the document's own file again, the one Save writes (empty for one without).
+void ShowOwnFile(TFileHost& host)
+{
+    const Tnewiconview* doc = FrontDocument(host);
+    host.State.CurrentFilePath = doc ? doc->SavedFileName.trimmed() : QString();
+    host.SetRecentComboText(host.State.CurrentFilePath);
+}
+
+// The name typed into the box as the save dialog takes it: beside the document's own file when it
+// names no folder of its own, and only the name where the folder it names is not there.
+QString NameForTheDialog(const TFileHost& host, const QString& typed)
+{
+    const QFileInfo info(typed);
+    if (info.isAbsolute())
+        return info.dir().exists() ? typed : info.fileName();
+    const QString own = DocumentFile(host);
+    if (!own.isEmpty() && !InScratchFolder(own) && QFileInfo(own).isAbsolute()) {
+        const QFileInfo beside(QFileInfo(own).dir().filePath(typed));
+        return beside.dir().exists() ? beside.absoluteFilePath() : info.fileName();
+    }
+    return info.fileName();
+}
+
+// Save of the path the user typed into the "Recently Used:" box: a full path of an icon or cursor
+// is written there (asked first over a file that is not the document's own), and is the
+// document's file from then on; any other text is the name Save As starts with. The box then
+// names what was written, or the document's own file when nothing was.
+QString SaveToTypedPath(TFileHost& host, const QString& typed)
+{
+    const bool icon = EndsWith(typed, ".ico"), cursor = EndsWith(typed, ".cur");
+    if (!(icon || cursor) || !QFileInfo(typed).isAbsolute() || QFileInfo(typed).fileName().size() <= 4) {
+        const QString own = FrontDocument(host)->SavedFileName.trimmed();
+        return ThroughDialogShowingOwnFile(host, true, own, own, 0, NameForTheDialog(host, typed));
+    }
+    host.State.SaveNotDone = false;
+    if (!MayWriteChosen(host, typed)) {
+        host.State.SaveNotDone = true;
+        ShowOwnFile(host);
+        return QString();
+    }
+    if (!RunWriter(host, QLatin1String(icon ? "BitBtn21" : "BitBtn22"), typed, kNoProject)) {
+        ShowOwnFile(host);
+        return QString();
+    }
+    host.State.CurrentFilePath = typed;
+    host.SetRecentComboText(typed);
+    return typed;
+}
+
 } // namespace
 
 QString WithExtension(const QString& fileName, const QString& extension)
@@ -263,19 +361,25 @@ QString SaveCommand(TFileHost& host)
 {
     if (!HasDocumentInSight(host, kNoProject))
         return QString();
-    // Save writes the document's own file, whatever the "Recently Used:" box shows: the box opens
-    // files, it never chooses where Save writes. It names that file again.
+    host.RecentComboKeyState = 0;
+    // Save writes the path the "Recently Used:" box shows: one the user typed there is written,
+    // or names the file Save As starts with.
     const QString path = FrontDocument(host)->SavedFileName.trimmed();
+    if (const QString typed = host.RecentComboText().trimmed(); !typed.isEmpty() && !SameFile(typed, path))
+        return SaveToTypedPath(host, typed);
     host.State.CurrentFilePath = path;
     host.SetRecentComboText(path);
-    host.RecentComboKeyState = 0;
     // A path in the scratch folder is no file of the user's: Save asks for one.
     const bool writesBack = (EndsWith(path, ".ico") || EndsWith(path, ".cur")) && !InScratchFolder(path);
+    if (writesBack && !MayWriteOverOtherDocument(host, path)) {
+        host.State.SaveNotDone = true;
+        return QString();
+    }
     if (writesBack && EndsWith(path, ".ico"))
         return RunWriter(host, QStringLiteral("BitBtn21"), path, kNoProject) ? path : QString();
     if (writesBack && EndsWith(path, ".cur"))
         return RunWriter(host, QStringLiteral("BitBtn22"), path, kNoProject) ? path : QString();
-    // No path, or one that names no file Save can write (typed into the combo): ask.
+    // No path, or one that names no file Save can write: ask.
     return ThroughDialogShowingOwnFile(host, true, path, path);
 }
 

@@ -34,10 +34,10 @@ protected:
 
 } // namespace
 
-// Save writes the document's own icon or cursor file back, in any letter case, whatever the
-// "Recently Used:" box shows, and the box names that file again; a document whose file is no icon
-// or cursor (or none) is asked for a name.
-TEST_F(SaveDispatchTest, SaveWritesTheDocumentsOwnFileWhateverTheBoxShows)
+// Save writes the document's own icon or cursor file back, in any letter case, when the
+// "Recently Used:" box shows it, and the box names that file again; a document whose file is no
+// icon or cursor (or none) is asked for a name.
+TEST_F(SaveDispatchTest, SaveWritesTheDocumentsOwnFileTheBoxShows)
 {
     host.Editor.ActiveDocumentName = templ->objectName();
     const struct {
@@ -54,14 +54,14 @@ TEST_F(SaveDispatchTest, SaveWritesTheDocumentsOwnFileWhateverTheBoxShows)
         SCOPED_TRACE(c.own);
         host.Log.clear();
         templ->SavedFileName = c.own;
-        host.ComboText = "/y/typed.ico";
+        host.ComboText = c.own;
         SaveCommand(host);
         EXPECT_EQ(host.Editor.CurrentFilePath, QString(c.own).trimmed());
         if (*c.command)
             EXPECT_EQ(host.Log, QStringList{c.command});
         else
             EXPECT_EQ(host.Log, QStringList{"SaveDialog"});
-        EXPECT_NE(host.ComboText, "/y/typed.ico");
+        EXPECT_EQ(host.ComboText, QString(c.own).trimmed());
     }
     // With no document in sight Save writes nothing and says why.
     host.Editor.ActiveDocumentName = "iconview9";
@@ -138,25 +138,93 @@ TEST_F(SaveDispatchTest, IconLibraryIsBuiltFromTheDocumentsIcon)
 
 // A file the box names that is not the project's own is never written by Save: the project's own
 // file is, without a question.
-TEST_F(SaveDispatchTest, SaveNeverWritesTheFileTheBoxNames)
+// Save writes the path the box shows: the document's own file unasked; a full path of an icon or
+// cursor of another name there, asked first over a file that exists, and the box then names it;
+// any other text is the name the save dialog starts with.
+TEST_F(SaveDispatchTest, SaveWritesThePathTheBoxShows)
 {
     Tnewiconview* doc = host.NewDocumentWindow("iconview1", "Project 1");
     host.Editor.ActiveDocumentName = "iconview1";
-    doc->SavedFileName = Write("own.ico", "own");
-    doc->LastFileName = Write("own.cur", "own");
+    const QString own = Write("own.ico", "own");
     Write("other.ico", "other");
     Write("other.cur", "other");
-    for (const char* combo : {"own.ico", "own.cur", "other.ico", "other.cur", "new.ico"}) {
-        SCOPED_TRACE(combo);
+    const struct {
+        const char* combo;
+        bool replace;
+        const char* asked; // empty: no question
+        const char* log;   // the document command run, or "SaveDialog"; empty: none
+        const char* box;   // what the box names afterwards
+    } cases[] = {
+        {"own.ico", true, "", "BitBtn21 own.ico", "own.ico"},
+        {"other.ico", false, "other.ico", "", "own.ico"},
+        {"other.ico", true, "other.ico", "BitBtn21 other.ico", "other.ico"},
+        {"other.cur", true, "other.cur", "BitBtn22 other.cur", "other.cur"},
+        {"new.ico", true, "", "BitBtn21 new.ico", "new.ico"},
+        {"notes.txt", true, "", "SaveDialog", "own.ico"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.combo);
+        doc->SavedFileName = doc->LastFileName = own;
         host.Log.clear();
         host.ReplaceQuestions.clear();
-        host.State.SaveNotDone = false;
-        host.ComboText = " " + Path(combo) + " ";
+        host.ProposedNames.clear();
+        host.ReplaceAnswer = c.replace;
+        host.DialogAnswer.clear();
+        host.ComboText = " " + Path(c.combo) + " ";
         SaveCommand(host);
-        EXPECT_TRUE(host.ReplaceQuestions.isEmpty());
-        EXPECT_EQ(host.Log, QStringList{"BitBtn21 " + Path("own.ico")});
-        EXPECT_FALSE(host.State.SaveNotDone);
+        EXPECT_EQ(host.ReplaceQuestions, *c.asked ? QStringList{Path(c.asked)} : QStringList{});
+        const QString log = *c.log == 'B' ? QString(c.log).section(' ', 0, 0) + " " + Path(QString(c.log).section(' ', 1))
+                                           : QString(c.log);
+        EXPECT_EQ(host.Log, log.isEmpty() ? QStringList{} : QStringList{log});
+        EXPECT_EQ(host.ComboText, Path(c.box));
     }
+    // The dialog started with the text typed.
+    EXPECT_EQ(host.ProposedNames, QStringList{Path("notes.txt")});
+}
+
+// Another open project that holds the file Save would write is said before it is written, and No
+// writes nothing; the question stands for the replace question of a file chosen in the dialog. A
+// project closed and waiting to be taken down holds no file.
+TEST_F(SaveDispatchTest, SaveSaysAnotherOpenDocumentHoldsTheFile)
+{
+    Tnewiconview* first = host.NewDocumentWindow("iconview1", "New Icon 1");
+    Tnewiconview* second = host.NewDocumentWindow("iconview2", "New Icon 2");
+    const QString file = Write("same.ico", "same");
+    first->SavedFileName = first->LastFileName = file;
+    second->SavedFileName = second->LastFileName = file;
+    first->SetVisible(true);
+    host.Editor.ActiveDocumentName = "iconview2";
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        host.Log.clear();
+        host.Questions.clear();
+        host.QuestionAnswer = yes;
+        host.ComboText = file;
+        host.State.SaveNotDone = false;
+        SaveCommand(host);
+        ASSERT_EQ(host.Questions.size(), 1);
+        EXPECT_TRUE(host.Questions[0].startsWith(file + " is open in \"New Icon 1\" too")) << host.Questions[0].toStdString();
+        EXPECT_EQ(host.Log, yes ? QStringList{"BitBtn21 " + file} : QStringList{});
+        EXPECT_EQ(host.State.SaveNotDone, !yes);
+    }
+    // Save As to that file asks that question alone.
+    host.Log.clear();
+    host.Questions.clear();
+    host.ReplaceQuestions.clear();
+    host.DialogAnswer = file;
+    host.SaveFilterIndex = 1;
+    SaveAsCommand(host);
+    EXPECT_EQ(host.Questions.size(), 1);
+    EXPECT_TRUE(host.ReplaceQuestions.isEmpty());
+    EXPECT_EQ(host.Log, (QStringList{"SaveDialog", "BitBtn21 " + file}));
+
+    first->SetVisible(false);
+    host.Log.clear();
+    host.Questions.clear();
+    host.ComboText = file;
+    SaveCommand(host);
+    EXPECT_TRUE(host.Questions.isEmpty());
+    EXPECT_EQ(host.Log, QStringList{"BitBtn21 " + file});
 }
 
 // An export to an icon or cursor writes a copy: the project's own file stays the one Save writes.

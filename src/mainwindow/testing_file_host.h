@@ -44,6 +44,11 @@ public:
         ReplaceQuestions << path;
         return ReplaceAnswer;
     }
+    bool Ask(const QString& question) override
+    {
+        Questions << question;
+        return QuestionAnswer;
+    }
     bool ExecutePngDialog(QString& fileName) override
     {
         fileName = DialogAnswer;
@@ -113,6 +118,8 @@ public:
     std::vector<int> ProposedEntries;
     QStringList ReplaceQuestions;
     bool ReplaceAnswer = true;
+    QStringList Questions;
+    bool QuestionAnswer = true;
     QStringList Messages;
     std::vector<TMessageIcon> MessageIcons;
     QStringList Status;

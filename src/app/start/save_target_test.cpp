@@ -238,3 +238,131 @@ TEST_F(SaveTarget, AFailedSaveAsLeavesTheBoxNamingTheDocumentsFile)
     EXPECT_EQ(image->Pixels()[0], qRgba(200, 40, 90, 255)) << "Save wrote another picture";
     EXPECT_EQ(box->currentText().toStdString(), a.toStdString());
 }
+
+// While the box still shows a path typed into it, Ctrl+S writes that path: a full path of a new
+// icon or cursor is written and becomes the document's file; an existing file of another name is
+// asked about first and written only on Yes; the document's own file is written unasked; a folder
+// that is not there is said, naming the file and why, and nothing is written; any other text is the
+// name Save As starts with. Every write is read back; the box then names what was written (the
+// document's own file when nothing was), and the keyboard is back on the picture, where Ctrl+Z
+// undoes the last stroke rather than the box's text.
+TEST_F(SaveTarget, CtrlSWritesThePathTypedIntoTheBox)
+{
+    QString own = Copy("icons/pillow/hopper_draw.ico", "a3.ico");
+    const QString b = Copy("icons/gdk-pixbuf/squares.ico", "b.ico");
+    const QByteArray aBytes = ReadFileBytes(own), bBytes = ReadFileBytes(b);
+    Tnewiconview* doc = Open(own);
+    ASSERT_TRUE(doc);
+    QComboBox* box = RecentBox();
+    ASSERT_TRUE(box);
+    ASSERT_EQ(box->currentText(), own);
+
+    QStringList asked;
+    int answer = mrNo;
+    QString proposed;
+    TDialogAnswererScope person([&](TDialogRequest& r) {
+        if (r.Kind == TDialogRequest::dkSave) {
+            auto* dialog = static_cast<TSaveDialog*>(r.Dialog);
+            proposed = dialog->FileName();
+            asked << QStringLiteral("a file name");
+            dialog->SetFileName(QDir(dialog->InitialDir()).filePath(dialog->FileName()));
+            r.Result = 1;
+            return true;
+        }
+        asked << r.Text;
+        r.Result = r.Kind == TDialogRequest::dkMessageDlg ? answer : (answer == mrYes ? IDYES : IDNO);
+        return true;
+    });
+    const auto ctrlS = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        LetEventsRun();
+    };
+    const auto inBox = [box] { return box->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == box; };
+    const QString missing = dir.filePath("no such folder/x.ico");
+    const struct {
+        const char* Typed; // a name of the test folder, else the path given
+        QString Path;
+        int Answer;
+        const char* Written; // empty: nothing is written
+        int Type;            // 1 an icon, 2 a cursor
+        const char* Asked;   // what is said or asked first, in part; empty: nothing
+    } cases[] = {
+        {"new1.ico", {}, mrNo, "new1.ico", 1, ""},
+        {"zz1.cur", {}, mrNo, "zz1.cur", 2, ""},
+        {"b.ico", {}, mrNo, "", 0, "b.ico already exists."},
+        {"b.ico", {}, mrYes, "b.ico", 1, "b.ico already exists."},
+        {"", {}, mrNo, "b.ico", 1, ""}, // the document's own file, typed again
+        {"", missing, mrNo, "", 0, "no such folder/x.ico"},
+        {"logo", {}, mrNo, "logo.ico", 1, "a file name"},
+    };
+    int colour = 10;
+    for (const auto& c : cases) {
+        const QString typed = !c.Path.isEmpty() ? c.Path : *c.Typed ? dir.filePath(QLatin1String(c.Typed)) : own;
+        const QString shown = QLatin1String(c.Typed) == QLatin1String("logo") ? QStringLiteral("logo") : typed;
+        SCOPED_TRACE(shown.toStdString());
+        colour += 40;
+        Fill(doc, qRgba(colour, 255 - colour, 90, 255));
+        doc->iconview->setFocus(Qt::MouseFocusReason);
+        iconmain->activateWindow();
+        QApplication::setActiveWindow(iconmain);
+        box->setFocus(Qt::MouseFocusReason);
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), shown);
+        ASSERT_EQ(box->currentText(), shown);
+        asked.clear();
+        answer = c.Answer;
+        const QByteArray bBefore = ReadFileBytes(b);
+        ctrlS();
+        if (*c.Asked) {
+            EXPECT_TRUE(asked.join('|').contains(QLatin1String(c.Asked))) << asked.join('|').toStdString();
+        } else {
+            EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+        }
+        if (*c.Written) {
+            const QString written = dir.filePath(QLatin1String(c.Written));
+            const QByteArray bytes = ReadFileBytes(written);
+            ASSERT_GE(bytes.size(), 6) << "nothing written to " << written.toStdString();
+            EXPECT_EQ(int(uchar(bytes[2])), c.Type);
+            // A cursor read back as the icon it is besides its hot spots.
+            QByteArray asIcon = bytes;
+            asIcon[2] = 1;
+            const QString readBack = dir.filePath("read back.ico");
+            {
+                QFile out(readBack);
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+                out.write(asIcon);
+            }
+            const std::vector<TSavedImage> images = SavedImages(readBack);
+            ASSERT_FALSE(images.empty());
+            EXPECT_EQ(images.front().Picture.pixel(0, 0), qRgba(colour, 255 - colour, 90, 255)) << "another picture was written";
+            own = written;
+        } else {
+            EXPECT_EQ(ReadFileBytes(b), bBefore);
+            EXPECT_FALSE(QFile::exists(missing));
+        }
+        EXPECT_EQ(box->currentText().toStdString(), own.toStdString()) << "the box names another file than the document's";
+        EXPECT_EQ(doc->SavedFileName, own);
+        EXPECT_FALSE(inBox()) << "the keyboard stayed in the box";
+    }
+    // Save As started with the name typed, beside the document's own file.
+    EXPECT_EQ(proposed, dir.filePath("logo"));
+    // The file the document came from was never written.
+    EXPECT_EQ(ReadFileBytes(dir.filePath("a3.ico")), aBytes);
+    EXPECT_NE(ReadFileBytes(b), bBytes);
+
+    // Ctrl+Z now undoes the picture's last step: a dot of the pencil.
+    ASSERT_TRUE(ClickComponentByName(iconmain, "tool_1"));
+    const QImage before = Picture(doc);
+    const int z = doc->Zoom;
+    QTest::mouseClick(doc->iconview, Qt::LeftButton, {}, QPoint(z / 2, z / 2));
+    LetEventsRun();
+    ASSERT_NE(Picture(doc), before);
+    box->setFocus(Qt::MouseFocusReason);
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("second"));
+    ctrlS();
+    ASSERT_FALSE(inBox());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    LetEventsRun();
+    EXPECT_EQ(Picture(doc), before) << "Ctrl+Z did not undo the dot";
+}

@@ -77,15 +77,28 @@ QString UnreadableImagesFault(const QByteArray& iconFile, const std::vector<bool
     return faults.join(QStringLiteral("; "));
 }
 
-QString SkippedImagesNote(const QString& shown, const QByteArray& iconFile, const std::vector<bool>& readable)
+QString SkippedImagesFault(const QByteArray& iconFile, const std::vector<bool>& readable)
 {
     const size_t judged = EntriesJudged(iconFile, readable);
     const auto damaged = std::count(readable.begin(), readable.begin() + qsizetype(judged), false);
     if (damaged > 0)
-        return QStringLiteral("%1: %2 damaged image(s) of this icon could not be read and were skipped: %3.")
-            .arg(shown)
+        return QStringLiteral("%1 damaged image(s) of this icon could not be read and were skipped: %2")
             .arg(damaged)
             .arg(UnreadableImagesFault(iconFile, readable));
-    const QString claims = HeaderClaimsMoreFault(iconFile, readable);
-    return claims.isEmpty() ? QString() : QStringLiteral("%1: %2.").arg(shown, claims);
+    return HeaderClaimsMoreFault(iconFile, readable);
+}
+
+int FirstReadableImage(const QByteArray& iconFile, const std::vector<bool>& readable)
+{
+    const size_t judged = EntriesJudged(iconFile, readable);
+    for (size_t i = 0; i < judged; ++i)
+        if (readable[i])
+            return int(i);
+    return -1;
+}
+
+QString SkippedImagesNote(const QString& shown, const QByteArray& iconFile, const std::vector<bool>& readable)
+{
+    const QString fault = SkippedImagesFault(iconFile, readable);
+    return fault.isEmpty() ? QString() : QStringLiteral("%1: %2.").arg(shown, fault);
 }

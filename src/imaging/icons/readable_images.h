@@ -24,6 +24,15 @@ QString UnreadableImagesFault(const QByteArray& iconFile, const std::vector<bool
 // (IconEntriesHeld) are image bytes read as entries, none of which reads; empty otherwise.
 QString HeaderClaimsMoreFault(const QByteArray& iconFile, const std::vector<bool>& readable);
 
+// What is wrong with the images a road that takes the readable ones skips, without the file's
+// name: "1 damaged image(s) of this icon could not be read and were skipped: <faults>" with the
+// count of damaged images alone, or "its header claims 50 images, the file holds 2" when that is
+// all; empty when every image reads.
+QString SkippedImagesFault(const QByteArray& iconFile, const std::vector<bool>& readable);
+
+// The index of the first image a road that takes the readable images takes, -1 when none reads.
+int FirstReadableImage(const QByteArray& iconFile, const std::vector<bool>& readable);
+
 // What a road that took a file's readable images says of the rest, in one sentence naming the
 // file as shown: "<file>: 1 damaged image(s) of this icon could not be read and were skipped:
 // <faults>." with the count of damaged images alone, or "<file>: its header claims 50 images, the

@@ -404,34 +404,38 @@ TPictureReadResult ReadBmpData(const QByteArray& data, bool fileHeader, QImage& 
     return out.isNull() ? Refuse(why, TPictureReadResult::TooLarge, NoMemoryWords()) : TPictureReadResult::Ok;
 }
 
-// An icon or cursor file, read by the icon readers: refused in the words every icon road says
-// (icon_file_fault.h) when any image it lists cannot be read; else its first image. An icon whose
-// header claims more images than it holds, the entries past them read from image bytes or past
-// its end, is judged by the images it holds and read as the other roads read it: damage says
-// what it claims. A cursor holds its whole directory, as its other roads ask.
+// An icon or cursor file, read by the icon readers as File > Open reads it: its first readable
+// image, damage saying what was skipped and why in the words every icon road says
+// (readable_images.h) when another image cannot be read or its header claims more images than it
+// holds; refused in those words (icon_file_fault.h) when no image reads. A cursor holds its whole
+// directory, as its other roads ask: one whose directory runs past its end is refused whole.
 TPictureReadResult ReadIconData(const QByteArray& data, TIconFileKind kind, QImage& out, QString* why, QString* damage)
 {
     const size_t count = data.size() >= IconHeaderSize ? Word(data, 4) : 0;
     const bool directoryHeld = size_t(IconHeaderSize) + size_t(IconEntrySize) * count <= size_t(data.size());
     const int held = IconEntriesHeld(data);
+    const std::vector<bool> readable = ReadableIconImages(data);
     const QString claims = size_t(held) < count && (kind == TIconFileKind::Icon || directoryHeld)
-                               ? HeaderClaimsMoreFault(data, ReadableIconImages(data))
+                               ? HeaderClaimsMoreFault(data, readable)
                                : QString();
-    QString fault;
-    if (claims.isEmpty())
-        fault = IconFileFault(data, kind);
-    for (int i = 0; !claims.isEmpty() && fault.isEmpty() && i < held; ++i)
-        fault = IconImageFault(data, i);
+    // The images are taken one by one where the directory is whole, or where the header only
+    // claims more entries than the file holds.
+    const int first = !claims.isEmpty() || directoryHeld ? FirstReadableImage(data, readable) : -1;
     const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
     TIconXPFormat image;
-    if (fault.isEmpty() && data.size() >= IconHeaderSize + IconEntrySize) {
-        const size_t bytes = GetLE32(p + IconHeaderSize + 8), offset = GetLE32(p + IconHeaderSize + 12);
+    if (first >= 0) {
+        const size_t entry = size_t(IconHeaderSize) + size_t(IconEntrySize) * size_t(first);
+        const size_t bytes = GetLE32(p + entry + 8), offset = GetLE32(p + entry + 12);
         if (offset < size_t(data.size()))
             image.DecodeImage(p + offset, std::min(bytes, size_t(data.size()) - offset));
     }
-    if (image.PixelFormat() == 0 || image.Pixels().empty())
+    if (image.PixelFormat() == 0 || image.Pixels().empty()) {
+        QString fault = claims.isEmpty() ? IconFileFault(data, kind) : QString();
+        for (int i = 0; !claims.isEmpty() && fault.isEmpty() && i < held; ++i)
+            fault = IconImageFault(data, i);
         return Refuse(why, TPictureReadResult::Unrecognized,
                       fault.isEmpty() ? QStringLiteral("it is damaged: the picture in it cannot be read") : fault);
+    }
     // The icon reader keeps 0xAARRGGBB pixels, bottom row first.
     const int w = image.Width(), h = image.Height();
     out = QImage(w, h, QImage::Format_ARGB32);
@@ -439,8 +443,8 @@ TPictureReadResult ReadIconData(const QByteArray& data, TIconFileKind kind, QIma
         return Refuse(why, TPictureReadResult::TooLarge, NoMemoryWords());
     for (int y = 0; y < h; ++y)
         std::memcpy(out.scanLine(y), image.Pixels().data() + size_t(h - 1 - y) * size_t(w), size_t(w) * 4);
-    if (damage && !claims.isEmpty())
-        *damage = claims.left(1).toUpper() + claims.mid(1) + QLatin1Char('.');
+    if (const QString skipped = SkippedImagesFault(data, readable); damage && !skipped.isEmpty())
+        *damage = skipped.left(1).toUpper() + skipped.mid(1) + QLatin1Char('.');
     return TPictureReadResult::Ok;
 }
 
