@@ -75,7 +75,7 @@ TEST_F(CursorBuilderEveryPixel, ACursorPlusedOrHandedOverKeepsEveryImagesOwnPoin
         {"sixty-four.cur", {{64, {50, 13}}}, {50, 13}, 64},
         {"odd-sizes.cur", {{24, {17, 5}}, {40, {28, 8}}}, {28, 8}, 40},
         {"small-first.cur", {{16, {7, 7}}, {32, {15, 15}}, {48, {23, 23}}}, {23, 23}, 48},
-        {"large.cur", {{256, {200, 100}}, {32, {25, 12}}}, {200, 100}, 256},
+        {"large.cur", {{256, {200, 100}}, {32, {24, 12}}}, {200, 100}, 256},
         // Images whose points are not each other's scaled: each keeps its own.
         {"system.cur", {{32, {10, 10}}, {64, {21, 21}}}, {21, 21}, 64},
     };
