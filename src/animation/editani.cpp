@@ -371,9 +371,17 @@ void Teditani::FormCloseQuery(TObject*, bool& CanClose)
 
 void Teditani::FormClose(TObject*, TCloseAction&)
 {
+    EndTest();
+}
+
+void Teditani::EndTest()
+{
     // The animation under test is this window's: it goes with it, and the pointer another command
-    // put up, or every control's own, shows again.
+    // put up, or every control's own, shows again. The hot-spot dialog shown for it goes too: its
+    // Apply would test the animation again with no builder on screen.
     TAnimatedCursor::Instance().Stop();
+    if (sethot && sethot->isVisible() && !sethot->ForCursor)
+        sethot->Close();
 }
 
 bool Teditani::AskSaveChanges()
@@ -1019,6 +1027,8 @@ void Teditani::suiButton4Click(TObject*)
         return;
     }
     Hide();
+    // The builder leaves the screen: its test goes with it.
+    EndTest();
     OpenFrameAsProject();
 }
 

@@ -100,7 +100,8 @@ public:
     void WriteAniFile(const QString& target);
     // Test: the frames become the program's animated cursor, in front of every other pointer, and
     // the hot-spot dialog shows the current frame with the point it clicks at. The animation
-    // plays until the next Test or until the builder closes.
+    // plays until the next Test or until the builder closes or hides, which closes the dialog
+    // shown for it too.
     void RunTest();
     // The name Save writes for a chosen one.
     static QString AniSaveName(const QString& chosen);
@@ -144,6 +145,7 @@ private:
     int SlotOf(QObject* sender) const;
     TImage* Slot(int slot) const;
     void AppendFrame(const QString& file, const QImage& icon, bool ownHotSpots);
+    void EndTest();
     void ClearFrames();
     // The animation takes the point of a frame that keeps its own; or forgets the one it has.
     void TakePointOf(int frame);

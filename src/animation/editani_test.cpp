@@ -33,7 +33,9 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
+        // On screen, as its Test and the hot-spot dialog it shows need it.
         b = AniBuilder();
+        b->Show();
     }
     void TearDown() override
     {
