@@ -53,6 +53,8 @@ Teditani* editani = nullptr;
 namespace {
 
 const QString kMarker = QStringLiteral("dorvelt");
+// Asked of an image that is not 32 by 32, by "+" and by the document's hand-over alike.
+constexpr char kNot32Question[] = "Current icon is not 32*32,Do you still want to insert.";
 
 // A frame's thumbnail: its icon on white, at the image list's 32 by 32. Loading raises the
 // picture-load error for a file that is no icon.
@@ -222,6 +224,18 @@ bool Teditani::AskSaveChanges()
 bool Teditani::AddAniFrame(const QString& source, const QString&, QPoint hotSpot, const QString& cursorName)
 {
     return AddFrame(source, hotSpot, true, cursorName);
+}
+
+bool Teditani::TakeHandOver(const QString& mode, QPoint hotSpot)
+{
+    // The hand-off of a format that is not 32 by 32 is asked about as "+" asks of such an icon.
+    const std::vector<QSize> sizes =
+        IconFileImageSizes(FrameFileBytes(ScratchPath(QStringLiteral("ani_ico%1.ico").arg(FrameCount()))));
+    if (!sizes.empty() && sizes.front() != QSize(AniFrameSide, AniFrameSide) &&
+        MessageDlg(QString::fromLatin1(kNot32Question), mtWarning, mbOKCancel) != mrOk)
+        return false;
+    Show();
+    return AddAniFrame(kMarker, mode, hotSpot);
 }
 
 bool Teditani::AddFrame(const QString& source, QPoint hotSpot, bool takeShownPoint, const QString& cursorName)
@@ -666,7 +680,7 @@ void Teditani::InsertFile(const QString& fileName)
         if (const QString note = SkippedImagesNote(fileName, bytes, readable); readableCount < icon.Count() && !note.isEmpty())
             MessageDlg(note, mtInformation, MsgDlgButtons({mbOK}));
         if (taken == 0 && icon.Count() == 1) {
-            if (MessageDlg(QStringLiteral("Current icon is not 32*32,Do you still want to insert."), mtWarning, mbOKCancel) != mrOk)
+            if (MessageDlg(QString::fromLatin1(kNot32Question), mtWarning, mbOKCancel) != mrOk)
                 return;
             ++FileCounter;
             const QString path = ScratchPath(QStringLiteral("openico%1.ico").arg(FileCounter));

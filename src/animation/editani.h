@@ -98,6 +98,10 @@ public:
     // hundred-and-first frame is refused with a message. True when a frame was added.
     bool AddAniFrame(const QString& source, const QString& mode, QPoint hotSpot = QPoint(-1, -1),
                      const QString& cursorName = QString());
+    // The document's hand-over of its format in front (the hand-off file for the frame count):
+    // an image that is not 32 by 32 is asked about as "+" asks; then the builder shows and adds
+    // it. True when a frame was added.
+    bool TakeHandOver(const QString& mode, QPoint hotSpot = QPoint(-1, -1));
     // Empties the builder and adds these frames with their durations; a frame with a hot spot
     // (an opened file's cursor frame) keeps the points of its images. The builder's hot spot, for
     // frames added later, becomes the point the frames click at. The caller has asked about

@@ -2,6 +2,7 @@
 // shows at that moment, by every road a frame comes in ("+" of cursors and icons, the document's
 // hand-over), and the words say so: the frames of an opened animation that differ are named with
 // their points, and a cursor "+"ed whose own point is another is told the point its frame takes.
+// The document's hand-over of an image that is not 32 by 32 asks what "+" asks of one.
 
 #include "app/start/testing_cursor_session.h"
 
@@ -16,7 +17,18 @@ protected:
         CursorSession::SetUp();
         ASSERT_TRUE(ClickComponentByName(iconmain, "AnimationCursorBuilder1"));
     }
+    bool Answer(TDialogRequest& r) override
+    {
+        if (r.Text.startsWith(QLatin1String("Current icon is not 32*32")) && refuseNot32) {
+            told << r.Text;
+            r.Result = r.Kind == TDialogRequest::dkMessageBox ? int(IDCANCEL) : int(mrCancel);
+            return true;
+        }
+        return CursorSession::Answer(r);
+    }
     void HandOverFront() { ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1")); }
+
+    bool refuseNot32 = false;
 };
 
 } // namespace
@@ -101,4 +113,31 @@ TEST_F(CursorBuilderShownPoint, AFrameAddedToFramesThatDifferIsToldThePointItTak
     Insert(WriteTestFile(dir.filePath("icon.ico"), TestIconFile({{32, 32}})));
     EXPECT_EQ(told, QStringList{"The frames of this animation click at different points: the frame added clicks at the "
                                 "point Test shows for frame 1, 5,5 of the 32 x 32 image."});
+}
+
+TEST_F(CursorBuilderShownPoint, TheHandOverOfAnImageNot32By32AsksWhatPlusAsks)
+{
+    const QString question = "Current icon is not 32*32,Do you still want to insert.";
+    // "+" of a one-image icon of 48 pixels.
+    Insert(WriteTestFile(dir.filePath("big.ico"), TestIconFile({{48, 32}})));
+    EXPECT_EQ(told, QStringList{question});
+    ASSERT_EQ(editani->FrameCount(), 1);
+    told.clear();
+    // The hand-over of a 96-pixel format: the same question; Cancel adds nothing, OK adds it.
+    OpenDocument(Cursor("big.cur", {{96, {0, 0}}}));
+    refuseNot32 = true;
+    HandOverFront();
+    EXPECT_EQ(told, QStringList{question});
+    EXPECT_EQ(editani->FrameCount(), 1);
+    told.clear();
+    refuseNot32 = false;
+    HandOverFront();
+    EXPECT_EQ(told, QStringList{question});
+    EXPECT_EQ(editani->FrameCount(), 2);
+    told.clear();
+    // A 32-pixel format goes over without a question.
+    OpenDocument(Cursor("small.cur", {{32, {0, 0}}}));
+    HandOverFront();
+    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+    EXPECT_EQ(editani->FrameCount(), 3);
 }

@@ -63,9 +63,11 @@ TEST_F(CursorOnePoint, TheFirstCursorGivesTheAnimationItsPointAndEveryLaterFrame
     SaveAni("handed.ani");
     expectFrames({{{16, {1, 1}}, {32, {1, 1}}, {48, {2, 2}}}, {{32, {1, 1}}}, {{48, {2, 2}}}});
     // Each cursor "+"ed after the arrow, whose own points were others, was said to take the
-    // animation's at its "+" (the one "+"ed twice twice); nothing else was said.
+    // animation's at its "+" (the one "+"ed twice twice), and the 48-pixel hand-over was asked
+    // about; nothing else was said.
     EXPECT_EQ(told.filter("clicks at another point than the animation").size(), 5) << told.join('\n').toStdString();
-    EXPECT_EQ(told.size(), 5) << told.join('\n').toStdString();
+    EXPECT_EQ(told.filter("Current icon is not 32*32").size(), 1) << told.join('\n').toStdString();
+    EXPECT_EQ(told.size(), 6) << told.join('\n').toStdString();
     EXPECT_TRUE(told.filter("arrow.cur").isEmpty()) << "the cursor that gave the point was said";
 }
 
@@ -95,7 +97,8 @@ TEST_F(CursorOnePoint, AHandOversPointIsShownAtItsOwnSizeAndACursorInsertedAfter
     ASSERT_EQ(saved.Frames.size(), 2u);
     EXPECT_EQ(ImagesOf(saved.Frames[0]), (TImages{{64, {30, 30}}, {48, {22, 22}}, {32, {15, 15}}}));
     EXPECT_EQ(ImagesOf(saved.Frames[1]), (TImages{{32, {15, 15}}}));
-    EXPECT_EQ(told, QStringList({"ibeam.cur clicks at another point than the animation (64 x 64 at 7,18, 48 x 48 at "
+    EXPECT_EQ(told, QStringList({"Current icon is not 32*32,Do you still want to insert.",
+                                 "ibeam.cur clicks at another point than the animation (64 x 64 at 7,18, 48 x 48 at "
                                  "5,13 and 32 x 32 at 3,9): its frame clicks at the point Test shows, 15,15 of the "
                                  "32 x 32 image, at 30,30 of its 64 x 64 image."}));
 }
