@@ -166,8 +166,8 @@ private:
     // Where the frame that is current clicks elsewhere than the frames that take the animation's
     // point (frames opened together that differ), the animation takes the point Test shows for
     // it, which a frame added next clicks at; the frames that took the animation's point keep
-    // theirs, as points of their own. True when it did.
-    bool TakeShownPoint();
+    // theirs, as points of their own.
+    void TakeShownPoint();
     // Reads frame i's points from its file, as points of its own or not.
     void NotePoints(size_t frame, bool own);
     // Says where the frame just added clicks, where the user could expect another point: the

@@ -300,14 +300,14 @@ std::pair<QPoint, QSize> Teditani::PointShown() const
     return FrameCount() > 0 ? std::pair{HotSpotShown(), HotSpotImageSize()} : std::pair{QPoint(), QSize()};
 }
 
-bool Teditani::TakeShownPoint()
+void Teditani::TakeShownPoint()
 {
     if (FrameCount() == 0 || CurrentFrame < 1)
-        return false;
+        return;
     const QSize largest = HotSpotImageSize();
     const QPoint shown = HotSpotShown();
     if (shown == AnimationPointAt(largest))
-        return false;
+        return;
     // The frames that click at the animation's point keep the pixels they click at now, as
     // points of their own.
     for (size_t i = 0; i < FrameFiles.size(); ++i) {
@@ -325,7 +325,6 @@ bool Teditani::TakeShownPoint()
     pointBySize_.clear();
     KeepPointsOnTheSpot(FramePoints[size_t(CurrentFrame - 1)]);
     TakePointsBySizeOfOwnFrames();
-    return true;
 }
 
 void Teditani::SayWhereAddedFrameClicks(const QString& cursorName, const TAniPointBySize& ownPoints, bool framesDiffered,
