@@ -33,9 +33,9 @@ void TProgramAnimationBuilders::AddAniFrame(const QString& marker, const QString
 
 void TProgramAnimationBuilders::AddCursorFrame(const QString& marker, const QString& mode, QPoint hotSpot)
 {
-    Teditani* builder = AniBuilder();
-    builder->Show();
-    builder->AddAniFrame(marker, mode, hotSpot);
+    // The one hand-over: the document writes its format in front as the hand-off file.
+    Q_UNUSED(marker);
+    AniBuilder()->TakeHandOver(mode, hotSpot);
 }
 
 void TProgramAnimationBuilders::EnsureAniBuilder()

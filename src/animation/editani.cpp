@@ -4,6 +4,7 @@
 #include "animation/animation_skin.h"
 #include "document/command_dialog.h"
 #include "animation/ani_writer.h"
+#include "animation/frame_points.h"
 #include "animation/selectinput.h"
 #include "animation/sethot.h"
 #include "animation/slot_picture.h"
@@ -52,6 +53,8 @@ Teditani* editani = nullptr;
 namespace {
 
 const QString kMarker = QStringLiteral("dorvelt");
+// Asked of an image that is not 32 by 32, by "+" and by the document's hand-over alike.
+constexpr char kNot32Question[] = "Current icon is not 32*32,Do you still want to insert.";
 
 // A frame's thumbnail: its icon on white, at the image list's 32 by 32. Loading raises the
 // picture-load error for a file that is no icon.
@@ -88,75 +91,6 @@ void PrepareToolImages(TForm& form)
         images->AddImage(BuilderToolPicture(tool));
     bar->SetImages(images);
     bar->SetShowCaptions(false);
-}
-
-// A frame file's bytes; empty when it cannot be read (a frame is one small icon).
-QByteArray FrameBytes(const QString& iconFile)
-{
-    QFile file(iconFile);
-    return file.open(QIODevice::ReadOnly) ? ReadUpToLimit(file, qint64(64) << 20) : QByteArray();
-}
-
-// The largest image of an icon or cursor file (the first of that size): its size, as its bitmap
-// gives it, and the hot spot its entry holds, which only a cursor's entries do.
-struct TLargestImage {
-    QSize Size{AniFrameSide, AniFrameSide};
-    QPoint HotSpot;
-    // Whether some image's entry holds a point on another spot than the largest's.
-    bool ImagesDiffer = false;
-};
-
-// Each size of image a cursor file holds, once, with the hot spot its first image of that size
-// holds.
-TAniPointBySize PointsBySize(const QByteArray& file)
-{
-    TAniPointBySize points;
-    const std::vector<QSize> sizes = IconFileImageSizes(file);
-    const auto* p = reinterpret_cast<const uint8_t*>(file.constData());
-    for (size_t k = 0; k < sizes.size(); ++k) {
-        const uint8_t* entry = p + 6 + 16 * k;
-        if (std::none_of(points.begin(), points.end(), [&](const auto& known) { return known.first == sizes[k]; }))
-            points.push_back({sizes[k], QPoint(entry[4] | entry[5] << 8, entry[6] | entry[7] << 8)});
-    }
-    return points;
-}
-
-TLargestImage LargestImage(const QByteArray& file)
-{
-    TLargestImage largest;
-    const std::vector<QSize> sizes = IconFileImageSizes(file);
-    const auto* p = reinterpret_cast<const uint8_t*>(file.constData());
-    auto hotSpotOf = [p](size_t k) {
-        const uint8_t* entry = p + 6 + 16 * k;
-        return QPoint(entry[4] | entry[5] << 8, entry[6] | entry[7] << 8);
-    };
-    int64_t area = -1;
-    for (size_t k = 0; k < sizes.size(); ++k)
-        if (int64_t(sizes[k].width()) * sizes[k].height() > area) {
-            area = int64_t(sizes[k].width()) * sizes[k].height();
-            largest.Size = sizes[k];
-            largest.HotSpot = hotSpotOf(k);
-        }
-    for (size_t k = 0; k < sizes.size(); ++k)
-        if (!sizes[k].isEmpty() && !SameHotSpot(hotSpotOf(k), sizes[k], largest.HotSpot, largest.Size))
-            largest.ImagesDiffer = true;
-    return largest;
-}
-
-// An icon file whose entries hold hot spots, as the cursor road reads them: hotSpot, a point of
-// an image of the size pointOf, at each image's size, or the pixel bySize gives for it.
-QByteArray IconWithHotSpots(const QByteArray& iconFile, QPoint hotSpot, QSize pointOf, const TAniPointBySize& bySize = {})
-{
-    QByteArray icon = AniCursorImage(iconFile, hotSpot.x(), hotSpot.y(), pointOf, bySize);
-    icon[2] = 1;
-    return icon;
-}
-
-void WriteScratchFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw EFCreateError(QString::fromLatin1(FrameworkText::FCreateError).arg(path));
 }
 
 // The hot spot of a cursor file's first image; (-1, -1) for a file that is no cursor.
@@ -220,113 +154,6 @@ Teditani::~Teditani()
     TAnimatedCursor::Instance().Stop();
 }
 
-QSize Teditani::HotSpotImageSize() const
-{
-    QSize largest;
-    for (const QSize& size : FrameSizes)
-        if (int64_t(size.width()) * size.height() > int64_t(largest.width()) * largest.height())
-            largest = size;
-    return largest.isEmpty() ? QSize(AniFrameSide, AniFrameSide) : largest;
-}
-
-std::pair<QPoint, QSize> Teditani::ClickOf(size_t frame) const
-{
-    if (FrameHotSpots[frame].x() >= 0)
-        return {FrameHotSpots[frame], FrameSizes[frame]};
-    return {hotSpot_, hotSpotOf_};
-}
-
-namespace {
-
-// Two points of images of two sizes that stand on the same spot.
-bool SameSpot(const std::pair<QPoint, QSize>& a, const std::pair<QPoint, QSize>& b)
-{
-    return SameHotSpot(a.first, a.second, b.first, b.second);
-}
-
-} // namespace
-
-QPoint Teditani::HotSpotShown() const
-{
-    const QSize largest = HotSpotImageSize();
-    if (FrameCount() == 0 || CurrentFrame < 1)
-        return ScaleHotSpot(hotSpot_, hotSpotOf_, largest);
-    const auto current = ClickOf(size_t(CurrentFrame - 1));
-    if (current.second == largest)
-        return current.first;
-    for (size_t i = 0; i < FrameFiles.size(); ++i) {
-        const auto other = ClickOf(i);
-        if (other.second == largest && SameSpot(other, current))
-            return other.first;
-    }
-    return ScaleHotSpot(current.first, current.second, largest);
-}
-
-TAniPointBySize Teditani::PointsOf(size_t frame) const
-{
-    if (FrameHotSpots[frame].x() >= 0)
-        return FramePoints[frame];
-    TAniPointBySize points;
-    for (const auto& [size, own] : FramePoints[frame])
-        points.push_back({size, AniImagePoint(hotSpot_, hotSpotOf_, size, pointBySize_)});
-    return points;
-}
-
-bool Teditani::SizesDiffer() const
-{
-    TAniPointBySize seen;
-    for (size_t i = 0; i < FrameFiles.size(); ++i)
-        for (const auto& [size, point] : PointsOf(i)) {
-            const auto known = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == size; });
-            if (known == seen.end())
-                seen.push_back({size, point});
-            else if (known->second != point)
-                return true;
-        }
-    return false;
-}
-
-bool Teditani::FramesDiffer() const
-{
-    const std::pair<QPoint, QSize> shown{HotSpotShown(), HotSpotImageSize()};
-    for (size_t i = 0; i < FrameFiles.size(); ++i)
-        if (!SameSpot(ClickOf(i), shown))
-            return true;
-    // Frames whose largest images agree may still click a pixel apart at a size they share.
-    return SizesDiffer();
-}
-
-bool Teditani::ImagesDiffer() const
-{
-    for (size_t i = 0; i < FrameFiles.size(); ++i)
-        if (FrameHotSpots[i].x() >= 0 && FrameImagesDiffer[i])
-            return true;
-    return false;
-}
-
-QString Teditani::HotSpotNote() const
-{
-    if (FramesDiffer())
-        return QStringLiteral("The frames differ: Apply gives them all this point.");
-    if (ImagesDiffer())
-        return QStringLiteral("The cursor's images differ: Apply gives them all this point.");
-    return QString();
-}
-
-void Teditani::ApplyHotSpot(QPoint hotSpot, QSize of)
-{
-    hotSpotGiven_ = true;
-    // The numbers the builder shows, applied as they are, choose nothing while every image of
-    // every frame clicks there: each image keeps the point it has.
-    if (hotSpot == HotSpotShown() && of == HotSpotImageSize() && !FramesDiffer() && !ImagesDiffer())
-        return;
-    Modified = true;
-    std::fill(FrameHotSpots.begin(), FrameHotSpots.end(), QPoint(-1, -1));
-    hotSpot_ = ScaleHotSpot(hotSpot, of, of);
-    hotSpotOf_ = of;
-    pointBySize_.clear();
-}
-
 int Teditani::SlotFrame(int slot) const
 {
     const int first = CurrentFrame <= 7 ? 1 : CurrentFrame - 6;
@@ -371,9 +198,17 @@ void Teditani::FormCloseQuery(TObject*, bool& CanClose)
 
 void Teditani::FormClose(TObject*, TCloseAction&)
 {
+    EndTest();
+}
+
+void Teditani::EndTest()
+{
     // The animation under test is this window's: it goes with it, and the pointer another command
-    // put up, or every control's own, shows again.
+    // put up, or every control's own, shows again. The hot-spot dialog shown for it goes too: its
+    // Apply would test the animation again with no builder on screen.
     TAnimatedCursor::Instance().Stop();
+    if (sethot && sethot->isVisible() && !sethot->ForCursor)
+        sethot->Close();
 }
 
 bool Teditani::AskSaveChanges()
@@ -386,7 +221,24 @@ bool Teditani::AskSaveChanges()
 
 // ---- adding frames ----
 
-bool Teditani::AddAniFrame(const QString& source, const QString&, QPoint hotSpot)
+bool Teditani::AddAniFrame(const QString& source, const QString&, QPoint hotSpot, const QString& cursorName)
+{
+    return AddFrame(source, hotSpot, true, cursorName);
+}
+
+bool Teditani::TakeHandOver(const QString& mode, QPoint hotSpot)
+{
+    // The hand-off of a format that is not 32 by 32 is asked about as "+" asks of such an icon.
+    const std::vector<QSize> sizes =
+        IconFileImageSizes(FrameFileBytes(ScratchPath(QStringLiteral("ani_ico%1.ico").arg(FrameCount()))));
+    if (!sizes.empty() && sizes.front() != QSize(AniFrameSide, AniFrameSide) &&
+        MessageDlg(QString::fromLatin1(kNot32Question), mtWarning, mbOKCancel) != mrOk)
+        return false;
+    Show();
+    return AddAniFrame(kMarker, mode, hotSpot);
+}
+
+bool Teditani::AddFrame(const QString& source, QPoint hotSpot, bool takeShownPoint, const QString& cursorName)
 {
     if (FrameCount() >= FrameCapacity) {
         Say(QStringLiteral("The animation already holds %1 frames, the most it can hold.").arg(FrameCapacity));
@@ -399,14 +251,21 @@ bool Teditani::AddAniFrame(const QString& source, const QString&, QPoint hotSpot
     const QImage thumb = Thumbnail(file);
     const QString copy = ScratchPath(QStringLiteral("icotocur%1.ico").arg(FileCounter));
     // The animation has one point: the first frame that brings one gives it, to the pixel of
-    // each of its images; every later frame takes it, scaled to each of its images.
+    // each of its images; every later frame takes the point Test shows, scaled to each of its
+    // images.
     const bool cursor = hotSpot.x() >= 0 && hotSpot.y() >= 0 && !hotSpotGiven_;
+    const TAniPointBySize ownPoints = hotSpot.x() >= 0 && source != kMarker ? FilePointsBySize(FrameFileBytes(file)) : TAniPointBySize();
+    const int shownFor = CurrentFrame;
+    const auto shown = PointShown();
+    const bool framesDiffered = takeShownPoint && !cursor && FrameCount() > 0 && FramesDiffer();
+    if (takeShownPoint && !cursor)
+        TakeShownPoint();
     if (cursor && source == kMarker) {
         // The hand-off is an icon: its entry holds planes and bit count where a cursor's holds
         // the hot spot, which the copy gets.
-        const QByteArray handedOver = FrameBytes(file);
+        const QByteArray handedOver = FrameFileBytes(file);
         const std::vector<QSize> sizes = IconFileImageSizes(handedOver);
-        WriteScratchFile(copy, IconWithHotSpots(handedOver, hotSpot, sizes.empty() ? QSize() : sizes.front()));
+        WriteFrameFile(copy, IconWithHotSpots(handedOver, hotSpot, sizes.empty() ? QSize() : sizes.front()));
     } else {
         ReplaceFile(file, copy);
     }
@@ -414,48 +273,21 @@ bool Teditani::AddAniFrame(const QString& source, const QString&, QPoint hotSpot
     AppendFrame(copy, thumb, cursor);
     if (cursor)
         TakePointOf(FrameCount() - 1);
+    else if (takeShownPoint)
+        SayWhereAddedFrameClicks(cursorName, ownPoints, framesDiffered, shownFor, shown);
     return true;
-}
-
-void Teditani::TakePointOf(int frame)
-{
-    hotSpot_ = FrameHotSpots[size_t(frame)];
-    hotSpotOf_ = FrameSizes[size_t(frame)];
-    pointBySize_.clear();
-    // Every later image of a size this frame holds clicks at the very pixel its image of that
-    // size does: scaled from the largest, two sizes could round a pixel apart.
-    KeepPointsOnTheSpot(FramePoints[size_t(frame)]);
-    hotSpotGiven_ = true;
-}
-
-void Teditani::KeepPointsOnTheSpot(const TAniPointBySize& points)
-{
-    // Only pixels on the animation's one point: an image of a cursor that clicks elsewhere gives
-    // later frames nothing, and their images of its size take the point scaled, as Test shows it.
-    for (const auto& [size, point] : points)
-        if (SameHotSpot(point, size, hotSpot_, hotSpotOf_) &&
-            std::none_of(pointBySize_.begin(), pointBySize_.end(), [&](const auto& known) { return known.first == size; }))
-            pointBySize_.push_back({size, point});
-}
-
-void Teditani::TakePointsBySizeOfOwnFrames()
-{
-    for (size_t i = 0; i < FrameFiles.size(); ++i)
-        if (FrameHotSpots[i].x() >= 0)
-            KeepPointsOnTheSpot(FramePoints[i]);
 }
 
 void Teditani::AppendFrame(const QString& file, const QImage& icon, bool ownHotSpots)
 {
-    const QByteArray bytes = FrameBytes(file);
-    const TLargestImage largest = LargestImage(bytes);
-    FramePoints.push_back(PointsBySize(bytes));
     FrameFiles.push_back(file);
     FrameDurations.push_back(QStringLiteral("10"));
     Thumbnails.push_back(icon);
-    FrameHotSpots.push_back(ownHotSpots ? ScaleHotSpot(largest.HotSpot, largest.Size, largest.Size) : QPoint(-1, -1));
-    FrameSizes.push_back(largest.Size);
-    FrameImagesDiffer.push_back(largest.ImagesDiffer);
+    FramePoints.emplace_back();
+    FrameHotSpots.emplace_back();
+    FrameSizes.emplace_back();
+    FrameImagesDiffer.push_back(false);
+    NotePoints(FrameFiles.size() - 1, ownHotSpots);
     Modified = true;
     CurrentFrame = FrameCount();
     ShowTotal();
@@ -469,13 +301,11 @@ void Teditani::LoadFrames(const QStringList& files, const QStringList& durations
 {
     ClearFrames();
     for (int i = 0; i < files.size(); ++i) {
-        if (!AddAniFrame(files[i], i == 0 ? QStringLiteral("open") : QString::number(i + 1)))
+        if (!AddFrame(files[i], QPoint(-1, -1), false, QString()))
             break;
         FrameDurations.back() = i < durations.size() ? durations[i] : QStringLiteral("10");
-        if (hotSpots.value(i, QPoint(-1, -1)).x() >= 0) {
-            const TLargestImage largest = LargestImage(FrameBytes(FrameFiles.back()));
-            FrameHotSpots.back() = ScaleHotSpot(largest.HotSpot, largest.Size, largest.Size);
-        }
+        if (hotSpots.value(i, QPoint(-1, -1)).x() >= 0)
+            NotePoints(FrameFiles.size() - 1, true);
     }
     // The builder's hot spot, for the frames added later, is the point the file's frames click
     // at: the first cursor frame's of the largest size, else the first cursor frame's.
@@ -491,11 +321,13 @@ void Teditani::LoadFrames(const QStringList& files, const QStringList& durations
     Modified = false;
     // Only frames opened together keep points that differ, until a point is applied.
     if (FramesDiffer())
-        Say(QStringLiteral("The frames of this animation click at different points; Test and Save keep each frame's "
-                           "own until a hot spot is applied in Test."));
+        Say(QStringLiteral("The frames of this animation click at different points (%1); Test and Save keep each "
+                           "frame's own until a hot spot is applied in Test.")
+                .arg(WhereFramesClick()));
     else if (ImagesDiffer())
-        Say(QStringLiteral("The images of this animation's frames click at different points; Test and Save keep "
-                           "each image's own until a hot spot is applied in Test."));
+        Say(QStringLiteral("The images of this animation's frames click at different points (%1); Test and Save keep "
+                           "each image's own until a hot spot is applied in Test.")
+                .arg(WhereImagesClick()));
 }
 
 void Teditani::SetEnabled(const char* button, const char* item, bool enabled)
@@ -701,12 +533,19 @@ void Teditani::PasteBtnClick(TObject*)
         return;
     }
     SavePath.clear();
-    // A pasted frame takes the animation's point, as any later frame does; a cursor's frame
-    // gives it only to an animation that has none.
+    // A pasted frame takes the point Test shows, as any later frame does; a cursor's frame gives
+    // its own only to an animation that has none.
     const bool bringsPoint = copiedOwnHotSpots_ && !hotSpotGiven_;
+    const int shownFor = CurrentFrame;
+    const auto shown = PointShown();
+    const bool framesDiffered = !bringsPoint && FrameCount() > 0 && FramesDiffer();
+    if (!bringsPoint)
+        TakeShownPoint();
     AppendFrame(CopiedFrame, Thumbnail(CopiedFrame), bringsPoint);
     if (bringsPoint)
         TakePointOf(FrameCount() - 1);
+    else
+        SayWhereAddedFrameClicks(QString(), {}, framesDiffered, shownFor, shown);
 }
 
 void Teditani::DeleteBtnClick(TObject*)
@@ -760,16 +599,6 @@ void Teditani::ClearFrames()
     RedrawStrip();
 }
 
-void Teditani::ForgetHotSpot()
-{
-    // A new animation starts at 0, 0 of a 32 by 32 frame, and with no hot spot given: no hot spot
-    // of the frames it replaces stays behind.
-    hotSpot_ = QPoint(0, 0);
-    hotSpotOf_ = QSize(AniFrameSide, AniFrameSide);
-    pointBySize_.clear();
-    hotSpotGiven_ = false;
-}
-
 // ---- files ----
 
 void Teditani::OpenBtnClick(TObject*)
@@ -813,12 +642,12 @@ void Teditani::InsertFile(const QString& fileName)
         } catch (const EFOpenError&) {
             throw;
         } catch (const Exception& e) {
-            const QString fault = IconFileFault(FrameBytes(fileName), TIconFileKind::Icon);
+            const QString fault = IconFileFault(FrameFileBytes(fileName), TIconFileKind::Icon);
             RefuseInsert(fileName, fault.isEmpty() ? e.Message() : fault);
             return;
         }
         TFileIcon& icon = *opened;
-        const QByteArray bytes = FrameBytes(fileName);
+        const QByteArray bytes = FrameFileBytes(fileName);
         if (!icon.Valid()) {
             // The standard words, and which file and why in the user's own.
             ::MessageBox(QStringLiteral("这不是标准的ico\n\nUnable to insert %1: %2.")
@@ -851,7 +680,7 @@ void Teditani::InsertFile(const QString& fileName)
         if (const QString note = SkippedImagesNote(fileName, bytes, readable); readableCount < icon.Count() && !note.isEmpty())
             MessageDlg(note, mtInformation, MsgDlgButtons({mbOK}));
         if (taken == 0 && icon.Count() == 1) {
-            if (MessageDlg(QStringLiteral("Current icon is not 32*32,Do you still want to insert."), mtWarning, mbOKCancel) != mrOk)
+            if (MessageDlg(QString::fromLatin1(kNot32Question), mtWarning, mbOKCancel) != mrOk)
                 return;
             ++FileCounter;
             const QString path = ScratchPath(QStringLiteral("openico%1.ico").arg(FileCounter));
@@ -887,23 +716,16 @@ void Teditani::InsertFile(const QString& fileName)
             RefuseInsert(fileName, fault.isEmpty() ? QString::fromLatin1(IconXPText::InvalidIcon) : fault);
             return;
         }
-        const bool added = AddAniFrame(path, QStringLiteral("open"), CursorHotSpot(bytes));
+        // A later cursor takes the point Test shows: where its own is another, the user hears
+        // that the frame will not click where the file did.
+        const bool added = AddAniFrame(path, QStringLiteral("open"), CursorHotSpot(bytes), QFileInfo(fileName).fileName());
         ++FileCounter;
         // A cursor that gives the animation its point keeps its images' own; where they click at
         // different spots, the user hears it now, as an opened animation's are said.
         if (added && FrameHotSpots.back().x() >= 0 && FrameImagesDiffer.back())
-            Say(QStringLiteral("The images of %1 click at different points; Test and Save keep each image's own until a "
-                               "hot spot is applied in Test, and frames added later click at the point Test shows.")
-                    .arg(QFileInfo(fileName).fileName()));
-        // A later cursor takes the animation's point: where its own is another, the user hears
-        // that the frame will not click where the file did.
-        const auto elsewhere = [this](const std::pair<QSize, QPoint>& p) {
-            return !SameHotSpot(p.second, p.first, hotSpot_, hotSpotOf_);
-        };
-        if (added && FrameHotSpots.back().x() < 0 && std::any_of(FramePoints.back().begin(), FramePoints.back().end(), elsewhere))
-            Say(QStringLiteral("%1 clicks at another point than the animation: its frame clicks at the animation's point, "
-                               "as Test shows.")
-                    .arg(QFileInfo(fileName).fileName()));
+            Say(QStringLiteral("The images of %1 click at different points (%2); Test and Save keep each image's own until "
+                               "a hot spot is applied in Test, and frames added later click at the point Test shows.")
+                    .arg(QFileInfo(fileName).fileName(), HotSpotsInWords(FramePoints.back())));
     } else {
         Say(QStringLiteral("Only icon files (*.ico) and cursor files (*.cur) can be inserted."));
         return;
@@ -930,8 +752,10 @@ void Teditani::WriteAniFile(const QString& target)
         durations << FrameDurations[i];
         keepOwnHotSpots << (FrameHotSpots[i].x() >= 0);
     }
-    ::WriteAniFile(files, durations, hotSpot_.x(), hotSpot_.y(), FileCounter + 1, target, keepOwnHotSpots, hotSpotOf_,
-                   pointBySize_);
+    const QSize largest = HotSpotImageSize();
+    const QPoint point = AnimationPointAt(largest);
+    ::WriteAniFile(files, durations, point.x(), point.y(), FileCounter + 1, target, keepOwnHotSpots, largest,
+                   AnimationPointsBySize());
     ++FileCounter;
 }
 
@@ -956,10 +780,10 @@ void Teditani::SaveBtnClick(TObject*)
     WriteAniFile(target);
     SavePath = target;
     Modified = false;
-    if (FramesDiffer() || ImagesDiffer())
-        Say(QStringLiteral("%1 was saved with the points its frames came with: they click at different points until "
-                           "a hot spot is applied in Test.")
-                .arg(QFileInfo(target).fileName()));
+    if (const bool frames = FramesDiffer(); frames || ImagesDiffer())
+        Say(QStringLiteral("%1 was saved with the points its frames came with: they click at different points (%2) "
+                           "until a hot spot is applied in Test.")
+                .arg(QFileInfo(target).fileName(), frames ? WhereFramesClick() : WhereImagesClick()));
 }
 
 void Teditani::RunTest()
@@ -998,17 +822,10 @@ void Teditani::OpenFrameAsProject()
     // A copy of the frame in the scratch folder whose images click where the frame's do: the
     // project has no file of its own, and opens at those points.
     const QString copy = ScratchPath(QStringLiteral("icotocur%1.ico").arg(FileCounter));
-    WriteScratchFile(copy, FrameWithHotSpots(size_t(CurrentFrame - 1)));
+    WriteFrameFile(copy, FrameWithHotSpots(size_t(CurrentFrame - 1)));
     ++FileCounter;
     TIconmainFiles files(*iconmain);
     OpenCursorFrameAsProject(files, copy, QStringLiteral("frame %1 of the animation").arg(CurrentFrame));
-}
-
-QByteArray Teditani::FrameWithHotSpots(size_t frame) const
-{
-    const QByteArray bytes = FrameBytes(FrameFiles[frame]);
-    // A frame that keeps its own points holds them in its entries already.
-    return FrameHotSpots[frame].x() >= 0 ? bytes : IconWithHotSpots(bytes, hotSpot_, hotSpotOf_, pointBySize_);
 }
 
 void Teditani::suiButton4Click(TObject*)
@@ -1019,6 +836,8 @@ void Teditani::suiButton4Click(TObject*)
         return;
     }
     Hide();
+    // The builder leaves the screen: its test goes with it.
+    EndTest();
     OpenFrameAsProject();
 }
 

@@ -33,7 +33,9 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
+        // On screen, as its Test and the hot-spot dialog it shows need it.
         b = AniBuilder();
+        b->Show();
     }
     void TearDown() override
     {
@@ -518,7 +520,8 @@ TEST_F(AniBuilderTest, AnOpenedAnimatedCursorKeepsItsHotSpotsAndShowsItsFrameSiz
     EXPECT_EQ(Caption("FrameH"), "48");
     EXPECT_EQ(saved("published-again.ani").HotSpots, std::vector<QPoint>(18, QPoint(1, 12)));
 
-    // Frames with hot spots of their own keep them; a frame added later takes the first one's.
+    // Frames with hot spots of their own keep them; a frame added later takes the point Test
+    // shows, that of the current frame, the last opened.
     auto cursor = [&](const QString& name, uint32_t colour, int x, int y) {
         QByteArray bytes = TestIconFile({{32, 32}}, colour);
         bytes[2] = 2;
@@ -536,7 +539,7 @@ TEST_F(AniBuilderTest, AnOpenedAnimatedCursorKeepsItsHotSpotsAndShowsItsFrameSiz
     open(two.fileName());
     EXPECT_EQ(Caption("FrameW"), "32");
     b->AddAniFrame(Icon("c.ico", 0xFF00FF00u), "open");
-    EXPECT_EQ(saved("two-again.ani").HotSpots, (std::vector<QPoint>{{3, 4}, {20, 30}, {3, 4}}));
+    EXPECT_EQ(saved("two-again.ani").HotSpots, (std::vector<QPoint>{{3, 4}, {20, 30}, {20, 30}}));
 
     // The hot-spot dialog's Apply sets every frame's.
     b->SetHotSpot(5, 6);

@@ -226,8 +226,14 @@ void Tsethot::suiButton1Click(TObject*)
         RunCommandByName(QStringLiteral("iconmain"), QStringLiteral("ToolButton18"));
         return;
     }
-    // A point of the image the boxes spoke of, which Test shows again with the mark.
-    Teditani* builder = AniBuilder();
+    // A point of the image the boxes spoke of, which Test shows again with the mark. The test
+    // lives while its builder is open: with the builder closed, nothing is tried.
+    Teditani* builder = editani;
+    if (!builder || !builder->isVisible()) {
+        MessageDlg(QStringLiteral("The Animation Cursor Builder is closed: open it and press Test to try a hot spot."),
+                   mtWarning, MsgDlgButtons({mbOK}));
+        return;
+    }
     builder->ApplyHotSpot(QPoint(x, y), imageSize_);
     builder->SpeedItem5Click(nullptr);
 }

@@ -216,22 +216,22 @@ void TIconDocument::SetDocumentHotSpot(QPoint hotSpot, QSize imageSize)
 
 bool TIconDocument::CursorImagesDiffer() const
 {
-    if (!hotSpotGiven_)
-        return false;
-    const int c = CurrentFormat();
-    const QPoint here = FormatHotSpot(c);
-    const QSize size = FormatSize(c);
+    return hotSpotGiven_ && !OneHotSpot(CursorHotSpots());
+}
+
+THotSpotsBySize TIconDocument::CursorHotSpots() const
+{
+    THotSpotsBySize points;
     for (int f = 1; f <= FormatCount(); ++f)
-        if (!FormatSize(f).isEmpty() && !SameHotSpot(FormatHotSpot(f), FormatSize(f), here, size))
-            return true;
+        if (!FormatSize(f).isEmpty())
+            points.push_back({FormatSize(f), FormatHotSpot(f)});
     for (const TKeptIconImage& kept : KeptImages) {
         const std::vector<QSize> sizes = IconFileImageSizes(kept.Icon);
         const QSize keptSize = sizes.empty() ? QSize() : sizes.front();
-        const QPoint at = kept.OwnHotSpot ? kept.HotSpot : DocumentHotSpot(keptSize);
-        if (!keptSize.isEmpty() && !SameHotSpot(at, keptSize, here, size))
-            return true;
+        if (!keptSize.isEmpty())
+            points.push_back({keptSize, kept.OwnHotSpot ? kept.HotSpot : DocumentHotSpot(keptSize)});
     }
-    return false;
+    return points;
 }
 
 void TIconDocument::SetCursorHotSpot(QPoint hotSpot)

@@ -16,6 +16,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // An image of an opened icon that is no format (wider or taller than 255 pixels, or past the
@@ -129,9 +130,11 @@ public:
     // and the document's, and every other format and kept image takes it scaled to its size, so
     // that the cursor clicks at one point whatever image the system picks.
     void SetCursorHotSpot(QPoint hotSpot);
-    // Whether the cursor's images (formats and kept images) click at other spots than the
-    // current format's; never for a document that has no cursor's hot spot.
+    // Whether the cursor's images (formats and kept images) click at more than one point; never
+    // for a document that has no cursor's hot spot.
     bool CursorImagesDiffer() const;
+    // Each image of the cursor (format by format, then the kept images) with its hot spot.
+    std::vector<std::pair<QSize, QPoint>> CursorHotSpots() const;
     // The size of format f's image (0 by 0 for a number that holds no format).
     QSize FormatSize(int f) const;
 

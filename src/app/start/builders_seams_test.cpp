@@ -59,6 +59,11 @@ protected:
                 r.Result = chosen.isEmpty() ? 0 : 1;
                 return true;
             }
+            // The document's 48-pixel picture goes over as a frame all the same.
+            if (r.Text == QLatin1String("Current icon is not 32*32,Do you still want to insert.")) {
+                r.Result = mrOk;
+                return true;
+            }
             if (r.Kind == TDialogRequest::dkMessageDlg || r.Text == kAnimationQuestion) {
                 questions << r.Text;
                 underAWindowOnTop.push_back(AWindowStaysOnTop());

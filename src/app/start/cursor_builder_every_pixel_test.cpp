@@ -75,7 +75,7 @@ TEST_F(CursorBuilderEveryPixel, ACursorPlusedOrHandedOverKeepsEveryImagesOwnPoin
         {"sixty-four.cur", {{64, {50, 13}}}, {50, 13}, 64},
         {"odd-sizes.cur", {{24, {17, 5}}, {40, {28, 8}}}, {28, 8}, 40},
         {"small-first.cur", {{16, {7, 7}}, {32, {15, 15}}, {48, {23, 23}}}, {23, 23}, 48},
-        {"large.cur", {{256, {200, 100}}, {32, {25, 12}}}, {200, 100}, 256},
+        {"large.cur", {{256, {200, 100}}, {32, {24, 12}}}, {200, 100}, 256},
         // Images whose points are not each other's scaled: each keeps its own.
         {"system.cur", {{32, {10, 10}}, {64, {21, 21}}}, {21, 21}, 64},
     };
@@ -98,7 +98,7 @@ TEST_F(CursorBuilderEveryPixel, ACursorPlusedOrHandedOverKeepsEveryImagesOwnPoin
     EXPECT_EQ(TAnimatedCursor::Instance().HotSpot(0), QPoint(50, 13));
 
     // A 64-pixel format handed over at 57, 6, after the 64-pixel cursor "+"ed at 50, 13, clicks
-    // where the animation does.
+    // where the animation does; the hand-over of an image not 32 by 32 is asked about.
     OpenDocument(Cursor("handed.cur", {{64, {57, 6}}}));
     ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1"));
     ASSERT_EQ(editani->FrameCount(), 2);
@@ -108,7 +108,7 @@ TEST_F(CursorBuilderEveryPixel, ACursorPlusedOrHandedOverKeepsEveryImagesOwnPoin
     ASSERT_EQ(saved.Frames.size(), 2u);
     EXPECT_EQ(ImagesOf(saved.Frames[0]), (TImages{{64, {50, 13}}}));
     EXPECT_EQ(ImagesOf(saved.Frames[1]), (TImages{{64, {50, 13}}}));
-    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+    EXPECT_EQ(told, QStringList{"Current icon is not 32*32,Do you still want to insert."});
 }
 
 TEST_F(CursorBuilderEveryPixel, TheBoxesReachEveryPixelOfTheLargestImageAndSmallerOnesTakeTheSpotItCovers)

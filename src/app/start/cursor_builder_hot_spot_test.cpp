@@ -26,8 +26,11 @@ class CursorBuilderHotSpot : public BuilderSession {
 protected:
     bool Answer(TDialogRequest& r) override
     {
-        // No to "Save changes to current animation?" and the like.
-        if (r.Kind == TDialogRequest::dkMessageBox)
+        // OK to a 48-pixel picture going over as a frame; No to "Save changes to current
+        // animation?" and the like.
+        if (r.Text == QLatin1String("Current icon is not 32*32,Do you still want to insert."))
+            r.Result = mrOk;
+        else if (r.Kind == TDialogRequest::dkMessageBox)
             r.Result = IDNO;
         else
             r.Result = mrNo;

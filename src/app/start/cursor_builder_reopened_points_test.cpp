@@ -59,8 +59,9 @@ TEST_F(CursorBuilderReopenedPoints, FramesAPixelApartAtOneSizeAreSaidAndJoinedBy
         told.clear();
         Choose(QLatin1String(road) == QLatin1String("Open1") ? static_cast<TForm*>(iconmain) : editani, road, apart);
         ASSERT_EQ(editani->FrameCount(), 2);
-        EXPECT_TRUE(told.contains(QStringLiteral("The frames of this animation click at different points; Test and Save "
-                                                 "keep each frame's own until a hot spot is applied in Test.")))
+        EXPECT_TRUE(told.contains(QStringLiteral("The frames of this animation click at different points (frame 1: 16 x "
+                                                 "16 at 3,12; frame 2: 16 x 16 at 4,12); Test and Save keep each frame's "
+                                                 "own until a hot spot is applied in Test.")))
             << told.join('\n').toStdString();
         Test();
         EXPECT_EQ(HotSpotShown(), QPoint(7, 25));

@@ -84,8 +84,10 @@ TEST_F(CursorOneAnimationPoint, EveryLaterFrameByEveryRoadTakesTheAnimationsPoin
     ASSERT_TRUE(ClickComponentByName(editani, "PasteBtn"));
     ASSERT_EQ(editani->FrameCount(), 2);
     ExpectOnePoint("pasted.ani", {{32, {10, 10}}}, 2);
-    // Nothing was said but the questions asked and the two cursors' points not taken.
+    // Nothing was said but the questions asked (the 48-pixel project's hand-over among them) and
+    // the two cursors' points not taken.
     EXPECT_EQ(told.filter("Save changes").size() + told.filter("Are you Sure").size() +
+                  told.filter("Current icon is not 32*32").size() +
                   told.filter("clicks at another point than the animation").size(),
               told.size())
         << told.join('\n').toStdString();

@@ -32,14 +32,14 @@ TEST_F(CursorOnePoint, TheFirstCursorGivesTheAnimationItsPointAndEveryLaterFrame
     ASSERT_TRUE(ClickComponentByName(iconmain, "AnimationCursorBuilder1"));
     // The arrow, "+"ed first, gives the animation 1, 1 of its 32 pixels; every cursor "+"ed after
     // it clicks there, at every size, whatever points its own images held. The builder shows the
-    // point at the largest size, 64 pixels.
+    // point at the largest size, 64 pixels, and every size but the arrow's comes from that point.
     for (const QString& cursor : {arrow, smallFirst, largeFirst, ibeam, small})
         Insert(cursor);
     ASSERT_EQ(editani->FrameCount(), 5);
     ASSERT_TRUE(ClickComponentByName(editani, "suiButton3"));
     EXPECT_EQ(HotSpotShown(), QPoint(2, 2));
     SaveAni("five.ani");
-    ExpectAni(saveFile, {{16, {0, 0}}, {32, {1, 1}}, {48, {2, 2}}, {64, {2, 2}}}, 5);
+    ExpectAni(saveFile, {{16, {0, 0}}, {32, {1, 1}}, {48, {1, 1}}, {64, {2, 2}}}, 5);
 
     // Applied in the dialog, a point of the 64-pixel image lands on the same spot of every image.
     Apply(10, 12);
@@ -61,11 +61,13 @@ TEST_F(CursorOnePoint, TheFirstCursorGivesTheAnimationItsPointAndEveryLaterFrame
     ASSERT_TRUE(ClickComponentByName(editani, "suiButton3"));
     EXPECT_EQ(HotSpotShown(), QPoint(2, 2));
     SaveAni("handed.ani");
-    expectFrames({{{16, {0, 0}}, {32, {1, 1}}, {48, {2, 2}}}, {{32, {1, 1}}}, {{48, {2, 2}}}});
+    expectFrames({{{16, {1, 1}}, {32, {1, 1}}, {48, {2, 2}}}, {{32, {1, 1}}}, {{48, {2, 2}}}});
     // Each cursor "+"ed after the arrow, whose own points were others, was said to take the
-    // animation's at its "+" (the one "+"ed twice twice); nothing else was said.
+    // animation's at its "+" (the one "+"ed twice twice), and the 48-pixel hand-over was asked
+    // about; nothing else was said.
     EXPECT_EQ(told.filter("clicks at another point than the animation").size(), 5) << told.join('\n').toStdString();
-    EXPECT_EQ(told.size(), 5) << told.join('\n').toStdString();
+    EXPECT_EQ(told.filter("Current icon is not 32*32").size(), 1) << told.join('\n').toStdString();
+    EXPECT_EQ(told.size(), 6) << told.join('\n').toStdString();
     EXPECT_TRUE(told.filter("arrow.cur").isEmpty()) << "the cursor that gave the point was said";
 }
 
@@ -81,7 +83,8 @@ TEST_F(CursorOnePoint, AHandOversPointIsShownAtItsOwnSizeAndACursorInsertedAfter
     SaveAni("seven.ani");
     ExpectAni(saveFile, {{16, {7, 7}}}, 1);
 
-    // A hand-over's 15, 15 stays, and a cursor inserted after it clicks at the same spot.
+    // A hand-over's 15, 15 stays, and a cursor inserted after it clicks at the same spot, each
+    // size from the point shown at 64 pixels.
     ASSERT_TRUE(ClickComponentByName(editani, "NewBtn"));
     OpenDocument(Cursor("fifteen.cur", {{32, {15, 15}}}));
     ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1"));
@@ -92,10 +95,12 @@ TEST_F(CursorOnePoint, AHandOversPointIsShownAtItsOwnSizeAndACursorInsertedAfter
     SaveAni("fifteen.ani");
     const TAniCursor saved = ReadAniCursor(Bytes(saveFile));
     ASSERT_EQ(saved.Frames.size(), 2u);
-    EXPECT_EQ(ImagesOf(saved.Frames[0]), (TImages{{64, {30, 30}}, {48, {23, 23}}, {32, {15, 15}}}));
+    EXPECT_EQ(ImagesOf(saved.Frames[0]), (TImages{{64, {30, 30}}, {48, {22, 22}}, {32, {15, 15}}}));
     EXPECT_EQ(ImagesOf(saved.Frames[1]), (TImages{{32, {15, 15}}}));
-    EXPECT_EQ(told, QStringList({"ibeam.cur clicks at another point than the animation: its frame clicks at the "
-                                 "animation's point, as Test shows."}));
+    EXPECT_EQ(told, QStringList({"Current icon is not 32*32,Do you still want to insert.",
+                                 "ibeam.cur clicks at another point than the animation (64 x 64 at 7,18, 48 x 48 at "
+                                 "5,13 and 32 x 32 at 3,9): its frame clicks at the point Test shows, 15,15 of the "
+                                 "32 x 32 image, at 30,30 of its 64 x 64 image."}));
 }
 
 TEST_F(CursorOnePoint, AHotSpotAppliedToOneFormatGoesScaledToEveryFormatOfTheCursor)

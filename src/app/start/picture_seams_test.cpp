@@ -167,7 +167,9 @@ protected:
                 r.Result = mrOk;
                 return true;
             }
-            r.Result = r.Kind == TDialogRequest::dkMessageDlg ? TModalResult{mrYes} : IDOK;
+            // OK to the 48-pixel picture going to the cursor builder as a frame.
+            const bool insert = r.Text.startsWith(QLatin1String("Current icon is not 32*32"));
+            r.Result = r.Kind == TDialogRequest::dkMessageDlg ? TModalResult{insert ? mrOk : mrYes} : IDOK;
             return true;
         });
     }

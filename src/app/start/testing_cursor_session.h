@@ -153,6 +153,12 @@ protected:
         qobject_cast<TsuiSpinEdit*>(HotSpotDialog()->FindComponent("sety"))->SetText(QString::number(y));
         ASSERT_TRUE(ClickComponentByName(HotSpotDialog(), "suiButton1"));
     }
+    // What the hot-spot dialog says beside the point; empty while it says nothing.
+    static QString Note()
+    {
+        QObject* label = HotSpotDialog()->FindComponent("NoteLabel");
+        return label->property("Visible").toBool() ? label->property("Caption").toString() : QString();
+    }
     static Tnewiconview* Front() { return qobject_cast<Tnewiconview*>(FindForm(iconmain->ActiveDocumentName)); }
     static int FormatOf(Tnewiconview* d, int side, const char* kind)
     {

@@ -131,6 +131,7 @@ TEST_F(EscapeClosesWindows, TheCursorBuilder)
     const XWindowInfo menu = DroppedBy([&] { Click(main, fromImage.Button); });
     ASSERT_TRUE(menu.Id);
     Click(menu, fromImage.Item);
+    ASSERT_TRUE(InsertsThePictureAsked());
     builder = InFront("Animation Cursor Builder");
     ASSERT_TRUE(builder.Id);
     const auto question = [&] {

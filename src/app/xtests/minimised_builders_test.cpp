@@ -92,6 +92,9 @@ TEST_F(MinimisedBuilders, ExitRestoresEachMinimisedBuilderBeforeItsQuestion)
         const XWindowInfo menu = DroppedBy([&] { Click(main, b.Menu.Button); });
         ASSERT_TRUE(menu.Id);
         Click(menu, b.Menu.Item);
+        if (&b == &builders[1]) {
+            ASSERT_TRUE(InsertsThePictureAsked());
+        }
         ASSERT_TRUE(WaitFor([&] {
             for (const XWindowInfo& w : x.Windows())
                 if (!before.count(w.Id) && x.ActiveWindow() == w.Id)

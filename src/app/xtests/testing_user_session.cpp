@@ -143,6 +143,15 @@ XWindowInfo UserSession::InFront(const std::string& title)
     return found;
 }
 
+bool UserSession::InsertsThePictureAsked()
+{
+    const XWindowInfo asked = InFront("Warning");
+    if (!asked.Id)
+        return false;
+    x.Key("Return");
+    return Gone(asked, "Return at the question about a picture not 32 by 32");
+}
+
 bool UserSession::Gone(const XWindowInfo& window, const std::string& after)
 {
     const bool gone = WaitFor([&] {

@@ -57,6 +57,9 @@ protected:
     // The key says in a box of the program why it does not act; Escape closes the box and backTo
     // comes back in front (failures recorded).
     bool SaysWhyNot(const std::string& key, const XWindowInfo& backTo);
+    // The question the cursor builder asks of a picture that is not 32 by 32 (the document's
+    // first project is 48), in front: Return answers OK and it goes (failures recorded).
+    bool InsertsThePictureAsked();
     // Runs action (a click that drops a list or a menu down) and waits for the window it drops
     // down, past the window manager (Id 0, and a failure recorded, when none comes).
     XWindowInfo DroppedBy(const std::function<void()>& action);

@@ -2,6 +2,7 @@
 
 #include "imaging/icons/image_size.h"
 
+#include <QStringList>
 #include <vector>
 
 QByteArray CursorWithHotSpotsInside(QByteArray file)
@@ -19,4 +20,23 @@ QByteArray CursorWithHotSpotsInside(QByteArray file)
         p[7] = uint8_t(inside.y() >> 8);
     }
     return file;
+}
+
+bool OneHotSpot(const THotSpotsBySize& points)
+{
+    THotSpotPlace place;
+    for (const auto& [size, point] : points)
+        place &= THotSpotPlace(point, size);
+    return !place.IsEmpty();
+}
+
+QString HotSpotsInWords(const THotSpotsBySize& points)
+{
+    QStringList each;
+    for (const auto& [size, point] : points)
+        each << QStringLiteral("%1 x %2 at %3,%4").arg(size.width()).arg(size.height()).arg(point.x()).arg(point.y());
+    if (each.size() < 2)
+        return each.join(QString());
+    const QString last = each.takeLast();
+    return each.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }

@@ -6,9 +6,12 @@
 #include "platform/hot_spot_scale.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QPoint>
 #include <QSize>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 // The point inside an image of size: a point past an edge is taken at that edge.
 inline QPoint HotSpotInside(QPoint hotSpot, QSize size)
@@ -21,14 +24,22 @@ inline QPoint HotSpotInside(QPoint hotSpot, QSize size)
 // taken in as the program shows and tests it, so that what it keeps and writes is that point.
 QByteArray CursorWithHotSpotsInside(QByteArray file);
 
-// Whether two hot spots of images of two sizes stand on the same spot: the one is the other
-// scaled, or the pixels they name cover a common part of the picture. Both sizes known.
+// Whether two hot spots of images of two sizes stand on one spot: some position of the picture
+// is taken to both by the rule that scales a point (THotSpotPlace). A point and every point
+// scaled from it do.
 inline bool SameHotSpot(QPoint a, QSize aSize, QPoint b, QSize bSize)
 {
-    if (ScaleHotSpot(a, aSize, bSize) == b || ScaleHotSpot(b, bSize, aSize) == a)
-        return true;
-    // Pixel p of n covers [p / n, (p + 1) / n) of the side.
-    auto overlap = [](int64_t p, int64_t n, int64_t q, int64_t m) { return p * m < (q + 1) * n && q * n < (p + 1) * m; };
-    return aSize.width() > 0 && aSize.height() > 0 && bSize.width() > 0 && bSize.height() > 0 &&
-           overlap(a.x(), aSize.width(), b.x(), bSize.width()) && overlap(a.y(), aSize.height(), b.y(), bSize.height());
+    THotSpotPlace place(a, aSize);
+    place &= THotSpotPlace(b, bSize);
+    return !place.IsEmpty();
 }
+
+// Each image's size with the pixel it clicks at.
+using THotSpotsBySize = std::vector<std::pair<QSize, QPoint>>;
+
+// Whether these points of images of their sizes are one point: some position is taken to every
+// one of them.
+bool OneHotSpot(const THotSpotsBySize& points);
+
+// The points in words, image by image: "16 x 16 at 8,5, 32 x 32 at 16,9 and 48 x 48 at 24,14".
+QString HotSpotsInWords(const THotSpotsBySize& points);

@@ -57,10 +57,65 @@ TEST(HotSpotScale, PointsOnTheSameSpotAreTheSame)
     EXPECT_TRUE(SameHotSpot({46, 46}, QSize(48, 48), {31, 31}, QSize(32, 32)));
     EXPECT_TRUE(SameHotSpot({20, 20}, QSize(48, 48), {13, 13}, QSize(32, 32)));
     EXPECT_TRUE(SameHotSpot({21, 21}, QSize(64, 64), {10, 10}, QSize(32, 32)));
+    // 129,77 of 256 scaled to 16 and 48 pixels: pixels that cover no common part of the picture,
+    // and one point by the rule that made them.
+    EXPECT_TRUE(SameHotSpot({8, 5}, QSize(16, 16), {24, 14}, QSize(48, 48)));
+    EXPECT_TRUE(SameHotSpot({16, 9}, QSize(32, 32), {24, 14}, QSize(48, 48)));
+    // Pixels that cover a common part of the picture and that the rule takes elsewhere.
+    EXPECT_FALSE(SameHotSpot({0, 0}, QSize(16, 16), {15, 15}, QSize(256, 256)));
+    EXPECT_FALSE(SameHotSpot({24, 14}, QSize(48, 48), {8, 6}, QSize(16, 16)));
     // A cursor whose images click at three places.
     EXPECT_FALSE(SameHotSpot({15, 0}, QSize(16, 16), {0, 31}, QSize(32, 32)));
     EXPECT_FALSE(SameHotSpot({20, 20}, QSize(48, 48), {0, 31}, QSize(32, 32)));
     EXPECT_FALSE(SameHotSpot({20, 20}, QSize(48, 48), {5, 31}, QSize(32, 32)));
+}
+
+// A point given at any size and scaled to every other is one point, at every pixel of every size;
+// a pixel a step off at any size is not, unless the rule takes a position to both.
+TEST(HotSpotScale, APointScaledToEverySizeIsOnePoint)
+{
+    const int sides[] = {16, 24, 32, 40, 48, 64, 72, 96, 128, 256};
+    for (int given : sides)
+        for (int v = 0; v < given; ++v) {
+            const QPoint at(v, given - 1 - v);
+            THotSpotsBySize points;
+            for (int side : sides)
+                points.push_back({QSize(side, side), ScaleHotSpot(at, QSize(given, given), QSize(side, side))});
+            ASSERT_TRUE(OneHotSpot(points)) << v << " of " << given;
+        }
+    // Images of which two and two stand apart.
+    EXPECT_FALSE(OneHotSpot({{QSize(16, 16), {15, 0}}, {QSize(32, 32), {0, 31}}, {QSize(48, 48), {20, 20}}}));
+    EXPECT_FALSE(OneHotSpot({{QSize(16, 16), {8, 4}}, {QSize(48, 48), {24, 14}}, {QSize(256, 256), {129, 77}}}));
+    EXPECT_TRUE(OneHotSpot({{QSize(16, 16), {8, 5}}, {QSize(48, 48), {24, 14}}, {QSize(256, 256), {129, 77}}}));
+}
+
+// Pixels that stand on one spot without being scaled from one point (a cursor another program
+// made): a size they do not hold takes a pixel that stands on that spot with all of them.
+TEST(HotSpotScale, APlaceOfSeveralPixelsGivesOtherSizesAPixelOnItsSpot)
+{
+    // 5 of 32 and 9 of 64 share only positions from 9 / 62 to 19 / 126, which neither stands on.
+    THotSpotPlace place(QPoint(5, 5), QSize(32, 32));
+    place &= THotSpotPlace(QPoint(9, 9), QSize(64, 64));
+    ASSERT_FALSE(place.IsEmpty());
+    THotSpotsBySize all{{QSize(32, 32), {5, 5}}, {QSize(64, 64), {9, 9}}};
+    for (int side : {16, 24, 40, 48, 96, 128, 256})
+        all.push_back({QSize(side, side), place.PixelIn(QSize(side, side), QPoint(9, 9), QSize(64, 64))});
+    EXPECT_TRUE(OneHotSpot(all));
+    // Scaled from 9 of 64, the 256-pixel image would stand apart from 5 of 32: it takes the next
+    // pixel, the nearest that stands on the place.
+    EXPECT_FALSE(SameHotSpot(ScaleHotSpot({9, 9}, QSize(64, 64), QSize(256, 256)), QSize(256, 256), {5, 5}, QSize(32, 32)));
+    EXPECT_EQ(place.PixelIn(QSize(256, 256), QPoint(9, 9), QSize(64, 64)), QPoint(37, 37));
+    // The place of one point gives every size the pixel the point is scaled to.
+    for (int given : {16, 48, 64, 256})
+        for (int v = 0; v < given; ++v) {
+            const THotSpotPlace one(QPoint(v, given - 1 - v), QSize(given, given));
+            for (int side : {16, 24, 32, 40, 48, 64, 256})
+                ASSERT_EQ(one.PixelIn(QSize(side, side), QPoint(v, given - 1 - v), QSize(given, given)),
+                          ScaleHotSpot({v, given - 1 - v}, QSize(given, given), QSize(side, side)))
+                    << v << " of " << given << " at " << side;
+        }
+    EXPECT_EQ(HotSpotsInWords({{QSize(16, 16), {8, 5}}, {QSize(32, 32), {16, 9}}, {QSize(48, 48), {24, 14}}}),
+              "16 x 16 at 8,5, 32 x 32 at 16,9 and 48 x 48 at 24,14");
 }
 
 // A cursor's point outside its image is taken in at the image's edge, entry by entry, at the size
