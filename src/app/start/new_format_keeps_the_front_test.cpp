@@ -5,6 +5,7 @@
 
 #include "app/start/testing_window_seams.h"
 
+#include "document/format_list.h"
 #include "document/front_document.h"
 
 #include <QLineEdit>
