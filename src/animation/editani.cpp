@@ -718,14 +718,14 @@ void Teditani::InsertFile(const QString& fileName)
         }
         // A later cursor takes the point Test shows: where its own is another, the user hears
         // that the frame will not click where the file did.
-        const bool added = AddAniFrame(path, QStringLiteral("open"), CursorHotSpot(bytes), QFileInfo(fileName).fileName());
+        const bool added = AddAniFrame(path, QStringLiteral("open"), CursorHotSpot(bytes), fileName);
         ++FileCounter;
         // A cursor that gives the animation its point keeps its images' own; where they click at
         // different spots, the user hears it now, as an opened animation's are said.
         if (added && FrameHotSpots.back().x() >= 0 && FrameImagesDiffer.back())
             Say(QStringLiteral("The images of %1 click at different points (%2); Test and Save keep each image's own until "
                                "a hot spot is applied in Test, and frames added later click at the point Test shows.")
-                    .arg(QFileInfo(fileName).fileName(), HotSpotsInWords(FramePoints.back())));
+                    .arg(fileName, HotSpotsInWords(FramePoints.back())));
     } else {
         Say(QStringLiteral("Only icon files (*.ico) and cursor files (*.cur) can be inserted."));
         return;
@@ -783,7 +783,7 @@ void Teditani::SaveBtnClick(TObject*)
     if (const bool frames = FramesDiffer(); frames || ImagesDiffer())
         Say(QStringLiteral("%1 was saved with the points its frames came with: they click at different points (%2) "
                            "until a hot spot is applied in Test.")
-                .arg(QFileInfo(target).fileName(), frames ? WhereFramesClick() : WhereImagesClick()));
+                .arg(target, frames ? WhereFramesClick() : WhereImagesClick()));
 }
 
 void Teditani::RunTest()

@@ -66,9 +66,10 @@ TEST_F(CursorBuilderShownPoint, AFrameAddedToFramesThatDifferClicksWhereTestShow
         const QString shown = QStringLiteral("%1,%2 of the %3 x %3 image").arg(c.Shown.x()).arg(c.Shown.y()).arg(c.Largest);
 
         // "+" of a 16-pixel cursor that clicks elsewhere: said, with the point its frame takes.
-        Insert(Cursor(name + "-16.cur", {{16, {1, 14}}}));
+        const QString sixteen = Cursor(name + "-16.cur", {{16, {1, 14}}});
+        Insert(sixteen);
         ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
-        EXPECT_TRUE(told[0].startsWith(name + "-16.cur clicks at another point than the animation (16 x 16 at 1,14): "
+        EXPECT_TRUE(told[0].startsWith(sixteen + " clicks at another point than the animation (16 x 16 at 1,14): "
                                               "its frame clicks at the point Test shows, " + shown))
             << told[0].toStdString();
         told.clear();
@@ -99,7 +100,7 @@ TEST_F(CursorBuilderShownPoint, AFrameAddedToFramesThatDifferClicksWhereTestShow
         }
         EXPECT_EQ(kept, 1);
         ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
-        EXPECT_TRUE(told[0].contains(name + "-saved.ani was saved with the points its frames came with")) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(dir.filePath(name + "-saved.ani") + " was saved with the points its frames came with")) << told[0].toStdString();
         told.clear();
     }
 }

@@ -88,7 +88,8 @@ TEST_F(CursorOnePoint, AHandOversPointIsShownAtItsOwnSizeAndACursorInsertedAfter
     ASSERT_TRUE(ClickComponentByName(editani, "NewBtn"));
     OpenDocument(Cursor("fifteen.cur", {{32, {15, 15}}}));
     ASSERT_TRUE(ClickComponentByName(iconmain, "NewANIProjectFromCurrentImage1"));
-    Insert(Cursor("ibeam.cur", {{64, {7, 18}}, {48, {5, 13}}, {32, {3, 9}}}));
+    const QString ibeam = Cursor("ibeam.cur", {{64, {7, 18}}, {48, {5, 13}}, {32, {3, 9}}});
+    Insert(ibeam);
     ASSERT_EQ(editani->FrameCount(), 2);
     ASSERT_TRUE(ClickComponentByName(editani, "suiButton3"));
     EXPECT_EQ(HotSpotShown(), QPoint(30, 30));
@@ -98,7 +99,7 @@ TEST_F(CursorOnePoint, AHandOversPointIsShownAtItsOwnSizeAndACursorInsertedAfter
     EXPECT_EQ(ImagesOf(saved.Frames[0]), (TImages{{64, {30, 30}}, {48, {22, 22}}, {32, {15, 15}}}));
     EXPECT_EQ(ImagesOf(saved.Frames[1]), (TImages{{32, {15, 15}}}));
     EXPECT_EQ(told, QStringList({"Current icon is not 32*32,Do you still want to insert.",
-                                 "ibeam.cur clicks at another point than the animation (64 x 64 at 7,18, 48 x 48 at "
+                                 ibeam + " clicks at another point than the animation (64 x 64 at 7,18, 48 x 48 at "
                                  "5,13 and 32 x 32 at 3,9): its frame clicks at the point Test shows, 15,15 of the "
                                  "32 x 32 image, at 30,30 of its 64 x 64 image."}));
 }
