@@ -521,7 +521,7 @@ TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extens
         if (const TPictureReadResult read = ReadGifData(data, gif, why, damage); read != TPictureReadResult::Ok)
             return read;
         TGifComposer composer(&gif);
-        out = composer.Frame(0);
+        out = composer.Frame(0).ToImage();
         return out.isNull() ? Refuse(why, TPictureReadResult::TooLarge, NoMemoryWords()) : TPictureReadResult::Ok;
     }
     // A part of a PNG that claims more bytes than the file has would have the decoder reserve

@@ -1,0 +1,228 @@
+#include "imaging/gif/gif_screen.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kW = TGifScreen::TileWidth;
+constexpr int kH = TGifScreen::TileHeight;
+constexpr size_t kTilePixels = size_t(kW) * kH;
+
+// What a pixel shows: nothing at all where it is transparent, whatever its colour bytes.
+inline uint32_t Seen(uint32_t pixel) { return pixel >> 24 ? pixel : 0; }
+
+} // namespace
+
+const uint32_t* TGifScreen::Tile(int tx, int ty) const
+{
+    const auto it = tiles_.find(Key(tx, ty));
+    return it == tiles_.end() ? nullptr : it->second.get();
+}
+
+std::unique_ptr<uint32_t[]> TGifScreen::NewTile()
+{
+    if (spare_.empty())
+        return std::unique_ptr<uint32_t[]>(new uint32_t[kTilePixels]);
+    std::unique_ptr<uint32_t[]> tile = std::move(spare_.back());
+    spare_.pop_back();
+    return tile;
+}
+
+void TGifScreen::LetGo(std::unique_ptr<uint32_t[]> tile)
+{
+    if (tile)
+        spare_.push_back(std::move(tile));
+}
+
+uint32_t* TGifScreen::MakeTile(int tx, int ty, bool whole)
+{
+    std::unique_ptr<uint32_t[]>& tile = tiles_[Key(tx, ty)];
+    if (!tile) {
+        try {
+            tile = NewTile();
+        } catch (...) {
+            tiles_.erase(Key(tx, ty));
+            throw;
+        }
+        if (!whole)
+            std::fill_n(tile.get(), kTilePixels, 0u);
+    }
+    return tile.get();
+}
+
+void TGifScreen::Clear()
+{
+    for (auto& [key, tile] : tiles_)
+        LetGo(std::move(tile));
+    tiles_.clear();
+}
+
+std::vector<uint64_t> TGifScreen::HeldIn(const QRect& part) const
+{
+    std::vector<uint64_t> held;
+    const QRect r = part & rect();
+    if (r.isEmpty())
+        return held;
+    const int tx0 = r.left() / kW, tx1 = r.right() / kW, ty0 = r.top() / kH, ty1 = r.bottom() / kH;
+    // Whichever is fewer is walked: the tiles the part reaches, or those held.
+    if (int64_t(tx1 - tx0 + 1) * (ty1 - ty0 + 1) <= int64_t(tiles_.size())) {
+        for (int ty = ty0; ty <= ty1; ++ty)
+            for (int tx = tx0; tx <= tx1; ++tx)
+                if (tiles_.count(Key(tx, ty)))
+                    held.push_back(Key(tx, ty));
+    } else {
+        for (const auto& [key, tile] : tiles_) {
+            const int tx = int(key & 0xFFFFFFFFu), ty = int(key >> 32);
+            if (tx >= tx0 && tx <= tx1 && ty >= ty0 && ty <= ty1)
+                held.push_back(key);
+        }
+    }
+    return held;
+}
+
+void TGifScreen::Empty(const QRect& part)
+{
+    const QRect r = part & rect();
+    for (const uint64_t key : HeldIn(r)) {
+        const auto it = tiles_.find(key);
+        const int tx = int(key & 0xFFFFFFFFu), ty = int(key >> 32);
+        const QRect tileRect(tx * kW, ty * kH, kW, kH);
+        const QRect cut = r & tileRect;
+        // A tile emptied whole, or all of it that lies on the screen, holds nothing drawn.
+        if (cut == (tileRect & rect())) {
+            LetGo(std::move(it->second));
+            tiles_.erase(it);
+            continue;
+        }
+        uint32_t* tile = it->second.get();
+        for (int y = cut.top(); y <= cut.bottom(); ++y)
+            std::fill_n(tile + size_t(y - tileRect.top()) * kW + (cut.left() - tileRect.left()), cut.width(), 0u);
+    }
+}
+
+TGifScreen::TKept TGifScreen::Keep(const QRect& part)
+{
+    TKept kept;
+    kept.part_ = part & rect();
+    for (const uint64_t key : HeldIn(kept.part_)) {
+        std::unique_ptr<uint32_t[]> copy = NewTile();
+        std::memcpy(copy.get(), tiles_.at(key).get(), kTilePixels * 4);
+        kept.tiles_.emplace_back(key, std::move(copy));
+    }
+    return kept;
+}
+
+void TGifScreen::Restore(TKept&& kept)
+{
+    // The tiles under the part go, and those that were there come back.
+    for (const uint64_t key : HeldIn(kept.part_)) {
+        const auto it = tiles_.find(key);
+        LetGo(std::move(it->second));
+        tiles_.erase(it);
+    }
+    for (auto& [key, copy] : kept.tiles_)
+        tiles_[key] = std::move(copy);
+    kept.tiles_.clear();
+}
+
+QRgb TGifScreen::pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width() || y >= height())
+        return 0;
+    const uint32_t* tile = Tile(x / kW, y / kH);
+    return tile ? tile[size_t(y % kH) * kW + size_t(x % kW)] : 0;
+}
+
+QImage TGifScreen::Copy(const QRect& part) const
+{
+    const QRect r = part & rect();
+    if (r.isEmpty())
+        return QImage();
+    QImage out(r.size(), QImage::Format_ARGB32);
+    if (out.isNull() || !out.bits())
+        return QImage();
+    out.fill(0);
+    for (int ty = r.top() / kH; ty <= r.bottom() / kH; ++ty)
+        for (int tx = r.left() / kW; tx <= r.right() / kW; ++tx) {
+            const uint32_t* tile = Tile(tx, ty);
+            if (!tile)
+                continue;
+            const QRect cut = r & QRect(tx * kW, ty * kH, kW, kH);
+            for (int y = cut.top(); y <= cut.bottom(); ++y)
+                std::memcpy(reinterpret_cast<uint32_t*>(out.scanLine(y - r.top())) + (cut.left() - r.left()),
+                            tile + size_t(y - ty * kH) * kW + (cut.left() - tx * kW), size_t(cut.width()) * 4);
+        }
+    return out;
+}
+
+QImage TGifScreen::Scaled(const QRect& source, QSize shown) const
+{
+    if (source.isEmpty() || shown.isEmpty())
+        return QImage();
+    QImage out(shown, QImage::Format_ARGB32);
+    if (out.isNull() || !out.bits())
+        return QImage();
+    const int64_t sw = source.width(), sh = source.height(), dw = shown.width(), dh = shown.height();
+    for (int y = 0; y < shown.height(); ++y) {
+        const int sy = source.top() + int((2 * y + 1) * sh / (2 * dh));
+        auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
+        // The tile last looked up: a row of the picture crosses each tile once.
+        int lastTx = -1;
+        const uint32_t* tile = nullptr;
+        for (int x = 0; x < shown.width(); ++x) {
+            const int sx = source.left() + int((2 * x + 1) * sw / (2 * dw));
+            if (sx < 0 || sy < 0 || sx >= width() || sy >= height()) {
+                row[x] = 0;
+                continue;
+            }
+            if (sx / kW != lastTx) {
+                lastTx = sx / kW;
+                tile = Tile(lastTx, sy / kH);
+            }
+            row[x] = tile ? tile[size_t(sy % kH) * kW + size_t(sx % kW)] : 0;
+        }
+    }
+    return out;
+}
+
+bool TGifScreen::HasEmptyPixels() const
+{
+    if (isNull())
+        return false;
+    const int64_t columns = (width() + kW - 1) / kW, rows = (height() + kH - 1) / kH;
+    if (int64_t(tiles_.size()) < columns * rows)
+        return true;
+    for (const auto& [key, tile] : tiles_) {
+        const int tx = int(key & 0xFFFFFFFFu), ty = int(key >> 32);
+        const int w = std::min(kW, width() - tx * kW), h = std::min(kH, height() - ty * kH);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (tile[size_t(y) * kW + size_t(x)] >> 24 == 0)
+                    return true;
+    }
+    return false;
+}
+
+bool TGifScreen::ShowsTheSameAs(const TGifScreen& other) const
+{
+    // Where neither holds a tile, both show nothing; elsewhere each pixel of a tile held by one is
+    // weighed against the other's.
+    auto alike = [](const TGifScreen& a, const TGifScreen& b) {
+        for (const auto& [key, tile] : a.tiles_) {
+            const int tx = int(key & 0xFFFFFFFFu), ty = int(key >> 32);
+            const uint32_t* theirs = b.Tile(tx, ty);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    const int px = tx * kW + x, py = ty * kH + y;
+                    const uint32_t mine = px < a.width() && py < a.height() ? Seen(tile[size_t(y) * kW + size_t(x)]) : 0;
+                    const uint32_t seen =
+                        px < b.width() && py < b.height() && theirs ? Seen(theirs[size_t(y) * kW + size_t(x)]) : 0;
+                    if (mine != seen)
+                        return false;
+                }
+        }
+        return true;
+    };
+    return alike(*this, other) && alike(other, *this);
+}
