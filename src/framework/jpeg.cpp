@@ -51,8 +51,12 @@ int DecodeRaw(const unsigned char* data, unsigned long size, bool grayscale, std
     jpeg_mem_src(&cinfo, data, size);
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = grayscale ? JCS_GRAYSCALE : JCS_RGB;
+    // Each block of 8 x 8 pixels takes at least one bit of the data: a claim of more blocks than
+    // its bytes have bits is no picture they hold, and is refused before its pixels are taken.
+    const uint64_t blocks = (uint64_t(cinfo.image_width) + 7) / 8 * ((uint64_t(cinfo.image_height) + 7) / 8);
     if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > kMaxSide ||
-        cinfo.image_height > kMaxSide || uint64_t(cinfo.image_width) * cinfo.image_height > kMaxPixels) {
+        cinfo.image_height > kMaxSide || uint64_t(cinfo.image_width) * cinfo.image_height > kMaxPixels ||
+        (blocks + 7) / 8 > size) {
         jpeg_destroy_decompress(&cinfo);
         return -2;
     }

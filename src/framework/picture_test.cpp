@@ -10,6 +10,7 @@
 #include "framework/picture.h"
 #include "framework/qimage_bridge.h"
 #include "framework/streams.h"
+#include "testsupport/peak_memory.h"
 
 #include <Magick++.h>
 #include <QBuffer>
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,6 +108,37 @@ TEST(Picture, LoadsJpegAndBmpByExtension)
     picture.LoadFromFile(bmpFile);
     ASSERT_NE(dynamic_cast<TBitmap*>(picture.Graphic()), nullptr);
     EXPECT_EQ(picture.Bitmap()->PixelArgb(2, 1), 0xFF00FF00u);
+}
+
+// A JPEG whose frame header claims 8192 x 8192 pixels where its bytes hold 40 x 30: each block of
+// 8 x 8 pixels takes at least a bit, so its bytes cannot hold such a picture, and it is refused
+// before its pixels are taken (200 MB of them), as the picture gate refuses it.
+TEST(Picture, AJpegClaimingMoreBlocksThanItsBytesHaveBitsIsRefused)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Gradient(40, 30).save(&buffer, "JPG", 95));
+    QByteArray bytes = buffer.data();
+    const qsizetype frame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(frame, 0);
+    TJPEGImage sound;
+    TMemoryStream in(bytes);
+    sound.LoadFromStream(&in);
+    EXPECT_EQ(sound.Width(), 40);
+    qToBigEndian<quint16>(8192, bytes.data() + frame + 5);
+    qToBigEndian<quint16>(8192, bytes.data() + frame + 7);
+    const long long before = PeakAddressSpace();
+    TJPEGImage claimed;
+    TMemoryStream lying(bytes);
+    try {
+        claimed.LoadFromStream(&lying);
+        FAIL() << "read";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("JPEG error #-2"));
+    }
+    if (before > 0) {
+        EXPECT_LT(PeakAddressSpace() - before, 16LL << 20);
+    }
 }
 
 TEST(Picture, UnknownExtensionAndBadFilesLeaveThePictureAsItWas)
