@@ -446,6 +446,21 @@ TPictureReadResult ReadIconData(const QByteArray& data, TIconFileKind kind, QIma
 
 } // namespace
 
+namespace {
+
+// Whether the bytes are those of a Windows executable or DLL (32- or 64-bit) or of a 16-bit one or
+// icon library: "MZ", and the signature its header names.
+bool IsWindowsModule(const QByteArray& data)
+{
+    if (data.size() < 64 || !data.startsWith("MZ"))
+        return false;
+    const qint64 at = qFromLittleEndian<quint32>(data.constData() + 60);
+    return at >= 64 && at + 4 <= data.size() &&
+           (data.mid(at, 4) == QByteArray("PE\0\0", 4) || data.mid(at, 2) == QByteArray("NE"));
+}
+
+} // namespace
+
 TPictureReadResult ReadGifData(const QByteArray& data, TGIFImage& gif, QString* why, QString* damage)
 {
     InitializeImaging();
@@ -500,6 +515,9 @@ TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extens
             fault = BitmapFileFault(data);
         else if (ext == QLatin1String(".gif"))
             fault = GifFileFault(data);
+        else if (IsWindowsModule(data))
+            fault = QStringLiteral("it is a Windows program or library, whose icons this program reads from files named "
+                                   ".exe, .dll or .icl");
         return Refuse(why, TPictureReadResult::Unrecognized,
                       fault.isEmpty() ? QStringLiteral("it holds no picture this program can read") : fault);
     }
