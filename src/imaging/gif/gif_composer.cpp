@@ -28,6 +28,7 @@ void TGifComposer::SetImage(TGIFImage* image)
 
 void TGifComposer::Reset()
 {
+    reachOf_ = {};
     screen_ = TGifScreen();
     ForgetBefore();
     shown_ = -1;
@@ -45,6 +46,9 @@ QSize TGifComposer::ShownSize() const
     const int w = count ? image_->GetScreenWidth() : 0, h = count ? image_->GetScreenHeight() : 0;
     if (int64_t(w) * h <= int64_t(1) << 20)
         return QSize(w, h);
+    // The frames' reach is weighed once for the picture as it is: each frame composed asks for it.
+    if (reachOf_.Count == count && reachOf_.Screen == QSize(w, h))
+        return reachOf_.Reach;
     int right = 1, bottom = 1;
     for (int i = 0; i < count; ++i) {
         TGIFFrame* f = image_->GetFrame(i);
@@ -53,7 +57,8 @@ QSize TGifComposer::ShownSize() const
             bottom = std::max(bottom, std::min(h, f->Origin().Y + f->GetHeight()));
         }
     }
-    return QSize(right, bottom);
+    reachOf_ = {count, QSize(w, h), QSize(right, bottom)};
+    return reachOf_.Reach;
 }
 
 const TGifScreen& TGifComposer::Frame(int index)
@@ -111,8 +116,8 @@ void TGifComposer::StartAt(int index)
 {
     // A start draws over the screen it had: what it held is let go, its memory kept for the
     // tiles drawn next.
-    if (screen_.size() != ShownSize())
-        screen_ = TGifScreen(ShownSize());
+    if (const QSize shown = ShownSize(); screen_.size() != shown)
+        screen_ = TGifScreen(shown);
     screen_.Clear();
     ForgetBefore();
     shown_ = index;

@@ -26,7 +26,8 @@ public:
 
     TGIFImage* Image() const { return image_; }
     void SetImage(TGIFImage* image);
-    // Forgets what was composed: the picture or one of its frames changed.
+    // Forgets what was composed: the picture or one of its frames changed. Whoever changes them
+    // says so here.
     void Reset();
 
     // The logical screen as it shows frame index (limited to the frames), non-premultiplied ARGB:
@@ -54,6 +55,14 @@ private:
     QRect Covered(int index);
 
     TGIFImage* image_ = nullptr;
+    // How far the frames reach into a screen of more than a million pixels, for the count of
+    // frames and the screen it was weighed with.
+    struct TReach {
+        int Count = -1;
+        QSize Screen;
+        QSize Reach;
+    };
+    mutable TReach reachOf_;
     TGifScreen screen_;
     // What the frame shown covers of the screen as it was before that frame was drawn, while
     // that frame restores it afterwards: only the tiles under the frame, never the whole screen.
