@@ -415,6 +415,12 @@ TEST(GifComposer, AScreenOfTilesShowsAsThePictureMadeWhole)
             for (int x = 0; x < 51; ++x)
                 ASSERT_EQ(small.pixel(x, y), whole.pixel((2 * x + 1) * 153 / 102, (2 * y + 1) * 45 / 30)) << x << "," << y;
     }
+    // Alike to another composer's, and unlike the other frame's; a transparent pixel shows nothing
+    // whatever its colour bytes.
+    TGifComposer again(&made);
+    EXPECT_TRUE(composer.Frame(1).ShowsTheSameAs(again.Frame(1)));
+    EXPECT_FALSE(composer.Frame(1).ShowsTheSameAs(again.Frame(0)));
+    EXPECT_TRUE(TGifScreen(QSize(100, 2)).ShowsTheSameAs(TGifScreen(QSize(3, 300))));
     // The first frame's place emptied, the second shows alone.
     EXPECT_EQ(composer.Frame(1).pixel(10, 10), 0u);
     EXPECT_EQ(qAlpha(composer.Frame(1).pixel(62, 14)), 255);

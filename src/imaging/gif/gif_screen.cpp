@@ -206,21 +206,27 @@ bool TGifScreen::HasEmptyPixels() const
 
 bool TGifScreen::ShowsTheSameAs(const TGifScreen& other) const
 {
-    // Where neither holds a tile, both show nothing; elsewhere each pixel of a tile held by one is
-    // weighed against the other's.
+    // Where neither holds a tile, both show nothing; elsewhere each row of a tile held by one, as
+    // far as it lies on its screen, is weighed against the other's, at once where their bytes are
+    // the same.
     auto alike = [](const TGifScreen& a, const TGifScreen& b) {
         for (const auto& [key, tile] : a.tiles_) {
             const int tx = int(key & 0xFFFFFFFFu), ty = int(key >> 32);
+            const int left = tx * kW, top = ty * kH;
             const uint32_t* theirs = b.Tile(tx, ty);
-            for (int y = 0; y < kH; ++y)
-                for (int x = 0; x < kW; ++x) {
-                    const int px = tx * kW + x, py = ty * kH + y;
-                    const uint32_t mine = px < a.width() && py < a.height() ? Seen(tile[size_t(y) * kW + size_t(x)]) : 0;
-                    const uint32_t seen =
-                        px < b.width() && py < b.height() && theirs ? Seen(theirs[size_t(y) * kW + size_t(x)]) : 0;
-                    if (mine != seen)
+            const int mineW = std::clamp(a.width() - left, 0, kW), mineH = std::clamp(a.height() - top, 0, kH);
+            const int theirW = theirs ? std::clamp(b.width() - left, 0, kW) : 0;
+            const int theirH = theirs ? std::clamp(b.height() - top, 0, kH) : 0;
+            for (int y = 0; y < mineH; ++y) {
+                const uint32_t* mine = tile.get() + size_t(y) * kW;
+                const uint32_t* seen = y < theirH ? theirs + size_t(y) * kW : nullptr;
+                const int common = seen ? std::min(mineW, theirW) : 0;
+                if (common == mineW && std::memcmp(mine, seen, size_t(common) * 4) == 0)
+                    continue;
+                for (int x = 0; x < mineW; ++x)
+                    if (Seen(mine[x]) != (x < common ? Seen(seen[x]) : 0))
                         return false;
-                }
+            }
         }
         return true;
     };
