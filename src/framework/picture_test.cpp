@@ -245,6 +245,46 @@ TEST(Picture, PngChunksThatReachPastTheEndAreRefused)
               QStringLiteral("a part of the picture at byte 8 claims 2038004089 bytes, and only 87 follow it"));
 }
 
+// A PNG whose header claims 8000 x 8000 pixels where its data holds 3 x 2: deflate packs at most
+// 1032 bytes into one, so its data cannot hold such rows, and the framework's reader refuses it
+// before its pixels are taken (244 MB of them), as the picture gate refuses it.
+TEST(Picture, APngClaimingMoreRowsThanItsDataCanHoldIsRefused)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QImage img(3, 2, QImage::Format_ARGB32);
+    img.fill(0xFF336699);
+    ASSERT_TRUE(img.save(&out, "PNG"));
+    QByteArray bytes = out.data();
+    qToBigEndian<quint32>(8000, bytes.data() + 16);
+    qToBigEndian<quint32>(8000, bytes.data() + 20);
+    // The header's check value, made again for what it now claims.
+    quint32 crc = 0xFFFFFFFFu;
+    for (int i = 12; i < 29; ++i) {
+        crc ^= uchar(bytes[i]);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    qToBigEndian<quint32>(~crc, bytes.data() + 29);
+    const TPngData weighed = WeighPngData(bytes);
+    EXPECT_EQ(weighed.Least, (8000 * (1 + 8000 * 4) + 1031) / 1032);
+    const long long before = PeakAddressSpace();
+    TQtImage image;
+    TMemoryStream stream(bytes);
+    try {
+        image.LoadFromStream(&stream);
+        FAIL() << "read";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Invalid image: it is cut short: its 8000 x 8000 pixels need at least %1 bytes of "
+                                              "picture data, and it holds %2")
+                                   .arg(weighed.Least)
+                                   .arg(weighed.Held));
+    }
+    if (before > 0) {
+        EXPECT_LT(PeakAddressSpace() - before, 16LL << 20);
+    }
+}
+
 TEST(Icon, LoadsThroughTheClassRegisteredForIco)
 {
     const QByteArray ico = SmallIco();
