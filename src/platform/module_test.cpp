@@ -237,6 +237,13 @@ TEST(Module, ADirectoryClaimingMoreThanItsSectionHoldsIsRefusedByEveryReaderAsIt
     EXPECT_EQ(ExtractIconCount(QStringLiteral(BRELNOVA_TESTDATA "/iconlib/many_groups.dll")), 200u);
 }
 
+// What reading a file of shared names may reserve; the sanitizers' own bookkeeping takes more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long long kRoomForSharedNames = 64LL << 20;
+#else
+constexpr long long kRoomForSharedNames = 16LL << 20;
+#endif
+
 // Entries that share one name of 65,535 characters, stored once: each reader of the file (the
 // directory, the icon count, the extraction, the names listed) holds and weighs the one name, as
 // the file's bytes do, where each entry read its own copy (500 entries took 217 MB and seconds,
@@ -272,7 +279,7 @@ TEST(Module, EntriesSharingWhatTheyPointAtCostWhatTheFileHolds)
         EXPECT_EQ(GroupNames(m).size(), 1u);
         FreeLibrary(m);
         if (before > 0) {
-            EXPECT_LT(PeakAddressSpace() - before, 16LL << 20);
+            EXPECT_LT(PeakAddressSpace() - before, kRoomForSharedNames);
         }
     }
     const struct {
@@ -294,7 +301,7 @@ TEST(Module, EntriesSharingWhatTheyPointAtCostWhatTheFileHolds)
         EXPECT_EQ(LastModuleError(), QLatin1String(file.Words));
         EXPECT_EQ(ExtractIconCount(path), 0u);
         if (before > 0) {
-            EXPECT_LT(PeakAddressSpace() - before, 16LL << 20);
+            EXPECT_LT(PeakAddressSpace() - before, kRoomForSharedNames);
         }
     }
 }
