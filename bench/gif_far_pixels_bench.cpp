@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QWidget>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <fstream>
 #include <malloc.h>
@@ -51,8 +52,10 @@ void Finish(benchmark::State& state, const QByteArray& bytes, long long before)
 {
     state.counters["file KB"] = double(bytes.size()) / 1024;
     const long long peak = ProcessStatusBytes("VmHWM:");
+    // The peak is kept by the kernel a little behind what is resident: a road that took nothing
+    // may read a little below what was resident before it.
     if (before > 0 && peak > 0)
-        state.counters["peak MB more"] = double(peak - before) / (1 << 20);
+        state.counters["peak MB more"] = double(std::max(0LL, peak - before)) / (1 << 20);
 }
 
 enum TRoad { Compose, Open, Thumbnails, Preview, Save };

@@ -364,24 +364,24 @@ struct IndexedRows {
     int height;
 };
 
-// Calls put(x, y, count, out) for every stretch of a row of a part of the screen that lies in one
-// tile, out being where pixel x of row y lies in it; the tiles are made as they are reached, each
-// filled with 0 first unless the stretches of `opaque` rows cover it whole.
+// Calls put(x, y, count, rows, out) for every band of a part of the screen that lies in one tile:
+// rows rows of count pixels from x, y, the first at out and each the tile's width after the one
+// before, so that a band as wide as its tile is one run of pixels. The tiles are made as they are
+// reached, each filled with 0 first unless the bands of an `opaque` part cover it whole.
 template <class Put>
-void DrawSpans(TGifScreen& screen, const QRect& part, bool opaque, Put put)
+void DrawBands(TGifScreen& screen, const QRect& part, bool opaque, Put put)
 {
-    constexpr int kW = TGifScreen::TileWidth, kH = TGifScreen::TileHeight;
+    const int tileW = screen.TileWidth(), tileH = TGifScreen::TileHeight;
     const QRect r = part & screen.rect();
     if (r.isEmpty())
         return;
-    for (int ty = r.top() / kH; ty <= r.bottom() / kH; ++ty) {
-        const int y0 = std::max(r.top(), ty * kH), y1 = std::min(r.bottom() + 1, (ty + 1) * kH);
-        for (int tx = r.left() / kW; tx <= r.right() / kW; ++tx) {
-            const int x0 = std::max(r.left(), tx * kW), x1 = std::min(r.right() + 1, (tx + 1) * kW);
-            const bool whole = opaque && x1 - x0 == kW && y1 - y0 == kH;
+    for (int ty = r.top() / tileH; ty <= r.bottom() / tileH; ++ty) {
+        const int y0 = std::max(r.top(), ty * tileH), y1 = std::min(r.bottom() + 1, (ty + 1) * tileH);
+        for (int tx = r.left() / tileW; tx <= r.right() / tileW; ++tx) {
+            const int x0 = std::max(r.left(), tx * tileW), x1 = std::min(r.right() + 1, (tx + 1) * tileW);
+            const bool whole = opaque && x1 - x0 == tileW && y1 - y0 == tileH;
             uint32_t* tile = screen.MakeTile(tx, ty, whole);
-            for (int y = y0; y < y1; ++y)
-                put(x0, y, x1 - x0, tile + size_t(y - ty * kH) * kW + (x0 - tx * kW));
+            put(x0, y0, x1 - x0, y1 - y0, tile + size_t(y0 - ty * tileH) * tileW + (x0 - tx * tileW));
         }
     }
 }
@@ -391,16 +391,25 @@ void DrawSpans(TGifScreen& screen, const QRect& part, bool opaque, Put put)
 void PutRows(TGifScreen& screen, QPoint origin, const IndexedRows& rows, const uint32_t* table, int colours, bool keyed)
 {
     const RowPainter painter(table, colours, keyed);
-    uint8_t spread[TGifScreen::TileWidth];
-    DrawSpans(screen, QRect(origin, QSize(rows.width, rows.height)), !keyed, [&](int x, int y, int count, uint32_t* out) {
-        const uint8_t* row = rows.first + (y - origin.y()) * rows.stride;
-        if (rows.bits == 8) {
-            painter.Put(row + (x - origin.x()), count, out);
-            return;
-        }
-        SpreadRow(row, rows.bits, x - origin.x(), count, spread);
-        painter.Put(spread, count, out);
-    });
+    const int tileW = screen.TileWidth();
+    uint8_t spread[TGifScreen::MaxTileWidth];
+    DrawBands(screen, QRect(origin, QSize(rows.width, rows.height)), !keyed,
+              [&](int x, int y, int count, int bandRows, uint32_t* out) {
+                  const uint8_t* row = rows.first + (y - origin.y()) * rows.stride + (x - origin.x());
+                  if (rows.bits == 8 && count == tileW && rows.stride == count) {
+                      // Rows as wide as the tile and the frame: one run of pixels.
+                      painter.Put(row, count * bandRows, out);
+                      return;
+                  }
+                  for (int i = 0; i < bandRows; ++i, out += tileW) {
+                      if (rows.bits == 8) {
+                          painter.Put(row + i * rows.stride, count, out);
+                          continue;
+                      }
+                      SpreadRow(rows.first + (y + i - origin.y()) * rows.stride, rows.bits, x - origin.x(), count, spread);
+                      painter.Put(spread, count, out);
+                  }
+              });
 }
 
 } // namespace
@@ -459,13 +468,15 @@ void TGifComposer::Draw(int index)
     // A frame not encoded yet: the encoder keeps its transparent colour as the transparent one.
     const bool keyed = f->TransparentColor() != GifNoColor;
     const uint32_t key = keyed ? ColorToArgb(f->TransparentColor()) & 0xFFFFFF : 0;
-    DrawSpans(screen_, QRect(origin, QSize(bitmap->Width(), bitmap->Height())), !keyed,
-              [&](int x, int y, int count, uint32_t* out) {
-                  for (int i = 0; i < count; ++i) {
-                      const uint32_t c = bitmap->PixelArgb(x + i - origin.x(), y - origin.y()) & 0xFFFFFF;
-                      if (!keyed || c != key)
-                          out[i] = 0xFF000000u | c;
-                  }
+    const int tileW = screen_.TileWidth();
+    DrawBands(screen_, QRect(origin, QSize(bitmap->Width(), bitmap->Height())), !keyed,
+              [&](int x, int y, int count, int bandRows, uint32_t* out) {
+                  for (int j = 0; j < bandRows; ++j, out += tileW)
+                      for (int i = 0; i < count; ++i) {
+                          const uint32_t c = bitmap->PixelArgb(x + i - origin.x(), y + j - origin.y()) & 0xFFFFFF;
+                          if (!keyed || c != key)
+                              out[i] = 0xFF000000u | c;
+                      }
               });
 }
 

@@ -361,7 +361,7 @@ TEST(GifComposer, AScreenHoldsOnlyWhatItsFramesDraw)
                     ASSERT_EQ(shown.pixel(last->Origin().X, last->Origin().Y), 0u) << "frame " << i;
                 }
             }
-            ASSERT_LE(shown.HeldBytes(), 2 * TGifScreen::TileWidth * TGifScreen::TileHeight * 4);
+            ASSERT_LE(shown.HeldBytes(), 2 * TGifScreen::MaxTileWidth * TGifScreen::TileHeight * 4);
         }
         // A jump back starts over, from what the frames draw.
         EXPECT_EQ(composer.Frame(1).pixel(0, 1023), qRgb(255, 0, 0));
@@ -425,4 +425,46 @@ TEST(GifComposer, AScreenOfTilesShowsAsThePictureMadeWhole)
     EXPECT_EQ(composer.Frame(1).pixel(10, 10), 0u);
     EXPECT_EQ(qAlpha(composer.Frame(1).pixel(62, 14)), 255);
     EXPECT_EQ(composer.Frame(0).pixel(0, 0), 0u);
+}
+
+// Screens of other widths, whose tiles lie otherwise (as wide as a narrow screen), show the same
+// where their pixels do: a frame alone, and the same frame beside a transparent one that widens
+// the screen; a pixel of another colour tells them apart.
+TEST(GifComposer, ScreensOfOtherWidthsShowTheSameWhereTheirPixelsDo)
+{
+    TBitmap frame(40, 20, pf8bit), clear(1, 1, pf8bit);
+    TPaletteEntries palette;
+    for (int i = 0; i < 256; ++i)
+        palette.push_back(qRgb(i, i / 2, 255 - i));
+    frame.SetPalette(palette);
+    clear.SetPalette(palette);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            frame.ScanLine(y)[x] = uint8_t(x * 3 + y + 1);
+    clear.ScanLine(0)[0] = 0;
+    auto make = [&](bool widened, bool changed) {
+        auto gif = std::make_unique<TGIFImage>();
+        if (changed)
+            frame.ScanLine(5)[7] = 200;
+        gif->AddFrame(&frame);
+        if (changed)
+            frame.ScanLine(5)[7] = uint8_t(7 * 3 + 5 + 1);
+        if (widened) {
+            TGIFFrame* far = gif->GetFrame(gif->AddFrame(&clear));
+            far->SetOrigin({99, 0});
+            far->SetTransparentColor(ArgbToColor(palette[0]));
+        }
+        gif->RecomputeScreenSize();
+        gif->EncodeAllFrames();
+        return gif;
+    };
+    const auto alone = make(false, false), widened = make(true, false), changed = make(true, true);
+    TGifComposer a(alone.get()), b(widened.get()), c(changed.get());
+    ASSERT_EQ(a.Frame(0).width(), 40);
+    ASSERT_EQ(b.Frame(1).width(), 100);
+    EXPECT_NE(a.Frame(0).TileWidth(), b.Frame(1).TileWidth());
+    EXPECT_TRUE(a.Frame(0).ShowsTheSameAs(b.Frame(1)));
+    EXPECT_TRUE(b.Frame(1).ShowsTheSameAs(a.Frame(0)));
+    EXPECT_FALSE(a.Frame(0).ShowsTheSameAs(c.Frame(1)));
+    EXPECT_FALSE(c.Frame(1).ShowsTheSameAs(a.Frame(0)));
 }

@@ -5,9 +5,7 @@
 
 namespace {
 
-constexpr int kW = TGifScreen::TileWidth;
 constexpr int kH = TGifScreen::TileHeight;
-constexpr size_t kTilePixels = size_t(kW) * kH;
 
 // What a pixel shows: nothing at all where it is transparent, whatever its colour bytes.
 inline uint32_t Seen(uint32_t pixel) { return pixel >> 24 ? pixel : 0; }
@@ -23,7 +21,7 @@ const uint32_t* TGifScreen::Tile(int tx, int ty) const
 std::unique_ptr<uint32_t[]> TGifScreen::NewTile()
 {
     if (spare_.empty())
-        return std::unique_ptr<uint32_t[]>(new uint32_t[kTilePixels]);
+        return std::unique_ptr<uint32_t[]>(new uint32_t[TilePixels()]);
     std::unique_ptr<uint32_t[]> tile = std::move(spare_.back());
     spare_.pop_back();
     return tile;
@@ -46,7 +44,7 @@ uint32_t* TGifScreen::MakeTile(int tx, int ty, bool whole)
             throw;
         }
         if (!whole)
-            std::fill_n(tile.get(), kTilePixels, 0u);
+            std::fill_n(tile.get(), TilePixels(), 0u);
     }
     return tile.get();
 }
@@ -60,11 +58,12 @@ void TGifScreen::Clear()
 
 std::vector<uint64_t> TGifScreen::HeldIn(const QRect& part) const
 {
+    const int tileW = tileWidth_;
     std::vector<uint64_t> held;
     const QRect r = part & rect();
     if (r.isEmpty())
         return held;
-    const int tx0 = r.left() / kW, tx1 = r.right() / kW, ty0 = r.top() / kH, ty1 = r.bottom() / kH;
+    const int tx0 = r.left() / tileW, tx1 = r.right() / tileW, ty0 = r.top() / kH, ty1 = r.bottom() / kH;
     // Whichever is fewer is walked: the tiles the part reaches, or those held.
     if (int64_t(tx1 - tx0 + 1) * (ty1 - ty0 + 1) <= int64_t(tiles_.size())) {
         for (int ty = ty0; ty <= ty1; ++ty)
@@ -83,11 +82,12 @@ std::vector<uint64_t> TGifScreen::HeldIn(const QRect& part) const
 
 void TGifScreen::Empty(const QRect& part)
 {
+    const int tileW = tileWidth_;
     const QRect r = part & rect();
     for (const uint64_t key : HeldIn(r)) {
         const auto it = tiles_.find(key);
         const int tx = int(key & 0xFFFFFFFFu), ty = int(key >> 32);
-        const QRect tileRect(tx * kW, ty * kH, kW, kH);
+        const QRect tileRect(tx * tileW, ty * kH, tileW, kH);
         const QRect cut = r & tileRect;
         // A tile emptied whole, or all of it that lies on the screen, holds nothing drawn.
         if (cut == (tileRect & rect())) {
@@ -97,7 +97,7 @@ void TGifScreen::Empty(const QRect& part)
         }
         uint32_t* tile = it->second.get();
         for (int y = cut.top(); y <= cut.bottom(); ++y)
-            std::fill_n(tile + size_t(y - tileRect.top()) * kW + (cut.left() - tileRect.left()), cut.width(), 0u);
+            std::fill_n(tile + size_t(y - tileRect.top()) * tileW + (cut.left() - tileRect.left()), cut.width(), 0u);
     }
 }
 
@@ -107,7 +107,7 @@ TGifScreen::TKept TGifScreen::Keep(const QRect& part)
     kept.part_ = part & rect();
     for (const uint64_t key : HeldIn(kept.part_)) {
         std::unique_ptr<uint32_t[]> copy = NewTile();
-        std::memcpy(copy.get(), tiles_.at(key).get(), kTilePixels * 4);
+        std::memcpy(copy.get(), tiles_.at(key).get(), TilePixels() * 4);
         kept.tiles_.emplace_back(key, std::move(copy));
     }
     return kept;
@@ -128,14 +128,16 @@ void TGifScreen::Restore(TKept&& kept)
 
 QRgb TGifScreen::pixel(int x, int y) const
 {
+    const int tileW = tileWidth_;
     if (x < 0 || y < 0 || x >= width() || y >= height())
         return 0;
-    const uint32_t* tile = Tile(x / kW, y / kH);
-    return tile ? tile[size_t(y % kH) * kW + size_t(x % kW)] : 0;
+    const uint32_t* tile = Tile(x / tileW, y / kH);
+    return tile ? tile[size_t(y % kH) * tileW + size_t(x % tileW)] : 0;
 }
 
 QImage TGifScreen::Copy(const QRect& part) const
 {
+    const int tileW = tileWidth_;
     const QRect r = part & rect();
     if (r.isEmpty())
         return QImage();
@@ -144,20 +146,21 @@ QImage TGifScreen::Copy(const QRect& part) const
         return QImage();
     out.fill(0);
     for (int ty = r.top() / kH; ty <= r.bottom() / kH; ++ty)
-        for (int tx = r.left() / kW; tx <= r.right() / kW; ++tx) {
+        for (int tx = r.left() / tileW; tx <= r.right() / tileW; ++tx) {
             const uint32_t* tile = Tile(tx, ty);
             if (!tile)
                 continue;
-            const QRect cut = r & QRect(tx * kW, ty * kH, kW, kH);
+            const QRect cut = r & QRect(tx * tileW, ty * kH, tileW, kH);
             for (int y = cut.top(); y <= cut.bottom(); ++y)
                 std::memcpy(reinterpret_cast<uint32_t*>(out.scanLine(y - r.top())) + (cut.left() - r.left()),
-                            tile + size_t(y - ty * kH) * kW + (cut.left() - tx * kW), size_t(cut.width()) * 4);
+                            tile + size_t(y - ty * kH) * tileW + (cut.left() - tx * tileW), size_t(cut.width()) * 4);
         }
     return out;
 }
 
 QImage TGifScreen::Scaled(const QRect& source, QSize shown) const
 {
+    const int tileW = tileWidth_;
     if (source.isEmpty() || shown.isEmpty())
         return QImage();
     QImage out(shown, QImage::Format_ARGB32);
@@ -176,11 +179,11 @@ QImage TGifScreen::Scaled(const QRect& source, QSize shown) const
                 row[x] = 0;
                 continue;
             }
-            if (sx / kW != lastTx) {
-                lastTx = sx / kW;
+            if (sx / tileW != lastTx) {
+                lastTx = sx / tileW;
                 tile = Tile(lastTx, sy / kH);
             }
-            row[x] = tile ? tile[size_t(sy % kH) * kW + size_t(sx % kW)] : 0;
+            row[x] = tile ? tile[size_t(sy % kH) * tileW + size_t(sx % tileW)] : 0;
         }
     }
     return out;
@@ -188,17 +191,18 @@ QImage TGifScreen::Scaled(const QRect& source, QSize shown) const
 
 bool TGifScreen::HasEmptyPixels() const
 {
+    const int tileW = tileWidth_;
     if (isNull())
         return false;
-    const int64_t columns = (width() + kW - 1) / kW, rows = (height() + kH - 1) / kH;
+    const int64_t columns = (width() + tileW - 1) / tileW, rows = (height() + kH - 1) / kH;
     if (int64_t(tiles_.size()) < columns * rows)
         return true;
     for (const auto& [key, tile] : tiles_) {
         const int tx = int(key & 0xFFFFFFFFu), ty = int(key >> 32);
-        const int w = std::min(kW, width() - tx * kW), h = std::min(kH, height() - ty * kH);
+        const int w = std::min(tileW, width() - tx * tileW), h = std::min(kH, height() - ty * kH);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (tile[size_t(y) * kW + size_t(x)] >> 24 == 0)
+                if (tile[size_t(y) * tileW + size_t(x)] >> 24 == 0)
                     return true;
     }
     return false;
@@ -207,25 +211,39 @@ bool TGifScreen::HasEmptyPixels() const
 bool TGifScreen::ShowsTheSameAs(const TGifScreen& other) const
 {
     // Where neither holds a tile, both show nothing; elsewhere each row of a tile held by one, as
-    // far as it lies on its screen, is weighed against the other's, at once where their bytes are
-    // the same.
+    // far as it lies on its screen, is weighed against the other's: at once where their tiles lie
+    // alike and their bytes are the same.
     auto alike = [](const TGifScreen& a, const TGifScreen& b) {
+        const int aw = a.tileWidth_, bw = b.tileWidth_;
         for (const auto& [key, tile] : a.tiles_) {
             const int tx = int(key & 0xFFFFFFFFu), ty = int(key >> 32);
-            const int left = tx * kW, top = ty * kH;
-            const uint32_t* theirs = b.Tile(tx, ty);
-            const int mineW = std::clamp(a.width() - left, 0, kW), mineH = std::clamp(a.height() - top, 0, kH);
-            const int theirW = theirs ? std::clamp(b.width() - left, 0, kW) : 0;
+            const int left = tx * aw, top = ty * kH;
+            const int mineW = std::clamp(a.width() - left, 0, aw), mineH = std::clamp(a.height() - top, 0, kH);
+            const uint32_t* theirs = aw == bw ? b.Tile(tx, ty) : nullptr;
+            const int theirW = theirs ? std::clamp(b.width() - left, 0, bw) : 0;
             const int theirH = theirs ? std::clamp(b.height() - top, 0, kH) : 0;
             for (int y = 0; y < mineH; ++y) {
-                const uint32_t* mine = tile.get() + size_t(y) * kW;
-                const uint32_t* seen = y < theirH ? theirs + size_t(y) * kW : nullptr;
-                const int common = seen ? std::min(mineW, theirW) : 0;
-                if (common == mineW && std::memcmp(mine, seen, size_t(common) * 4) == 0)
+                const uint32_t* mine = tile.get() + size_t(y) * size_t(aw);
+                const uint32_t* same = y < theirH ? theirs + size_t(y) * size_t(bw) : nullptr;
+                if (same && theirW == mineW && std::memcmp(mine, same, size_t(mineW) * 4) == 0)
                     continue;
-                for (int x = 0; x < mineW; ++x)
-                    if (Seen(mine[x]) != (x < common ? Seen(seen[x]) : 0))
+                // Pixel by pixel, each from the other's tile it lies in.
+                const int py = top + y;
+                int lastTx = -1;
+                const uint32_t* other = nullptr;
+                for (int x = 0; x < mineW; ++x) {
+                    const int px = left + x;
+                    uint32_t seen = 0;
+                    if (px < b.width() && py < b.height()) {
+                        if (px / bw != lastTx) {
+                            lastTx = px / bw;
+                            other = b.Tile(lastTx, py / kH);
+                        }
+                        seen = other ? Seen(other[size_t(py % kH) * size_t(bw) + size_t(px % bw)]) : 0;
+                    }
+                    if (Seen(mine[x]) != seen)
                         return false;
+                }
             }
         }
         return true;

@@ -1,12 +1,13 @@
 #pragma once
 
 // The logical screen of an animated GIF as its frames are composed on it. Only what the frames
-// have drawn is held, in tiles of TileWidth x TileHeight pixels; the rest of the screen is known
+// have drawn is held, in tiles of TileWidth() x TileHeight pixels; the rest of the screen is known
 // to show nothing (pixels of 0, transparent). What the screen costs follows the pixels its
 // frames cover, however large the screen they claim.
 
 #include <QImage>
 #include <QRect>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -15,12 +16,15 @@
 
 class TGifScreen {
 public:
-    static constexpr int TileWidth = 64;
+    static constexpr int MaxTileWidth = 64;
     static constexpr int TileHeight = 16;
 
     TGifScreen() = default;
     // A screen of that size on which nothing is drawn yet.
-    explicit TGifScreen(QSize size) : size_(size.isEmpty() ? QSize() : size) {}
+    explicit TGifScreen(QSize size)
+        : size_(size.isEmpty() ? QSize() : size), tileWidth_(std::clamp(size.width(), 1, MaxTileWidth))
+    {
+    }
     TGifScreen(TGifScreen&&) noexcept = default;
     TGifScreen& operator=(TGifScreen&&) noexcept = default;
     TGifScreen(const TGifScreen&) = delete;
@@ -48,10 +52,13 @@ public:
     // the other, a transparent pixel and one past a screen's edge showing nothing alike.
     bool ShowsTheSameAs(const TGifScreen& other) const;
     // The bytes held for what the frames have drawn.
-    int64_t HeldBytes() const { return int64_t(tiles_.size()) * TileWidth * TileHeight * 4; }
+    int64_t HeldBytes() const { return int64_t(tiles_.size()) * tileWidth_ * TileHeight * 4; }
 
-    // For the composer. The tile in column tx and row ty of tiles (rows of TileWidth pixels), or
-    // null where nothing was drawn.
+    // For the composer. Tiles are as wide as a screen narrower than the widest: a frame as wide as
+    // such a screen fills a band of a tile's rows as one run of pixels.
+    int TileWidth() const { return tileWidth_; }
+    // The tile in column tx and row ty of tiles (rows of TileWidth() pixels), or null where
+    // nothing was drawn.
     const uint32_t* Tile(int tx, int ty) const;
     // The tile, made where there is none: filled with 0, unless the caller writes every pixel of
     // it (`whole`). Raises std::bad_alloc when memory for it cannot be had.
@@ -80,7 +87,10 @@ private:
     std::unique_ptr<uint32_t[]> NewTile();
     void LetGo(std::unique_ptr<uint32_t[]> tile);
 
+    size_t TilePixels() const { return size_t(tileWidth_) * TileHeight; }
+
     QSize size_;
+    int tileWidth_ = MaxTileWidth;
     std::unordered_map<uint64_t, std::unique_ptr<uint32_t[]>> tiles_;
     // Tiles let go, kept for the next ones made: composing an animation frame after frame makes
     // and lets go the same tiles over and over. Never more than the screen held at once.
