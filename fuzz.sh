@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds one libFuzzer target with clang and runs it for a while: ./fuzz.sh NAME_fuzz [seconds].
 # Every *_fuzz.cpp of the source is a target; without a name, or with one the source does not
-# hold, the script lists them.
+# hold, the script lists them. An input that takes more than 10 seconds or an allocation of more
+# than 200 MB stops the run as a finding: a file costs what its bytes and pixels need.
 set -euo pipefail
 source "$(dirname "$0")/scripts_common.sh"
 mapfile -t targets < <(find "$ROOT/src" -name '*_fuzz.cpp' -printf '%f\n' | sed 's/\.cpp$//' | sort)
@@ -24,4 +25,4 @@ corpus="$ROOT/build-fuzz/corpus/$target"
 mkdir -p "$corpus"
 seeds=()
 [ -d "$ROOT/testdata/fuzz/$target" ] && seeds=("$ROOT/testdata/fuzz/$target")
-ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "$bin" -max_total_time="$seconds" "$corpus" "${seeds[@]}"
+ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "$bin" -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=200 "$corpus" "${seeds[@]}"

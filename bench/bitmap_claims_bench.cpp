@@ -2,19 +2,20 @@
 // picture comes in by.
 //
 // BM_RefuseBitmapClaimingMore: the 87 bytes of bmp-header-claims-8192.bmp (a file header and a
-// 40-byte header claiming 8192 x 8192 pixels at 32 bits, then 33 bytes) are refused in
-// microseconds, with next to no memory, by the framework's bitmap reader and by the picture gate.
+// 40-byte header claiming 8192 x 8192 pixels at 32 bits, then 33 bytes), bmp-rle8-claims-8192.bmp
+// (1,111 bytes) and bmp-rle4-claims-8192.bmp (151 bytes), whose run-length packed pixels claim
+// 8192 x 8192 in a few bytes, are refused in microseconds, with next to no memory, by the
+// framework's bitmap reader (of a file, and of a packed bitmap converted to 8 bits, where the
+// packed ones took up to a minute and 400 MB) and by the picture gate.
 //
-// BM_RefusePackedBitmapAtEachDoor: bmp-rle8-claims-8192.bmp (1,111 bytes) and
-// bmp-rle4-claims-8192.bmp (151 bytes), whose run-length packed pixels claim 8192 x 8192 in a
-// few bytes, through each door of the whole program: File > Open, the GIF builder's "+", both
-// Pastes of the bytes as another program's image/bmp, and a picture handed over in the scratch
-// folder to the GIF builder (as a document hands its picture) and to the import window (as the
-// GIF builder hands a frame to edit).
+// BM_RefusePackedBitmapAtEachDoor: the two packed files through each door of the whole program:
+// File > Open, the GIF builder's "+", both Pastes of the bytes as another program's image/bmp,
+// and a picture handed over in the scratch folder to the GIF builder (as a document hands its
+// picture) and to the import window (as the GIF builder hands a frame to edit).
 // Each is refused: "peak MB more" is what the door reserved on the way.
 
 #include "animation/animator_form.h"
-#include "app/start/whole_program.h"
+#include "running_program.h"
 #include "document/scratch_folder.h"
 #include "framework/bitmap.h"
 #include "framework/commands.h"
@@ -64,28 +65,46 @@ QByteArray ClaimsMoreThanItHolds()
     return bmp;
 }
 
-// Road 0: the framework's bitmap reader; road 1: the picture gate, as File > Open reads.
+// File 0: the 87 bytes made here; files 1 and 2: the packed ones of testdata/open. Road 0: the
+// framework's bitmap reader of a BMP file; road 1: the same of the packed bitmap without its file
+// header, converted to 8 bits, as the bitmap fuzz target reads it; road 2: the picture gate, as
+// File > Open reads.
 void BM_RefuseBitmapClaimingMore(benchmark::State& state)
 {
-    const QByteArray bytes = ClaimsMoreThanItHolds();
-    const bool gate = state.range(0) == 1;
-    state.SetLabel(gate ? "picture gate" : "framework reader");
+    static const char* const files[] = {"bmp-header-claims-8192.bmp", "bmp-rle8-claims-8192.bmp", "bmp-rle4-claims-8192.bmp"};
+    static const char* const roads[] = {"framework reader", "framework reader, packed, to 8 bits", "picture gate"};
+    const int file = int(state.range(0)), road = int(state.range(1));
+    state.SetLabel(std::string(files[file]) + " by the " + roads[road]);
+    QByteArray bytes = ClaimsMoreThanItHolds();
+    if (file > 0) {
+        QFile source(QStringLiteral(BRELNOVA_TESTDATA "/open/") + QLatin1String(files[file]));
+        bytes = source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
+    }
+    if (bytes.isEmpty()) {
+        state.SkipWithError("the test file is missing");
+        return;
+    }
     const long long before = PeakAddressSpace();
     bool refused = true;
     for (auto _ : state) {
-        if (gate) {
+        if (road == 2) {
             TRGBABuffer out;
             QString why;
             refused = ReadPictureData(bytes, QStringLiteral(".bmp"), out, &why) != TPictureReadResult::Ok && refused;
             benchmark::DoNotOptimize(why.constData());
-        } else {
-            TBitmap bitmap;
-            TMemoryStream stream(bytes);
-            try {
+            continue;
+        }
+        TBitmap bitmap;
+        try {
+            if (road == 1) {
+                bitmap.LoadFromDIB(bytes.mid(14));
+                bitmap.SetPixelFormat(pf8bit);
+            } else {
+                TMemoryStream stream(bytes);
                 bitmap.LoadFromStream(&stream);
-                refused = false;
-            } catch (const Exception&) {
             }
+            refused = false;
+        } catch (const Exception&) {
         }
     }
     if (!refused)
@@ -93,49 +112,10 @@ void BM_RefuseBitmapClaimingMore(benchmark::State& state)
     state.counters["file bytes"] = double(bytes.size());
     state.counters["peak MB more"] = double(PeakAddressSpace() - before) / (1 << 20);
 }
-BENCHMARK(BM_RefuseBitmapClaimingMore)->ArgName("road")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
-
-// The whole program, started as its entry starts it in a folder of its own, and a person who
-// chooses `file` in every open dialog and answers OK to every message.
-class TRunningProgram {
-public:
-    TRunningProgram()
-    {
-        QDir(dir_.path()).mkpath(QStringLiteral("data"));
-        SetProgramFolder(dir_.path());
-        StartWholeProgram({});
-        if (iconmain)
-            iconmain->Timer3Timer(nullptr);
-    }
-    ~TRunningProgram()
-    {
-        FreeEveryForm();
-        SetProgramFolder(QString());
-    }
-    QString Path(const QString& name) const { return dir_.filePath(name); }
-
-    QString file;
-    int said = 0;
-
-private:
-    QTemporaryDir dir_;
-    TDialogAnswererScope person_{[this](TDialogRequest& r) {
-        if (r.Kind == TDialogRequest::dkOpen) {
-            static_cast<TOpenDialog*>(r.Dialog)->SetFileName(file);
-            r.Result = 1;
-            return true;
-        }
-        ++said;
-        r.Result = r.Kind == TDialogRequest::dkMessageBox ? int(IDOK) : int(mrOk);
-        return true;
-    }};
-};
-
-void LetEventsRun()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+BENCHMARK(BM_RefuseBitmapClaimingMore)
+    ->ArgNames({"file", "road"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 
 enum TDoor { FileOpen, GifBuilderPlus, GifBuilderPaste, ImportWindowPaste, HandedToGifBuilder, HandedToImportWindow };
 
@@ -226,14 +206,5 @@ BENCHMARK(BM_RefusePackedBitmapAtEachDoor)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Threads started on the way share the one heap, so that the peak of address space shows what
-    // a door reserves.
-    mallopt(M_ARENA_MAX, 1);
-    QApplication app(argc, argv);
-    InitializeImaging();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunProgramBenchmarks(argc, argv);
 }

@@ -399,8 +399,8 @@ void RunShown(benchmark::State& state, Show show)
         TGIFImage gif;
         gif.ReadGif(s.Size(), &s, false);
         pixels = 0;
-        show(gif, [&](const QImage& image) {
-            benchmark::DoNotOptimize(image.constBits());
+        show(gif, [&](const auto& image) {
+            benchmark::DoNotOptimize(&image);
             pixels += int64_t(image.width()) * image.height();
         });
     }
@@ -500,11 +500,11 @@ void BM_ReadLyingFrame(benchmark::State& state)
         TGifComposer composer(&gif);
         pixelBytes = 0;
         for (int i = 0; i < gif.GetCount(); ++i) {
-            const QImage& shown = composer.Frame(i);
-            benchmark::DoNotOptimize(shown.constBits());
+            const TGifScreen& shown = composer.Frame(i);
+            benchmark::DoNotOptimize(&shown);
             TBitmap* bitmap = gif.GetFrame(i)->GetBitmap();
             benchmark::DoNotOptimize(bitmap);
-            pixelBytes += double(shown.sizeInBytes()) +
+            pixelBytes += double(shown.HeldBytes()) +
                           double(GifRowStride(bitmap->Width(), bitmap->BitsPerPixel())) * bitmap->Height();
         }
     }

@@ -1,13 +1,16 @@
 // Listing and extracting every icon group of a DLL with 200 groups: TIconLibrary (load, then one
 // .ico file per group) beside the resource tool wrestool extracting the same groups from the same
-// file. Both are timed in process CPU time (wrestool's includes starting the program); the closing
+// file; and files whose directories claim more than their bytes, through each resource reader. Both are timed in process CPU time (wrestool's includes starting the program); the closing
 // line gives ours, with plain file writes like wrestool's, over wrestool's (below 1: ours is
 // faster). The file comes from testdata/iconlib/make_fixtures.py.
 #include "framework/streams.h"
 #include "framework/string_list.h"
 #include "imaging/icons/icon_library.h"
 #include "imaging/icons/multi_icon.h"
+#include "platform/module.h"
 #include "platform/pe_resources.h"
+#include "platform/testing_pe_files.h"
+#include "testsupport/peak_memory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,6 +108,53 @@ void BM_DirectoryClaimingMoreThanItsSectionHolds(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DirectoryClaimingMoreThanItsSectionHolds)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// A DLL whose 500, 2,000 or 20,000 icon-group entries share one name of 65,535 characters stored
+// once (as dll-500-names-share-one-string.dll of the findings), read by each resource reader: the
+// directory (0), the icon count (1), the extraction of an icon (2) and the icon library (3). Each
+// reads the one name once: time and memory follow the file's bytes (136 to 291 KB), where each
+// entry read its own copy (500 entries took seconds and 220 MB). "peak MB more" is what the
+// reader reserved on the way.
+void BM_EntriesSharingOneLongName(benchmark::State& state)
+{
+    const int entries = int(state.range(0)), reader = int(state.range(1));
+    static const char* const readers[] = {"resource directory", "icon count", "icon extraction", "icon library"};
+    state.SetLabel(readers[reader]);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("names.dll"));
+    const QByteArray bytes = DllOfEntriesSharing(entries, TNamePlaces::One);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+        state.SkipWithError("cannot write the file");
+        return;
+    }
+    out.close();
+    const long long before = PeakAddressSpace();
+    for (auto _ : state) {
+        switch (reader) {
+        case 0:
+            benchmark::DoNotOptimize(TExeResources::FromFile(file));
+            break;
+        case 1:
+            benchmark::DoNotOptimize(ExtractIconCount(file));
+            break;
+        case 2:
+            benchmark::DoNotOptimize(ExtractIcon(nullptr, file, 0));
+            break;
+        default: {
+            TIconLibrary icons;
+            icons.LoadFromFile(file);
+            benchmark::DoNotOptimize(icons.Icons()->Count());
+        }
+        }
+    }
+    state.counters["file KB"] = double(bytes.size()) / 1024;
+    state.counters["peak MB more"] = double(PeakAddressSpace() - before) / (1 << 20);
+}
+BENCHMARK(BM_EntriesSharingOneLongName)
+    ->ArgNames({"entries", "reader"})
+    ->ArgsProduct({{500, 2000, 20000}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_IconLibraryExtract(benchmark::State& state)
 {

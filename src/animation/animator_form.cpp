@@ -454,14 +454,22 @@ void TAnimatorForm::PaintBoxPaint(TObject* Sender)
         canvas->Brush()->SetStyle(bsSolid);
     }
     InflateRect(r, -3, -3);
+    const QImage shown = ComposedThumbnail(f, QSize(r.Width(), r.Height()));
+    if (!shown.isNull())
+        canvas->BlendImage(Bounds(3, 3, shown.width(), shown.height()), shown, Rect(0, 0, shown.width(), shown.height()));
+}
+
+QImage TAnimatorForm::ComposedThumbnail(int frame, QSize box)
+{
     // The frame as the saved file shows it: over what the frames before it left, by their
-    // transparency and disposal, with the box's own ground where nothing shows.
-    const QImage& screen = thumbnails_->Frame(f);
+    // transparency and disposal, transparent where nothing shows. Only the thumbnail's pixels
+    // are made of the composed screen, which holds only what the frames drew.
+    const TGifScreen& screen = thumbnails_->Frame(frame);
     if (screen.isNull())
-        return;
+        return QImage();
     const int screenW = screen.width(), screenH = screen.height();
     int w = screenW, h = screenH;
-    const int boxW = r.Width(), boxH = r.Height();
+    const int boxW = box.width(), boxH = box.height();
     if (boxW < screenW || boxH < screenH) {
         int num, den;
         if (int64_t(screenH) * boxW / screenW > boxH) {
@@ -474,7 +482,7 @@ void TAnimatorForm::PaintBoxPaint(TObject* Sender)
         w = std::max(1, int(int64_t(w) * num / den));
         h = std::max(1, int(int64_t(h) * num / den));
     }
-    canvas->BlendImage(Bounds(3, 3, w, h), screen, Rect(0, 0, screenW, screenH));
+    return screen.Scaled(screen.rect(), QSize(w, h));
 }
 
 int TAnimatorForm::PanelIndexOf(TObject* sender) const

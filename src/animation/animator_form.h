@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class QImage;
+class QSize;
 class TGIFImage;
 class TGIFFrame;
 class TGifComposer;
@@ -106,6 +108,8 @@ private:
     void SetStatus(const QString& text);
     void WriteGifFile(const QString& path);
     int PanelIndexOf(TObject* sender) const;
+    // What a thumbnail shows of a frame, composed, shrunk to fit a box of that size.
+    QImage ComposedThumbnail(int frame, QSize box);
     void EnableLoopControls();
     // The page control takes the focus while the frame position is disabled: always (force), or
     // when no enabled control of the window holds it.

@@ -18,6 +18,9 @@ namespace {
 // sound).
 constexpr int kMaxBitmapSide = 65535;
 constexpr int64_t kMaxBitmapPixels = int64_t(1) << 26;
+// How many pixels of a run-length packed picture its runs may leave unnamed (to its first colour):
+// a few million, some 16 MB as a picture of 32 bits.
+constexpr int64_t kUnnamedPackedPixels = int64_t(1) << 22;
 
 void RefuseHugeSize(int width, int height)
 {
@@ -1028,6 +1031,23 @@ void TBitmap::ReadDIB(const uint8_t* d, size_t n, int64_t bitsOffset, QString* w
 
     const int w = int(width), h = int(height);
     const int srcStride = StrideFor(w, bpp);
+    // Packed pixels name at most 255 pixels for every two bytes; the pixels they do not name keep
+    // the first colour. Beyond a few million such pixels a picture is not what its bytes hold
+    // (8192 x 8192 in 151 bytes), and it is refused before memory is taken for it, as rows that
+    // the bytes cannot hold are.
+    if (rle) {
+        const int64_t pixels = int64_t(w) * h, held = int64_t(n - std::min(n, pos));
+        if (pixels - held / 2 * 255 > kUnnamedPackedPixels) {
+            const int64_t least = (pixels - kUnnamedPackedPixels + 254) / 255 * 2;
+            RefuseDib(why,
+                      QStringLiteral("it is cut short: its %1 x %2 pixels need at least %3 bytes of packed pixels, and it holds %4")
+                          .arg(w)
+                          .arg(h)
+                          .arg(least)
+                          .arg(held),
+                      true);
+        }
+    }
     // Rows of pixels that the bytes cannot hold are refused before memory is taken for them.
     if (!rle && (n < pos || n - pos < size_t(srcStride) * size_t(h)))
         RefuseDib(why,

@@ -366,6 +366,56 @@ TEST(BitmapFiles, HeaderAsksForMoreThanTheFileHoldsWithoutAllocatingIt)
     EXPECT_TRUE(b.Empty());
 }
 
+namespace {
+
+// A packed bitmap of w x h pixels at 8 bits, run-length packed, whose runs end at once: every
+// pixel keeps the first colour.
+QByteArray PackedPictureEndingAtOnce(int w, int h)
+{
+    QByteArray dib(40, '\0');
+    const int32_t fields[] = {40, w, h};
+    std::memcpy(dib.data(), fields, sizeof fields);
+    const uint16_t planesAndBits[] = {1, 8};
+    std::memcpy(dib.data() + 12, planesAndBits, sizeof planesAndBits);
+    dib[16] = 1;
+    dib.append(QByteArray(256 * 4, '\x40'));
+    return dib + QByteArray("\x00\x01", 2);
+}
+
+} // namespace
+
+// Run-length packed pixels name at most 255 pixels for every two bytes, the others keeping the
+// first colour: a picture that claims millions more than its bytes name (8192 x 8192 in 151 and
+// 1,111 bytes, found by fuzzing) is refused as it is read, on the bitmap's road, the packed one's
+// and the picture's, before memory is taken for it, where it took 400 MB and a minute; one whose
+// runs leave a few million pixels to the first colour reads.
+TEST(BitmapFiles, PackedPixelsClaimingMoreThanTheirBytesNameAreRefusedBeforeAnythingIsTaken)
+{
+    for (const char* file : {"bmp-rle4-claims-8192.bmp", "bmp-rle8-claims-8192.bmp"}) {
+        SCOPED_TRACE(file);
+        const QByteArray bytes = ReadTestData(QStringLiteral("fuzz/bitmap_fuzz/%1").arg(QLatin1String(file)));
+        ASSERT_FALSE(bytes.isEmpty());
+        const long long before = PeakAddressSpace();
+        TBitmap b;
+        TMemoryStream s(bytes);
+        EXPECT_THROW(b.LoadFromStream(&s), EReadError);
+        EXPECT_TRUE(b.Empty());
+        EXPECT_THROW(b.LoadFromDIB(bytes.mid(14)), EReadError);
+        EXPECT_THROW(TBitmap::ReadImage(bytes, true), EReadError);
+        EXPECT_EQ(BitmapFileFault(bytes),
+                  "it is cut short: its 8192 x 8192 pixels need at least 493448 bytes of packed pixels, and it holds 33");
+        if (before > 0) {
+            EXPECT_LT(PeakAddressSpace() - before, 16LL << 20);
+        }
+    }
+    TBitmap b;
+    b.LoadFromDIB(PackedPictureEndingAtOnce(2048, 2048));
+    EXPECT_EQ(b.Height(), 2048);
+    EXPECT_EQ(b.PixelArgb(2047, 2047), 0xFF404040u);
+    EXPECT_EQ(PackedBitmapFault(PackedPictureEndingAtOnce(2048, 2049)),
+              "it is cut short: its 2048 x 2049 pixels need at least 18 bytes of packed pixels, and it holds 2");
+}
+
 TEST(Bitmap, NewPixelsAreWhiteAndResizingKeepsTheTopLeft)
 {
     for (TPixelFormat pf : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfDevice}) {

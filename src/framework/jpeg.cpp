@@ -51,8 +51,10 @@ int DecodeRaw(const unsigned char* data, unsigned long size, bool grayscale, std
     jpeg_mem_src(&cinfo, data, size);
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = grayscale ? JCS_GRAYSCALE : JCS_RGB;
+    // A claim of more pixels than its bytes can hold is refused before its pixels are taken.
     if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > kMaxSide ||
-        cinfo.image_height > kMaxSide || uint64_t(cinfo.image_width) * cinfo.image_height > kMaxPixels) {
+        cinfo.image_height > kMaxSide || uint64_t(cinfo.image_width) * cinfo.image_height > kMaxPixels ||
+        JpegLeastBytes(cinfo.image_width, cinfo.image_height) > int64_t(size)) {
         jpeg_destroy_decompress(&cinfo);
         return -2;
     }
@@ -101,6 +103,11 @@ int EncodeRaw(const uint8_t* pixels, unsigned width, unsigned height, int compon
 }
 
 } // namespace
+
+int64_t JpegLeastBytes(int64_t width, int64_t height)
+{
+    return ((width + 7) / 8 * ((height + 7) / 8) + 7) / 8;
+}
 
 TJPEGImage::TJPEGImage() = default;
 TJPEGImage::~TJPEGImage() = default;

@@ -6,9 +6,14 @@
 #include "framework/graphic.h"
 
 #include <QByteArray>
+#include <cstdint>
 #include <memory>
 
 class TBitmap;
+
+// The least bytes a JPEG of width x height pixels takes: each block of 8 x 8 pixels at least one
+// bit. Bytes fewer than that claim a picture they do not hold.
+int64_t JpegLeastBytes(int64_t width, int64_t height);
 
 class TJPEGImage : public TGraphic {
 public:

@@ -358,6 +358,41 @@ QString PngChunkFault(QIODevice& device)
     return fault;
 }
 
+TPngData WeighPngData(const QByteArray& bytes)
+{
+    TPngData weighed;
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    if (bytes.size() < 33 || std::memcmp(p + 12, "IHDR", 4) != 0)
+        return weighed;
+    weighed.Width = qFromBigEndian<quint32>(p + 16);
+    weighed.Height = qFromBigEndian<quint32>(p + 20);
+    int channels = 1;
+    switch (p[25]) {
+    case 2: channels = 3; break;
+    case 4: channels = 2; break;
+    case 6: channels = 4; break;
+    default: break;
+    }
+    const int64_t rows = weighed.Height * (1 + (weighed.Width * p[24] * channels + 7) / 8);
+    weighed.Least = (rows + 1031) / 1032;
+    for (qsizetype at = 8; at + 12 <= bytes.size();) {
+        const int64_t length = qFromBigEndian<quint32>(p + at);
+        if (std::memcmp(p + at + 4, "IDAT", 4) == 0)
+            weighed.Held += length;
+        at += qsizetype(12 + length);
+    }
+    return weighed;
+}
+
+QString CutShortOfPixels(int64_t width, int64_t height, int64_t least, int64_t held)
+{
+    return QStringLiteral("it is cut short: its %1 x %2 pixels need at least %3 bytes of picture data, and it holds %4")
+        .arg(width)
+        .arg(height)
+        .arg(least)
+        .arg(held);
+}
+
 // ---- TQtImage ----------------------------------------------------------------------------------
 
 void TQtImage::Draw(TCanvas* canvas, const TRect& rect)
@@ -374,6 +409,10 @@ void TQtImage::LoadFromStream(TStream* stream)
     buffer.open(QIODevice::ReadOnly);
     if (const QString fault = PngChunkFault(buffer); !fault.isEmpty())
         throw EInvalidGraphic(QString::fromLatin1(GraphicsText::InvalidImage) + QStringLiteral(": ") + fault);
+    // Rows that its data cannot hold are refused before memory is taken for them.
+    if (const TPngData png = WeighPngData(bytes); png.Held < png.Least)
+        throw EInvalidGraphic(QString::fromLatin1(GraphicsText::InvalidImage) + QStringLiteral(": ") +
+                              CutShortOfPixels(png.Width, png.Height, png.Least, png.Held));
     QImageReader reader(&buffer, format_.toLatin1());
     reader.setDecideFormatFromContent(format_.isEmpty());
     // Limit what a malformed header can ask for.

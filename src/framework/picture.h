@@ -8,8 +8,10 @@
 
 #include "framework/graphic.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,20 @@ class TIcon;
 // every chunk's length, type, data and check value before the end, up to the end chunk. Empty
 // when they do or the bytes are no PNG; else what reaches past the end, in words for the user.
 QString PngChunkFault(QIODevice& device);
+
+// What the picture data of a PNG holds against the pixels its header claims: deflate packs at most
+// 1032 bytes into one, so data shorter than the claimed rows over 1032 cannot hold them. All 0
+// for bytes without a PNG header.
+struct TPngData {
+    int64_t Width = 0;
+    int64_t Height = 0;
+    int64_t Least = 0; // the bytes of data its rows need at least
+    int64_t Held = 0;  // the bytes of data it holds
+};
+TPngData WeighPngData(const QByteArray& bytes);
+
+// The words for a picture whose data cannot hold the pixels it claims.
+QString CutShortOfPixels(int64_t width, int64_t height, int64_t least, int64_t held);
 
 // A graphic class: its factory. Use GraphicClass<T>() for a class T.
 using TGraphicClass = TGraphic* (*)();

@@ -10,6 +10,7 @@
 #include "framework/picture.h"
 #include "framework/qimage_bridge.h"
 #include "framework/streams.h"
+#include "testsupport/peak_memory.h"
 
 #include <Magick++.h>
 #include <QBuffer>
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,6 +108,37 @@ TEST(Picture, LoadsJpegAndBmpByExtension)
     picture.LoadFromFile(bmpFile);
     ASSERT_NE(dynamic_cast<TBitmap*>(picture.Graphic()), nullptr);
     EXPECT_EQ(picture.Bitmap()->PixelArgb(2, 1), 0xFF00FF00u);
+}
+
+// A JPEG whose frame header claims 8192 x 8192 pixels where its bytes hold 40 x 30: each block of
+// 8 x 8 pixels takes at least a bit, so its bytes cannot hold such a picture, and it is refused
+// before its pixels are taken (200 MB of them), as the picture gate refuses it.
+TEST(Picture, AJpegClaimingMoreBlocksThanItsBytesHaveBitsIsRefused)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Gradient(40, 30).save(&buffer, "JPG", 95));
+    QByteArray bytes = buffer.data();
+    const qsizetype frame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(frame, 0);
+    TJPEGImage sound;
+    TMemoryStream in(bytes);
+    sound.LoadFromStream(&in);
+    EXPECT_EQ(sound.Width(), 40);
+    qToBigEndian<quint16>(8192, bytes.data() + frame + 5);
+    qToBigEndian<quint16>(8192, bytes.data() + frame + 7);
+    const long long before = PeakAddressSpace();
+    TJPEGImage claimed;
+    TMemoryStream lying(bytes);
+    try {
+        claimed.LoadFromStream(&lying);
+        FAIL() << "read";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("JPEG error #-2"));
+    }
+    if (before > 0) {
+        EXPECT_LT(PeakAddressSpace() - before, 16LL << 20);
+    }
 }
 
 TEST(Picture, UnknownExtensionAndBadFilesLeaveThePictureAsItWas)
@@ -210,6 +243,46 @@ TEST(Picture, PngChunksThatReachPastTheEndAreRefused)
     text.open(QIODevice::ReadOnly);
     EXPECT_EQ(PngChunkFault(text),
               QStringLiteral("a part of the picture at byte 8 claims 2038004089 bytes, and only 87 follow it"));
+}
+
+// A PNG whose header claims 8000 x 8000 pixels where its data holds 3 x 2: deflate packs at most
+// 1032 bytes into one, so its data cannot hold such rows, and the framework's reader refuses it
+// before its pixels are taken (244 MB of them), as the picture gate refuses it.
+TEST(Picture, APngClaimingMoreRowsThanItsDataCanHoldIsRefused)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QImage img(3, 2, QImage::Format_ARGB32);
+    img.fill(0xFF336699);
+    ASSERT_TRUE(img.save(&out, "PNG"));
+    QByteArray bytes = out.data();
+    qToBigEndian<quint32>(8000, bytes.data() + 16);
+    qToBigEndian<quint32>(8000, bytes.data() + 20);
+    // The header's check value, made again for what it now claims.
+    quint32 crc = 0xFFFFFFFFu;
+    for (int i = 12; i < 29; ++i) {
+        crc ^= uchar(bytes[i]);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    qToBigEndian<quint32>(~crc, bytes.data() + 29);
+    const TPngData weighed = WeighPngData(bytes);
+    EXPECT_EQ(weighed.Least, (8000 * (1 + 8000 * 4) + 1031) / 1032);
+    const long long before = PeakAddressSpace();
+    TQtImage image;
+    TMemoryStream stream(bytes);
+    try {
+        image.LoadFromStream(&stream);
+        FAIL() << "read";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Invalid image: it is cut short: its 8000 x 8000 pixels need at least %1 bytes of "
+                                              "picture data, and it holds %2")
+                                   .arg(weighed.Least)
+                                   .arg(weighed.Held));
+    }
+    if (before > 0) {
+        EXPECT_LT(PeakAddressSpace() - before, 16LL << 20);
+    }
 }
 
 TEST(Icon, LoadsThroughTheClassRegisteredForIco)

@@ -1,4 +1,5 @@
 #include "platform/module.h"
+#include "platform/testing_pe_files.h"
 #include "testsupport/peak_memory.h"
 
 #include <QDateTime>
@@ -234,6 +235,75 @@ TEST(Module, ADirectoryClaimingMoreThanItsSectionHoldsIsRefusedByEveryReaderAsIt
     EXPECT_EQ(ExtractIcon(nullptr, path, 0), nullptr);
     // The file it was made from is sound.
     EXPECT_EQ(ExtractIconCount(QStringLiteral(BRELNOVA_TESTDATA "/iconlib/many_groups.dll")), 200u);
+}
+
+// What reading a file of shared names may reserve; the sanitizers' own bookkeeping takes more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long long kRoomForSharedNames = 64LL << 20;
+#else
+constexpr long long kRoomForSharedNames = 16LL << 20;
+#endif
+
+// Entries that share one name of 65,535 characters, stored once: each reader of the file (the
+// directory, the icon count, the extraction, the names listed) holds and weighs the one name, as
+// the file's bytes do, where each entry read its own copy (500 entries took 217 MB and seconds,
+// 20,000 would take gigabytes). Names that overlap so as to claim more than the section holds,
+// and entries that claim the same data many times over, are refused in their own words.
+TEST(Module, EntriesSharingWhatTheyPointAtCostWhatTheFileHolds)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const QByteArray& bytes) {
+        const QString path = dir.filePath(QStringLiteral("shared%1.dll").arg(bytes.size()));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        return path;
+    };
+    for (int entries : {500, 2000, 20000}) {
+        SCOPED_TRACE(entries);
+        const QString path = write(DllOfEntriesSharing(entries, TNamePlaces::One));
+        const long long before = PeakAddressSpace();
+        QString error;
+        const auto res = TExeResources::FromFile(path, &error);
+        ASSERT_NE(res, nullptr) << error.toStdString();
+        ASSERT_EQ(res->Entries().size(), size_t(entries));
+        const std::vector<TResourceId> names = res->Names(RT_GROUP_ICON);
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_EQ(names[0].Name().size(), 65535);
+        EXPECT_NE(res->Find(RT_GROUP_ICON, names[0]), nullptr);
+        EXPECT_NE(res->Find(RT_GROUP_ICON, TResourceId(names[0].Name().toLower())), nullptr);
+        // The group holds no image: no icon to count or extract.
+        EXPECT_EQ(ExtractIconCount(path), 0u);
+        EXPECT_EQ(ExtractIcon(nullptr, path, 0), nullptr);
+        HMODULE m = Load(path);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(GroupNames(m).size(), 1u);
+        FreeLibrary(m);
+        if (before > 0) {
+            EXPECT_LT(PeakAddressSpace() - before, kRoomForSharedNames);
+        }
+    }
+    const struct {
+        QByteArray Bytes;
+        const char* Words;
+    } refused[] = {
+        {DllOfEntriesSharing(500, TNamePlaces::Overlapping),
+         "The resource names of the file claim more bytes than its resource section holds"},
+        {DllOfEntriesSharing(500, TNamePlaces::One, 8, 4096), "The resources of the file claim more bytes than the file holds"},
+    };
+    for (const auto& file : refused) {
+        SCOPED_TRACE(file.Words);
+        const QString path = write(file.Bytes);
+        const long long before = PeakAddressSpace();
+        QString error;
+        EXPECT_EQ(TExeResources::FromFile(path, &error), nullptr);
+        EXPECT_EQ(error, QLatin1String(file.Words));
+        EXPECT_EQ(Load(path), nullptr);
+        EXPECT_EQ(LastModuleError(), QLatin1String(file.Words));
+        EXPECT_EQ(ExtractIconCount(path), 0u);
+        if (before > 0) {
+            EXPECT_LT(PeakAddressSpace() - before, kRoomForSharedNames);
+        }
+    }
 }
 
 // The readers of one file (its icon count, its icons, the library made of them) are given the

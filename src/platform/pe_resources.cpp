@@ -3,11 +3,11 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -29,10 +29,40 @@ const char* const kNotExecutable = "The file is not a Windows executable";
 const char* const kBadDirectory = "The resource directory of the file is damaged";
 const char* const kTooMany = "The file lists too many resources";
 const char* const kBadShift = "The resource alignment shift of the file is invalid";
+const char* const kNamesTooLong = "The resource names of the file claim more bytes than its resource section holds";
+const char* const kDataTooLarge = "The resources of the file claim more bytes than the file holds";
 
 // A directory tree whose entries are shared can repeat itself exponentially; no real module comes
 // near this many resources.
 constexpr size_t kMaxEntries = 1u << 20;
+
+// A key under which equal identifiers (strings without regard to case) collide.
+QString IdKey(const TResourceId& id)
+{
+    return id.IsInt() ? QLatin1Char('#') + QString::number(id.Id()) : id.Name().toUpper();
+}
+
+uint64_t PairKey(uint32_t type, uint32_t name)
+{
+    return uint64_t(type) << 32 | name;
+}
+
+// The name stored at a place, read by read(name) the first time the place is asked for (false
+// when it is no name that could be asked for) and given as it was read every time after: a name
+// that many entries share is read once, and they all hold the one copy.
+template <class TPlace, class TRead>
+bool NameOnce(std::unordered_map<TPlace, std::optional<TResourceId>>& read, TPlace place, TResourceId& id, TRead readName)
+{
+    const auto [it, first] = read.try_emplace(place);
+    if (first) {
+        TResourceId name;
+        if (readName(name))
+            it->second = name;
+    }
+    if (it->second)
+        id = *it->second;
+    return it->second.has_value();
+}
 
 class TMemorySource : public TByteSource {
 public:
@@ -276,12 +306,66 @@ std::unique_ptr<TExeResources> TExeResources::Parse(std::unique_ptr<TByteSource>
             ok = result->ParseNe(header, message);
         }
     }
+    if (ok && !result->DataWithinFile()) {
+        message = QString::fromLatin1(kDataTooLarge);
+        ok = false;
+    }
     if (!ok) {
         if (error)
             *error = message;
         return nullptr;
     }
+    result->IndexEntries();
     return result;
+}
+
+bool TExeResources::DataWithinFile() const
+{
+    // The resources of a sound file lie side by side: their bytes together fit in the file.
+    // Entries that claim more share or overlap bytes, so that reading each would cost the file's
+    // bytes many times over.
+    uint64_t claimed = 0;
+    for (const TResourceEntry& e : FEntries) {
+        if (e.Readable)
+            claimed += e.Size;
+        if (claimed > FSource->Size())
+            return false;
+    }
+    return true;
+}
+
+uint32_t TExeResources::KeyOf(const TResourceId& id) const
+{
+    const auto it = FKeys.constFind(IdKey(id));
+    return it == FKeys.cend() ? kNoKey : *it;
+}
+
+void TExeResources::IndexEntries()
+{
+    // The entries' names are shared copies of the few places they were read from: each place is
+    // given its key once.
+    QHash<const void*, uint32_t> keyOfPlace;
+    auto keyOf = [&](const TResourceId& id) {
+        const void* place = id.IsInt() ? nullptr : id.Name().constData();
+        if (place) {
+            const auto known = keyOfPlace.constFind(place);
+            if (known != keyOfPlace.cend())
+                return *known;
+        }
+        const QString key = IdKey(id);
+        auto it = FKeys.find(key);
+        if (it == FKeys.end())
+            it = FKeys.insert(key, uint32_t(FKeys.size()));
+        if (place)
+            keyOfPlace.insert(place, *it);
+        return *it;
+    };
+    FEntryKeys.reserve(FEntries.size());
+    for (size_t i = 0; i < FEntries.size(); ++i) {
+        const TEntryKeys keys{keyOf(FEntries[i].Type), keyOf(FEntries[i].Name)};
+        FEntryKeys.push_back(keys);
+        FByName[PairKey(keys.Type, keys.Name)].push_back(uint32_t(i));
+    }
 }
 
 bool TExeResources::ParsePe(uint32_t pe, QString& error)
@@ -348,33 +432,44 @@ bool TExeResources::ParsePe(uint32_t pe, QString& error)
         return false;
     limit = std::min(limit, FSource->Size() - base);
 
+    std::unordered_set<uint32_t> visited;
+    // The directories and names of a sound file lie side by side in the resource section: all of
+    // them together fit in its bytes. Directories that claim more entries than those bytes can
+    // hold overlap one another to repeat the same bytes as other resources, and names that claim
+    // more overlap one another likewise; the file is refused as soon as they do, before more is
+    // walked or read than the section holds.
+    uint64_t room = limit;
+    bool tooMany = false;
+    bool namesTooLong = false;
+    std::unordered_map<uint32_t, std::optional<TResourceId>> namesRead;
     // Directory offsets are relative to the start of the resource directory.
     auto readName = [&](uint32_t field, TResourceId& id) {
         if (!(field & 0x80000000u)) {
             id = TResourceId(int(field & 0xFFFF));
             return true;
         }
-        const uint64_t at = field & 0x7FFFFFFFu;
-        uint16_t length = 0;
-        if (at + 2 > limit || !r.U16(base + at, length) || at + 2 + uint64_t(length) * 2 > limit)
-            return false;
-        std::vector<char16_t> chars(length);
-        if (length && !FSource->Read(base + at + 2, chars.data(), size_t(length) * 2))
-            return false;
-        const QString name = QString::fromUtf16(chars.data(), length);
-        // An empty name, or one that reads like "#12", could never be asked for.
-        if (name.isEmpty() || name.startsWith(QLatin1Char('#')))
-            return false;
-        id = TResourceId(name);
-        return true;
+        const uint32_t at = field & 0x7FFFFFFFu;
+        return NameOnce(namesRead, at, id, [&](TResourceId& read) {
+            uint16_t length = 0;
+            if (at + uint64_t(2) > limit || !r.U16(base + at, length) || at + 2 + uint64_t(length) * 2 > limit)
+                return false;
+            const uint64_t bytes = 2 + uint64_t(length) * 2;
+            if (bytes > room) {
+                namesTooLong = true;
+                return false;
+            }
+            room -= bytes;
+            std::vector<char16_t> chars(length);
+            if (length && !FSource->Read(base + at + 2, chars.data(), size_t(length) * 2))
+                return false;
+            const QString name = QString::fromUtf16(chars.data(), length);
+            // An empty name, or one that reads like "#12", could never be asked for.
+            if (name.isEmpty() || name.startsWith(QLatin1Char('#')))
+                return false;
+            read = TResourceId(name);
+            return true;
+        });
     };
-    std::unordered_set<uint32_t> visited;
-    // The directories of a sound file lie side by side in the resource section: all of them
-    // together fit in its bytes. Directories that claim more entries than those bytes can hold
-    // overlap one another to repeat the same bytes as other resources, and the file is refused as
-    // soon as they do, before more is walked than the section holds.
-    uint64_t room = limit;
-    bool tooMany = false;
     // Calls each(name field, data field) for every entry of the directory at offset.
     auto readDirectory = [&](uint32_t offset, auto&& each) {
         uint16_t named = 0, ids = 0;
@@ -427,15 +522,16 @@ bool TExeResources::ParsePe(uint32_t pe, QString& error)
     };
 
     visited.insert(0);
+    const auto refused = [&] { return tooMany || namesTooLong; };
     const bool rootOk = readDirectory(0, [&](uint32_t typeField, uint32_t typeData) {
         TResourceId type;
         uint32_t typeDir = 0;
         if (!readName(typeField, type) || !enter(typeData, typeDir))
-            return true;
+            return !refused();
         readDirectory(typeDir, [&](uint32_t nameField, uint32_t nameData) {
             TResourceId name;
             if (!readName(nameField, name))
-                return true;
+                return !refused();
             uint32_t languageDir = 0;
             if (!(nameData & 0x80000000u)) {
                 // A name without a language level points straight at its data.
@@ -452,12 +548,12 @@ bool TExeResources::ParsePe(uint32_t pe, QString& error)
                     return !(tooMany = true);
                 return true;
             });
-            return !tooMany;
+            return !refused();
         });
-        return !tooMany;
+        return !refused();
     });
-    if (tooMany) {
-        error = QString::fromLatin1(kTooMany);
+    if (tooMany || namesTooLong) {
+        error = QString::fromLatin1(tooMany ? kTooMany : kNamesTooLong);
         return false;
     }
     return rootOk;
@@ -484,21 +580,22 @@ bool TExeResources::ParseNe(uint32_t ne, QString& error)
         return false;
     }
     // Names are length-prefixed, at offsets from the start of the resource table.
+    std::unordered_map<uint16_t, std::optional<TResourceId>> namesRead;
     auto readName = [&](uint16_t field, TResourceId& id) {
         if (field & 0x8000) {
             id = TResourceId(int(field & 0x7FFF));
             return true;
         }
-        uint8_t length = 0;
-        if (!FSource->Read(table + field, &length, 1) || length == 0)
-            return false;
-        QByteArray bytes(length, '\0');
-        if (!FSource->Read(table + field + 1, bytes.data(), length))
-            return false;
-        if (bytes.startsWith('#'))
-            return false;
-        id = TResourceId(QString::fromLatin1(bytes));
-        return true;
+        return NameOnce(namesRead, field, id, [&](TResourceId& read) {
+            uint8_t length = 0;
+            if (!FSource->Read(table + field, &length, 1) || length == 0)
+                return false;
+            QByteArray bytes(length, '\0');
+            if (!FSource->Read(table + field + 1, bytes.data(), length) || bytes.startsWith('#'))
+                return false;
+            read = TResourceId(QString::fromLatin1(bytes));
+            return true;
+        });
     };
     uint64_t at = table + 2;
     for (;;) {
@@ -535,55 +632,43 @@ bool TExeResources::ParseNe(uint32_t ne, QString& error)
     }
 }
 
-namespace {
-
-// A key under which equal identifiers (strings without regard to case) collide.
-QString IdKey(const TResourceId& id)
-{
-    return id.IsInt() ? QLatin1Char('#') + QString::number(id.Id()) : id.Name().toUpper();
-}
-
-} // namespace
-
 std::vector<TResourceId> TExeResources::Types() const
 {
     std::vector<TResourceId> out;
-    QSet<QString> seen;
-    for (const TResourceEntry& e : FEntries) {
-        const QString key = IdKey(e.Type);
-        if (!seen.contains(key)) {
-            seen.insert(key);
-            out.push_back(e.Type);
-        }
-    }
+    std::unordered_set<uint32_t> seen;
+    for (size_t i = 0; i < FEntries.size(); ++i)
+        if (seen.insert(FEntryKeys[i].Type).second)
+            out.push_back(FEntries[i].Type);
     return out;
 }
 
 std::vector<TResourceId> TExeResources::Names(const TResourceId& type) const
 {
     std::vector<TResourceId> out;
-    QSet<QString> seen;
-    for (const TResourceEntry& e : FEntries) {
-        if (!(e.Type == type))
-            continue;
-        const QString key = IdKey(e.Name);
-        if (!seen.contains(key)) {
-            seen.insert(key);
-            out.push_back(e.Name);
-        }
-    }
+    const uint32_t wanted = KeyOf(type);
+    if (wanted == kNoKey)
+        return out;
+    std::unordered_set<uint32_t> seen;
+    for (size_t i = 0; i < FEntries.size(); ++i)
+        if (FEntryKeys[i].Type == wanted && seen.insert(FEntryKeys[i].Name).second)
+            out.push_back(FEntries[i].Name);
     return out;
 }
 
 const TResourceEntry* TExeResources::Find(const TResourceId& type, const TResourceId& name, int language) const
 {
+    const uint32_t typeKey = KeyOf(type), nameKey = KeyOf(name);
+    if (typeKey == kNoKey || nameKey == kNoKey)
+        return nullptr;
+    const auto listed = FByName.find(PairKey(typeKey, nameKey));
+    if (listed == FByName.end())
+        return nullptr;
     // Without a language, as the window system on an English desktop: neutral, then US English,
     // then the first listed.
     const TResourceEntry* first = nullptr;
     const TResourceEntry* english = nullptr;
-    for (const TResourceEntry& e : FEntries) {
-        if (!(e.Type == type) || !(e.Name == name))
-            continue;
+    for (const uint32_t i : listed->second) {
+        const TResourceEntry& e = FEntries[i];
         if (language >= 0) {
             if (e.Language == language)
                 return &e;

@@ -4,12 +4,16 @@
 // the resource directory of 32-bit (PE32) and 64-bit (PE32+) images and the resource table of
 // 16-bit (NE) images. Every offset, size and name is checked against the file; a malformed
 // directory refuses the file with an error text, a single malformed resource is left out (or kept
-// listed but unreadable when only its data lies outside the file).
+// listed but unreadable when only its data lies outside the file). What the entries claim
+// together is weighed against the bytes: a name stored once and shared by many entries is read
+// once, and names, directories and data that claim more than the file holds refuse it.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // Resource types the system reads.
@@ -94,8 +98,25 @@ private:
     static std::unique_ptr<TExeResources> Parse(std::unique_ptr<TByteSource> source, QString* error);
     bool ParsePe(uint32_t peOffset, QString& error);
     bool ParseNe(uint32_t neOffset, QString& error);
+    // False when the readable entries claim more bytes together than the file holds.
+    bool DataWithinFile() const;
+    // Gives every type and name its key (equal identifiers, strings without regard to case,
+    // share one) and lists the entries of each type and name.
+    void IndexEntries();
+    static constexpr uint32_t kNoKey = UINT32_MAX;
+    // The key of an identifier; kNoKey when no entry has it.
+    uint32_t KeyOf(const TResourceId& id) const;
+
+    struct TEntryKeys {
+        uint32_t Type;
+        uint32_t Name;
+    };
 
     std::unique_ptr<TByteSource> FSource;
     TExeKind FKind = TExeKind::None;
     std::vector<TResourceEntry> FEntries;
+    QHash<QString, uint32_t> FKeys;
+    std::vector<TEntryKeys> FEntryKeys; // of each entry
+    // The entries of each type and name key pair, in directory order.
+    std::unordered_map<uint64_t, std::vector<uint32_t>> FByName;
 };

@@ -67,7 +67,7 @@ protected:
         TGifComposer composer(&gif);
         std::vector<QImage> frames;
         for (int i = 0; i < gif.GetCount(); ++i)
-            frames.push_back(composer.Frame(i).copy());
+            frames.push_back(composer.Frame(i).ToImage());
         return frames;
     }
     static int TransparentPixels(const QImage& shown)

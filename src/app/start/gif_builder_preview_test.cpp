@@ -102,7 +102,7 @@ protected:
             TGIFImage one;
             one.Assign(gif.GetFrame(i));
             TGifComposer alone(&one);
-            frames.push_back(alone.Frame(0).copy());
+            frames.push_back(alone.Frame(0).ToImage());
         }
         return frames;
     }

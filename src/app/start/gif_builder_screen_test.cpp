@@ -38,7 +38,7 @@ protected:
             return shown;
         TGifComposer composer(&gif);
         for (int i = 0; i < gif.GetCount(); ++i)
-            shown.frames.push_back(composer.Frame(i).copy());
+            shown.frames.push_back(composer.Frame(i).ToImage());
         return shown;
     }
 };

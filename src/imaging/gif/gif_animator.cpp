@@ -20,17 +20,6 @@ namespace {
 inline constexpr unsigned MinFrameDelay = 50;
 inline constexpr unsigned MaxFrameDelay = 10000;
 
-bool HasEmptyPixels(const QImage& argb)
-{
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (row[x] >> 24 == 0)
-                return true;
-    }
-    return false;
-}
-
 } // namespace
 
 TRxGIFAnimator::TRxGIFAnimator(QWidget* parent)
@@ -177,7 +166,7 @@ QSize TRxGIFAnimator::AutoSizeExtent() const
 
 // ---- Composition -------------------------------------------------------------------------------
 
-const QImage& TRxGIFAnimator::ComposeAnimationFrame(int index)
+const TGifScreen& TRxGIFAnimator::ComposeAnimationFrame(int index)
 {
     std::lock_guard lock(drawLock_);
     return composer_->Frame(index);
@@ -186,9 +175,10 @@ const QImage& TRxGIFAnimator::ComposeAnimationFrame(int index)
 void TRxGIFAnimator::DrawContent()
 {
     std::lock_guard lock(drawLock_);
-    const QImage& frame = image_->GetEmpty() ? QImage() : ComposeAnimationFrame(frameIndex_);
+    static const TGifScreen none;
+    const TGifScreen& frame = image_->GetEmpty() ? none : ComposeAnimationFrame(frameIndex_);
     // Where no frame shows, what lies behind the control shows, as behind a page in a viewer.
-    if (frame.isNull() || (transparent_ && HasEmptyPixels(frame)))
+    if (frame.isNull() || (transparent_ && frame.HasEmptyPixels()))
         PaintParentBackground(this, Canvas());
     if (frame.isNull())
         return;
@@ -200,31 +190,37 @@ void TRxGIFAnimator::DrawContent()
         dest = Bounds((ClientWidth() - bw) / 2, (ClientHeight() - bh) / 2, bw, bh);
     else
         dest = Bounds(0, 0, bw, bh);
-    // Only the part of the screen that lies in the control is drawn: a screen far larger than the
-    // control costs no more than the control's pixels. A stretched screen is shown whole.
-    TRect source = Rect(0, 0, bw, bh);
-    if (!stretch_) {
+    // Only what shows in the control is drawn: the part of the screen that lies in it, or the
+    // whole screen stretched to it, so that a screen far larger than the control costs no more
+    // than the control's pixels.
+    QImage shown;
+    if (stretch_) {
+        shown = frame.Scaled(QRect(0, 0, bw, bh), QSize(dest.Width(), dest.Height()));
+    } else {
         const TRect client = ClientRect();
         const TRect seen = Rect(std::max(dest.Left, client.Left), std::max(dest.Top, client.Top),
                                 std::min(dest.Right, client.Right), std::min(dest.Bottom, client.Bottom));
         if (seen.Left >= seen.Right || seen.Top >= seen.Bottom)
             return;
-        source = Rect(seen.Left - dest.Left, seen.Top - dest.Top, seen.Right - dest.Left, seen.Bottom - dest.Top);
+        shown = frame.Copy(QRect(seen.Left - dest.Left, seen.Top - dest.Top, seen.Width(), seen.Height()));
         dest = seen;
     }
+    if (shown.isNull())
+        return;
+    const TRect source = Rect(0, 0, shown.width(), shown.height());
     if (transparent_) {
-        Canvas()->BlendImage(dest, frame, source);
+        Canvas()->BlendImage(dest, shown, source);
         return;
     }
     // Not transparent: the empty parts show the picture's background colour, else the window's.
     const TColor ground = image_->GetBackgroundColor() != clNone ? image_->GetBackgroundColor() : clWindow;
-    QImage opaque(source.Width(), source.Height(), QImage::Format_ARGB32);
+    QImage opaque(shown.width(), shown.height(), QImage::Format_ARGB32);
     opaque.fill(ColorToArgb(ground));
     {
         QPainter painter(&opaque);
-        painter.drawImage(0, 0, frame, source.Left, source.Top, source.Width(), source.Height());
+        painter.drawImage(0, 0, shown);
     }
-    Canvas()->BlitImage(dest, opaque, Rect(0, 0, opaque.width(), opaque.height()), cmSrcCopy);
+    Canvas()->BlitImage(dest, opaque, source, cmSrcCopy);
 }
 
 // ---- Playing -----------------------------------------------------------------------------------

@@ -10,9 +10,9 @@
 #include <atomic>
 #include <memory>
 
-class QImage;
 class TGIFImage;
 class TGifComposer;
+class TGifScreen;
 
 class TRxGIFAnimator : public TRxImageControl {
     Q_OBJECT
@@ -51,7 +51,7 @@ public:
     // The frame composed with everything before it that stays visible, as viewers show the
     // file (TGifComposer): ARGB, transparent where nothing shows. Null for an empty image; valid
     // until the next composition.
-    const QImage& ComposeAnimationFrame(int index);
+    const TGifScreen& ComposeAnimationFrame(int index);
 
     TNotifyEvent OnChange;
 

@@ -5,6 +5,7 @@
 #include "framework/streams.h"
 #include "imaging/gif/gif_controls.h"
 #include "imaging/gif/gif_image.h"
+#include "imaging/gif/gif_screen.h"
 #include "imaging/gif/rx_timer.h"
 
 #include <QCoreApplication>
@@ -88,12 +89,12 @@ TEST(RxGIFAnimator, ComposesDisposalsAlikeInSequenceAndFromScratch)
     sequential.SetImage(gif.get());
     std::vector<QImage> played;
     for (int i = 0; i < 4; ++i) {
-        played.push_back(Pixels(sequential.ComposeAnimationFrame(i)));
+        played.push_back(Pixels(sequential.ComposeAnimationFrame(i).ToImage()));
     }
     for (int i = 0; i < 4; ++i) {
         TRxGIFAnimator fresh;
         fresh.SetImage(gif.get());
-        EXPECT_EQ(Pixels(fresh.ComposeAnimationFrame(i)), played[size_t(i)]) << "frame " << i;
+        EXPECT_EQ(Pixels(fresh.ComposeAnimationFrame(i).ToImage()), played[size_t(i)]) << "frame " << i;
     }
     // No frame is transparent and the picture names no background: emptied parts are empty.
     const QRgb background = played[2].pixel(0, 0);
@@ -113,7 +114,7 @@ TEST(RxGIFAnimator, FullScreenRestorePreviousFrameIsNotAStart)
     auto gif = MakeGif({{0, 0, 3, 3, Red, 1}, {0, 0, 3, 3, Green, 3}, {0, 0, 1, 1, Yellow, 1}});
     TRxGIFAnimator animator;
     animator.SetImage(gif.get());
-    const QImage last = Pixels(animator.ComposeAnimationFrame(2));
+    const QImage last = Pixels(animator.ComposeAnimationFrame(2).ToImage());
     EXPECT_EQ(last.pixel(0, 0), Yellow);
     EXPECT_EQ(last.pixel(2, 2), Red);
 }
@@ -123,7 +124,7 @@ TEST(RxGIFAnimator, TransparentFramesShowWhatLiesBelow)
     auto gif = MakeGif({{0, 0, 4, 2, Red, 1}, {0, 0, 4, 2, Blue, 1, 0, Green}});
     TRxGIFAnimator animator;
     animator.SetImage(gif.get());
-    const QImage composed = Pixels(animator.ComposeAnimationFrame(1));
+    const QImage composed = Pixels(animator.ComposeAnimationFrame(1).ToImage());
     EXPECT_EQ(composed.pixel(0, 0), Red);
     EXPECT_EQ(composed.pixel(3, 1), Blue);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -27,14 +28,15 @@ void TGifComposer::SetImage(TGIFImage* image)
 
 void TGifComposer::Reset()
 {
-    screen_ = QImage();
+    reachOf_ = {};
+    screen_ = TGifScreen();
     ForgetBefore();
     shown_ = -1;
 }
 
 void TGifComposer::ForgetBefore()
 {
-    beforeShown_ = QImage();
+    beforeShown_ = TGifScreen::TKept();
     holdsBefore_ = false;
 }
 
@@ -44,6 +46,9 @@ QSize TGifComposer::ShownSize() const
     const int w = count ? image_->GetScreenWidth() : 0, h = count ? image_->GetScreenHeight() : 0;
     if (int64_t(w) * h <= int64_t(1) << 20)
         return QSize(w, h);
+    // The frames' reach is weighed once for the picture as it is: each frame composed asks for it.
+    if (reachOf_.Count == count && reachOf_.Screen == QSize(w, h))
+        return reachOf_.Reach;
     int right = 1, bottom = 1;
     for (int i = 0; i < count; ++i) {
         TGIFFrame* f = image_->GetFrame(i);
@@ -52,90 +57,71 @@ QSize TGifComposer::ShownSize() const
             bottom = std::max(bottom, std::min(h, f->Origin().Y + f->GetHeight()));
         }
     }
-    return int64_t(right) * bottom <= GifMaxFramePixels ? QSize(right, bottom) : QSize();
+    reachOf_ = {count, QSize(w, h), QSize(right, bottom)};
+    return reachOf_.Reach;
 }
 
-const QImage& TGifComposer::Frame(int index)
+const TGifScreen& TGifComposer::Frame(int index)
 {
     const int count = image_ ? image_->GetCount() : 0;
     const QSize shown = ShownSize();
-    const int w = shown.width(), h = shown.height();
-    if (w < 1 || h < 1) {
+    if (shown.isEmpty()) {
         Reset();
         return screen_;
     }
-    if (screen_.width() != w || screen_.height() != h)
+    if (screen_.size() != shown)
         Reset();
     index = std::clamp(index, 0, count - 1);
     if (shown_ == index)
         return screen_;
-    // Going on from the picture shown needs the screen its frame restores, when it restores one.
-    // The next frame always goes on so: a frame that owes nothing to the ones before it shows the
-    // same over any screen.
-    const bool goesOn = shown_ >= 0 && shown_ < index &&
-                        (image_->GetFrame(shown_)->Disposal() != DisposePrevious || holdsBefore_);
-    if (!goesOn || index > shown_ + 1) {
-        const int start = StartFrame(index);
-        if (!goesOn || shown_ < start)
-            StartAt(start);
-    }
-    // A screen that cannot be held (the toolkit gives a picture without pixels where memory runs
-    // short) shows nothing, rather than being drawn into.
-    if (!ScreenHeld()) {
-        Reset();
-        return screen_;
-    }
-    while (shown_ < index) {
-        if (!Dispose(shown_) || !Draw(++shown_)) {
-            Reset();
-            return screen_;
-        }
-    }
-    return screen_;
-}
-
-bool TGifComposer::ScreenHeld()
-{
-    // The screen is drawn where it lies. Were it shared (a caller kept a copy of a picture it was
-    // given), bits() would copy it whole first, and that copy may not be had either.
-    return !screen_.isNull() && screen_.bits() != nullptr;
-}
-
-bool TGifComposer::KeepBefore(int index)
-{
-    TGIFFrame* f = image_->GetFrame(index);
-    const QRect covered = QRect(f->Origin().X, f->Origin().Y, f->GetWidth(), f->GetHeight()) & screen_.rect();
-    beforeShownAt_ = covered.topLeft();
-    beforeShown_ = covered.isEmpty() ? QImage() : screen_.copy(covered);
-    holdsBefore_ = covered.isEmpty() || !beforeShown_.isNull();
-    return holdsBefore_;
-}
-
-void TGifComposer::StartAt(int index)
-{
-    const QSize shown = ShownSize();
-    const int w = shown.width(), h = shown.height();
-    // A start draws over the screen it had, when nobody else holds it.
-    if (screen_.width() != w || screen_.height() != h || !screen_.isDetached())
-        screen_ = QImage(w, h, QImage::Format_ARGB32);
-    if (screen_.isNull())
-        return;
-    // A frame that hides the whole screen leaves nothing of the empty screen to see, unless it
-    // puts that screen back afterwards.
-    TGIFFrame* f = image_->GetFrame(index);
-    const bool shows = f->DecodedBitmap() || (f->HasData() && f->GetWidth() > 0 && f->GetHeight() > 0);
-    if (!(shows && f->TransparentColor() == GifNoColor && f->Disposal() != DisposePrevious && CoversScreen(index)))
-        screen_.fill(0);
-    ForgetBefore();
-    shown_ = index;
     try {
-        if (!Draw(index))
-            Reset();
+        // Going on from the picture shown needs the screen its frame restores, when it restores
+        // one. The next frame always goes on so: a frame that owes nothing to the ones before it
+        // shows the same over any screen.
+        const bool goesOn = shown_ >= 0 && shown_ < index &&
+                            (image_->GetFrame(shown_)->Disposal() != DisposePrevious || holdsBefore_);
+        if (!goesOn || index > shown_ + 1) {
+            const int start = StartFrame(index);
+            if (!goesOn || shown_ < start)
+                StartAt(start);
+        }
+        while (shown_ < index) {
+            Dispose(shown_);
+            Draw(++shown_);
+        }
+    } catch (const std::bad_alloc&) {
+        // What the frames draw cannot be held where memory runs short: nothing shows.
+        Reset();
     } catch (...) {
         // A frame that could not be drawn leaves no screen half made.
         Reset();
         throw;
     }
+    return screen_;
+}
+
+QRect TGifComposer::Covered(int index)
+{
+    TGIFFrame* f = image_->GetFrame(index);
+    return QRect(f->Origin().X, f->Origin().Y, f->GetWidth(), f->GetHeight()) & screen_.rect();
+}
+
+void TGifComposer::KeepBefore(int index)
+{
+    beforeShown_ = screen_.Keep(Covered(index));
+    holdsBefore_ = true;
+}
+
+void TGifComposer::StartAt(int index)
+{
+    // A start draws over the screen it had: what it held is let go, its memory kept for the
+    // tiles drawn next.
+    if (const QSize shown = ShownSize(); screen_.size() != shown)
+        screen_ = TGifScreen(shown);
+    screen_.Clear();
+    ForgetBefore();
+    shown_ = index;
+    Draw(index);
     // What lay under a start frame that hides everything is not known: the frame cannot restore it.
     if (index > 0 && !(image_->GetFrame(index - 1)->Disposal() == DisposeBackground && CoversScreen(index - 1)))
         ForgetBefore();
@@ -378,40 +364,52 @@ struct IndexedRows {
     int height;
 };
 
+// Calls put(x, y, count, rows, out) for every band of a part of the screen that lies in one tile:
+// rows rows of count pixels from x, y, the first at out and each the tile's width after the one
+// before, so that a band as wide as its tile is one run of pixels. The tiles are made as they are
+// reached, each filled with 0 first unless the bands of an `opaque` part cover it whole.
+template <class Put>
+void DrawBands(TGifScreen& screen, const QRect& part, bool opaque, Put put)
+{
+    const int tileW = screen.TileWidth(), tileH = TGifScreen::TileHeight;
+    const QRect r = part & screen.rect();
+    if (r.isEmpty())
+        return;
+    for (int ty = r.top() / tileH; ty <= r.bottom() / tileH; ++ty) {
+        const int y0 = std::max(r.top(), ty * tileH), y1 = std::min(r.bottom() + 1, (ty + 1) * tileH);
+        for (int tx = r.left() / tileW; tx <= r.right() / tileW; ++tx) {
+            const int x0 = std::max(r.left(), tx * tileW), x1 = std::min(r.right() + 1, (tx + 1) * tileW);
+            const bool whole = opaque && x1 - x0 == tileW && y1 - y0 == tileH;
+            uint32_t* tile = screen.MakeTile(tx, ty, whole);
+            put(x0, y0, x1 - x0, y1 - y0, tile + size_t(y0 - ty * tileH) * tileW + (x0 - tx * tileW));
+        }
+    }
+}
+
 // The rows onto the screen with their top left at origin, through the frame's colours (`colours`
 // of them, the transparent one 0 when keyed), clipped to the screen.
-void PutRows(QImage& screen, QPoint origin, const IndexedRows& rows, const uint32_t* table, int colours, bool keyed)
+void PutRows(TGifScreen& screen, QPoint origin, const IndexedRows& rows, const uint32_t* table, int colours, bool keyed)
 {
-    const int left = origin.x(), top = origin.y();
-    const int x0 = std::max(0, -left), x1 = std::min(rows.width, screen.width() - left);
-    const int y0 = std::max(0, -top), y1 = std::min(rows.height, screen.height() - top);
-    if (x0 >= x1 || y0 >= y1)
-        return;
     const RowPainter painter(table, colours, keyed);
-    // The screen's rows are reached once: it is not shared while it is drawn on.
-    uchar* const bits = screen.bits();
-    const qsizetype stride = screen.bytesPerLine();
-    const int count = x1 - x0;
-    auto screenRow = [&](int y) { return reinterpret_cast<uint32_t*>(bits + (top + y) * stride) + left + x0; };
-    if (rows.bits == 8 && left + x0 == 0 && count * qsizetype(4) == stride && rows.stride == count) {
-        // Rows as wide as the screen, without padding on either side: one run of pixels.
-        painter.Put(rows.first + y0 * rows.stride, count * (y1 - y0), screenRow(y0));
-        return;
-    }
-    uint8_t spread[1024];
-    for (int y = y0; y < y1; ++y) {
-        const uint8_t* row = rows.first + y * rows.stride;
-        uint32_t* out = screenRow(y);
-        if (rows.bits == 8) {
-            painter.Put(row + x0, count, out);
-            continue;
-        }
-        for (int done = 0; done < count; done += int(sizeof spread)) {
-            const int n = std::min(count - done, int(sizeof spread));
-            SpreadRow(row, rows.bits, x0 + done, n, spread);
-            painter.Put(spread, n, out + done);
-        }
-    }
+    const int tileW = screen.TileWidth();
+    uint8_t spread[TGifScreen::MaxTileWidth];
+    DrawBands(screen, QRect(origin, QSize(rows.width, rows.height)), !keyed,
+              [&](int x, int y, int count, int bandRows, uint32_t* out) {
+                  const uint8_t* row = rows.first + (y - origin.y()) * rows.stride + (x - origin.x());
+                  if (rows.bits == 8 && count == tileW && rows.stride == count) {
+                      // Rows as wide as the tile and the frame: one run of pixels.
+                      painter.Put(row, count * bandRows, out);
+                      return;
+                  }
+                  for (int i = 0; i < bandRows; ++i, out += tileW) {
+                      if (rows.bits == 8) {
+                          painter.Put(row + i * rows.stride, count, out);
+                          continue;
+                      }
+                      SpreadRow(rows.first + (y + i - origin.y()) * rows.stride, rows.bits, x - origin.x(), count, spread);
+                      painter.Put(spread, count, out);
+                  }
+              });
 }
 
 } // namespace
@@ -431,13 +429,11 @@ bool LimitGifRowDrawing(TGifRowDrawing fastest)
     return can;
 }
 
-bool TGifComposer::Draw(int index)
+void TGifComposer::Draw(int index)
 {
     TGIFFrame* f = image_->GetFrame(index);
-    if (!ScreenHeld())
-        return false;
-    if (f->Disposal() == DisposePrevious && !KeepBefore(index))
-        return false;
+    if (f->Disposal() == DisposePrevious)
+        KeepBefore(index);
     const QPoint origin(f->Origin().X, f->Origin().Y);
     uint32_t table[256];
     // A frame not decoded yet is drawn from its indices, one byte each, without making a bitmap
@@ -448,13 +444,12 @@ bool TGifComposer::Draw(int index)
         if (keyIndex >= 0)
             table[keyIndex] = 0;
         const int w = f->GetWidth();
-        PutRows(screen_, origin, {indices_.data(), w, 8, w, f->GetHeight()}, table, colours,
-                keyIndex >= 0);
-        return true;
+        PutRows(screen_, origin, {indices_.data(), w, 8, w, f->GetHeight()}, table, colours, keyIndex >= 0);
+        return;
     }
     bitmap = f->GetBitmap();
     if (!bitmap || bitmap->Empty())
-        return true;
+        return;
     const int bits = bitmap->BitsPerPixel();
     if (bits <= 8) {
         const TPaletteEntries& palette = bitmap->Palette();
@@ -468,50 +463,35 @@ bool TGifComposer::Draw(int index)
             table[keyIndex] = 0;
         PutRows(screen_, origin, {bitmap->ScanLine(0), bitmap->BytesPerLine(), bits, bitmap->Width(), bitmap->Height()},
                 table, 1 << bits, keyIndex >= 0);
-        return true;
+        return;
     }
     // A frame not encoded yet: the encoder keeps its transparent colour as the transparent one.
-    const int left = origin.x(), top = origin.y();
-    const int x0 = std::max(0, -left), x1 = std::min(bitmap->Width(), screen_.width() - left);
-    const int y0 = std::max(0, -top), y1 = std::min(bitmap->Height(), screen_.height() - top);
     const bool keyed = f->TransparentColor() != GifNoColor;
     const uint32_t key = keyed ? ColorToArgb(f->TransparentColor()) & 0xFFFFFF : 0;
-    for (int y = y0; y < y1; ++y) {
-        auto* out = reinterpret_cast<uint32_t*>(screen_.scanLine(top + y)) + left;
-        for (int x = x0; x < x1; ++x) {
-            const uint32_t c = bitmap->PixelArgb(x, y) & 0xFFFFFF;
-            if (!keyed || c != key)
-                out[x] = 0xFF000000u | c;
-        }
-    }
-    return true;
+    const int tileW = screen_.TileWidth();
+    DrawBands(screen_, QRect(origin, QSize(bitmap->Width(), bitmap->Height())), !keyed,
+              [&](int x, int y, int count, int bandRows, uint32_t* out) {
+                  for (int j = 0; j < bandRows; ++j, out += tileW)
+                      for (int i = 0; i < count; ++i) {
+                          const uint32_t c = bitmap->PixelArgb(x + i - origin.x(), y + j - origin.y()) & 0xFFFFFF;
+                          if (!keyed || c != key)
+                              out[i] = 0xFF000000u | c;
+                      }
+              });
 }
 
-bool TGifComposer::Dispose(int index)
+void TGifComposer::Dispose(int index)
 {
     TGIFFrame* f = image_->GetFrame(index);
     if (f->Disposal() == DisposePrevious) {
-        const bool restores = holdsBefore_ && !beforeShown_.isNull();
-        if (restores && !ScreenHeld())
-            return false;
         // What the frame covered goes back where it was.
-        const qsizetype row = qsizetype(beforeShown_.width()) * 4;
-        for (int y = 0; restores && y < beforeShown_.height(); ++y)
-            std::memcpy(reinterpret_cast<uint32_t*>(screen_.scanLine(beforeShownAt_.y() + y)) + beforeShownAt_.x(),
-                        beforeShown_.constScanLine(y), size_t(row));
+        if (holdsBefore_)
+            screen_.Restore(std::move(beforeShown_));
         ForgetBefore();
-        return true;
+        return;
     }
-    if (f->Disposal() != DisposeBackground)
-        return true;
-    if (!ScreenHeld())
-        return false;
     // Viewers empty the frame's area to transparent: the background colour of the file is not
     // painted by any of them.
-    const int left = std::max(0, f->Origin().X), top = std::max(0, f->Origin().Y);
-    const int right = std::min(screen_.width(), f->Origin().X + f->GetWidth());
-    const int bottom = std::min(screen_.height(), f->Origin().Y + f->GetHeight());
-    for (int y = top; y < bottom; ++y)
-        std::fill_n(reinterpret_cast<uint32_t*>(screen_.scanLine(y)) + left, std::max(0, right - left), 0u);
-    return true;
+    if (f->Disposal() == DisposeBackground)
+        screen_.Empty(Covered(index));
 }

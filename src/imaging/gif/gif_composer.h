@@ -5,7 +5,9 @@
 // transparent pixels letting that show through, and is then disposed of as its disposal method
 // says (kept, its area emptied, or the screen put back as it was before the frame).
 
-#include <QImage>
+#include "imaging/gif/gif_screen.h"
+
+#include <QSize>
 #include <cstdint>
 #include <vector>
 
@@ -24,41 +26,47 @@ public:
 
     TGIFImage* Image() const { return image_; }
     void SetImage(TGIFImage* image);
-    // Forgets what was composed: the picture or one of its frames changed.
+    // Forgets what was composed: the picture or one of its frames changed. Whoever changes them
+    // says so here.
     void Reset();
 
     // The logical screen as it shows frame index (limited to the frames), non-premultiplied ARGB:
-    // alpha 255 where a frame shows, 0 where nothing does; a null image for a picture without
-    // frames or screen. Valid until the next call; stepping to the next frame goes on from the
-    // last picture, any other step starts over from the nearest frame that hides everything
-    // before it. A screen of more than a million pixels shows only as far as its frames reach
-    // into it, so that a screen its frames leave empty costs nothing; a picture whose frames reach
-    // across more than a frame may hold shows nothing.
-    const QImage& Frame(int index);
-    // The size of the picture Frame composes.
+    // alpha 255 where a frame shows, 0 where nothing does; a null screen for a picture without
+    // frames or screen, or when memory for what its frames draw cannot be had. Valid until the
+    // next call; stepping to the next frame goes on from the last picture, any other step starts
+    // over from the nearest frame that hides everything before it. The screen holds only what
+    // the frames have drawn, and a screen of more than a million pixels shows only as far as its
+    // frames reach into it: what a picture costs follows the pixels its frames cover.
+    const TGifScreen& Frame(int index);
+    // The size of the screen Frame composes.
     QSize ShownSize() const;
 
 private:
     void StartAt(int index);
-    // Both false when the screen cannot be held to be written.
-    bool Draw(int index);
-    bool Dispose(int index);
-    bool ScreenHeld();
-    // Keeps what the frame at index is about to cover, for its disposal to put back; false when
-    // that cannot be held.
-    bool KeepBefore(int index);
+    void Draw(int index);
+    void Dispose(int index);
+    // Keeps what the frame at index is about to cover, for its disposal to put back.
+    void KeepBefore(int index);
     void ForgetBefore();
     // The first frame from which the picture at index can be composed afresh.
     int StartFrame(int index);
     bool CoversScreen(int index);
+    // The part of the screen a frame covers.
+    QRect Covered(int index);
 
     TGIFImage* image_ = nullptr;
-    QImage screen_;
-    // What the frame shown covers of the screen as it was before that frame was drawn, and where,
-    // while that frame restores it afterwards: only the frame's own pixels are kept, never the
-    // whole screen.
-    QImage beforeShown_;
-    QPoint beforeShownAt_;
+    // How far the frames reach into a screen of more than a million pixels, for the count of
+    // frames and the screen it was weighed with.
+    struct TReach {
+        int Count = -1;
+        QSize Screen;
+        QSize Reach;
+    };
+    mutable TReach reachOf_;
+    TGifScreen screen_;
+    // What the frame shown covers of the screen as it was before that frame was drawn, while
+    // that frame restores it afterwards: only the tiles under the frame, never the whole screen.
+    TGifScreen::TKept beforeShown_;
     bool holdsBefore_ = false;
     int shown_ = -1;
     // The indices of the frame being drawn, when it has no bitmap yet.

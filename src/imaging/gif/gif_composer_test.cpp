@@ -8,6 +8,7 @@
 #include "framework/streams.h"
 #include "imaging/gif/gif_image.h"
 #include "imaging/gif/gif_lzw.h"
+#include "imaging/gif/gif_screen.h"
 #include "imaging/gif/gif_testdata.h"
 #include "testsupport/peak_memory.h"
 #include "testsupport/testdata.h"
@@ -60,17 +61,17 @@ void ExpectAlikeInOrderAndByJumps(TGIFImage& gif, const std::vector<QImage>& exp
 {
     TGifComposer inOrder(&gif);
     for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(Cleared(inOrder.Frame(int(i))), expected[i]) << "frame " << i << " in order";
+        EXPECT_EQ(Cleared(inOrder.Frame(int(i)).ToImage()), expected[i]) << "frame " << i << " in order";
     for (size_t i = 0; i < expected.size(); ++i) {
         TGifComposer jumping(&gif);
         jumping.Frame(int(expected.size()) - 1);
-        EXPECT_EQ(Cleared(jumping.Frame(int(i))), expected[i]) << "frame " << i << " after a jump";
+        EXPECT_EQ(Cleared(jumping.Frame(int(i)).ToImage()), expected[i]) << "frame " << i << " after a jump";
     }
     // Frames whose bitmaps were made for other uses show the same.
     gif.DecodeAllFrames();
     TGifComposer decoded(&gif);
     for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(Cleared(decoded.Frame(int(i))), expected[i]) << "frame " << i << " of decoded bitmaps";
+        EXPECT_EQ(Cleared(decoded.Frame(int(i)).ToImage()), expected[i]) << "frame " << i << " of decoded bitmaps";
 }
 
 } // namespace
@@ -153,7 +154,7 @@ TEST(GifComposer, EveryFrameIsWhatGifsicleUnoptimisesTheSavedFileTo)
         TGIFImage one;
         one.Assign(frames->GetFrame(i));
         TGifComposer alone(&one);
-        expected.push_back(Cleared(alone.Frame(0)));
+        expected.push_back(Cleared(alone.Frame(0).ToImage()));
     }
     ExpectAlikeInOrderAndByJumps(*gif, expected);
     // Under the cyan frame: the green one kept, the blue one's area emptied, the yellow one gone
@@ -198,8 +199,8 @@ TEST(GifComposer, LongRowsShowEachPixelOrWhatLiesUnderIt)
             auto gif = Read(saved.Bytes());
             ASSERT_EQ(gif->GetCount(), 2);
             TGifComposer composer(gif.get());
-            const QImage bottom = composer.Frame(0);
-            const QImage& shown = composer.Frame(1);
+            const QImage bottom = composer.Frame(0).ToImage();
+            const QImage shown = composer.Frame(1).ToImage();
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
                     const int i = x < left ? -1 : ((x - left) * 7 + y) % colours;
@@ -286,8 +287,8 @@ TEST(GifComposer, EveryWayOfDrawingRowsShowsTheSame)
                 gif.ReadGif(in.Size(), &in, false);
                 ASSERT_EQ(gif.GetCount(), 2);
                 TGifComposer composer(&gif);
-                const QImage first = composer.Frame(0);
-                const QImage& second = composer.Frame(1);
+                const QImage first = composer.Frame(0).ToImage();
+                const QImage second = composer.Frame(1).ToImage();
                 const auto colour = [&](int i) { return qRgb(uint8_t(i * 3), uint8_t(255 - i), uint8_t(i * 37)); };
                 for (int y = 0; y < 3; ++y)
                     for (int x = 0; x < w; ++x) {
@@ -326,48 +327,144 @@ TEST(GifComposer, FramesShowTheSameFromTheirDataAsFromTheirBitmaps)
         }
         TGifComposer a(fromData.get()), b(fromBitmaps.get());
         for (int i = 0; i < fromData->GetCount(); ++i)
-            ASSERT_EQ(a.Frame(i), b.Frame(i)) << "frame " << i;
+            ASSERT_EQ(a.Frame(i).ToImage(), b.Frame(i).ToImage()) << "frame " << i;
         ++files;
     }
     EXPECT_GT(files, 20);
 }
 
-// A screen that cannot be held shows nothing: where memory runs short the toolkit gives a picture
-// without pixels for the 256 MB screen of an 8192 x 8192 animation, or for the copy of it that a
-// frame restoring the screen needs, and the composer drew into that copy (the program died).
-TEST(GifComposer, AScreenThatCannotBeHeldShowsNothing)
+// Frames of one pixel far apart on a 65535 x 65535 screen, each putting back what was under it
+// (the 137 bytes of gif-two-pixels-65534-apart.gif, and 1,000 such frames): composed, the screen
+// holds only what the frames draw, where it was filled across their reach of 65535 x 1024 (268 MB)
+// for two pixels, and each frame shows its own pixel alone.
+TEST(GifComposer, AScreenHoldsOnlyWhatItsFramesDraw)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer ends the program where an allocation fails, instead of giving none";
-#endif
-    if (AddressSpace() == 0)
-        GTEST_SKIP() << "no /proc/self/status here";
-    TBitmap pixel(1, 1, pf8bit);
+    for (int frames : {4, 1000}) {
+        SCOPED_TRACE(frames);
+        const QByteArray bytes = GifOfPixelsFarApart(frames);
+        TGIFImage gif;
+        TMemoryStream in(bytes);
+        gif.ReadGif(in.Size(), &in, false);
+        ASSERT_EQ(gif.GetCount(), frames);
+        TGifComposer composer(&gif);
+        ASSERT_EQ(composer.ShownSize(), QSize(65535, 1024));
+        const long long before = PeakAddressSpace();
+        for (int i = 0; i < frames; ++i) {
+            const TGifScreen& shown = composer.Frame(i);
+            ASSERT_EQ(shown.size(), QSize(65535, 1024));
+            TGIFFrame* f = gif.GetFrame(i);
+            ASSERT_EQ(shown.pixel(f->Origin().X, f->Origin().Y), qRgb(255, 0, 0)) << "frame " << i;
+            // What the frame before put back shows nothing.
+            if (i > 0) {
+                TGIFFrame* last = gif.GetFrame(i - 1);
+                if (last->Origin().X != f->Origin().X || last->Origin().Y != f->Origin().Y) {
+                    ASSERT_EQ(shown.pixel(last->Origin().X, last->Origin().Y), 0u) << "frame " << i;
+                }
+            }
+            ASSERT_LE(shown.HeldBytes(), 2 * TGifScreen::MaxTileWidth * TGifScreen::TileHeight * 4);
+        }
+        // A jump back starts over, from what the frames draw.
+        EXPECT_EQ(composer.Frame(1).pixel(0, 1023), qRgb(255, 0, 0));
+        EXPECT_EQ(composer.Frame(1).pixel(65534, 0), 0u);
+        if (before > 0) {
+            EXPECT_LT(PeakAddressSpace() - before, 8LL << 20);
+        }
+    }
+}
+
+// The screen and what it shows, drawn or not: its pixels, a part of it, the whole shrunk as the
+// thumbnails show it, and whether pixels show nothing, against the picture made whole.
+TEST(GifComposer, AScreenOfTilesShowsAsThePictureMadeWhole)
+{
+    // Frames across tiles' edges, one transparent in part, one emptying its place afterwards.
     TGIFImage made;
-    // A frame at each corner of 8192 x 8192; the second puts back the screen it was drawn on.
-    made.AddFrame(&pixel);
-    TGIFFrame* corner = made.GetFrame(made.AddFrame(&pixel));
-    corner->SetOrigin({8191, 8191});
-    corner->SetDisposal(3);
+    TBitmap first(150, 40, pf8bit), second(70, 23, pf8bit);
+    TPaletteEntries palette;
+    for (int i = 0; i < 256; ++i)
+        palette.push_back(qRgb(i, 255 - i, i / 2));
+    first.SetPalette(palette);
+    second.SetPalette(palette);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 150; ++x)
+            first.ScanLine(y)[x] = uint8_t(x + y);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 70; ++x)
+            second.ScanLine(y)[x] = uint8_t((x * y) % 7 == 0 ? 3 : 200 + x % 50);
+    made.AddFrame(&first);
+    TGIFFrame* over = made.GetFrame(made.AddFrame(&second));
+    over->SetOrigin({61, 13});
+    over->SetTransparentColor(ArgbToColor(palette[3]));
+    made.GetFrame(0)->SetOrigin({3, 5});
+    made.GetFrame(0)->SetDisposal(2);
     made.RecomputeScreenSize();
     made.EncodeAllFrames();
     TGifComposer composer(&made);
-    ASSERT_EQ(composer.ShownSize(), QSize(8192, 8192));
-    for (int shown : {0, 1}) {
-        SCOPED_TRACE(shown);
-        composer.Reset();
-        if (shown) {
-            ASSERT_FALSE(composer.Frame(0).isNull());
-        }
-        bool nothing = false;
-        {
-            AddressSpaceRoom room(64 << 20); // where the screen takes 256 MB
-            nothing = composer.Frame(1).isNull();
-        }
-        // No screen to be had shows nothing; a screen already held takes the next frame where it
-        // lies, keeping only what that frame covers for it to put back, never a copy of the screen.
-        EXPECT_EQ(nothing, !shown);
-        // With room again, the frames show.
-        EXPECT_EQ(qAlpha(composer.Frame(1).pixel(8191, 8191)), 255);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const TGifScreen& shown = composer.Frame(i);
+        const QImage whole = shown.ToImage();
+        ASSERT_EQ(whole.size(), QSize(153, 45));
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                ASSERT_EQ(shown.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
+        EXPECT_EQ(shown.Copy(QRect(60, 10, 100, 100)), whole.copy(QRect(60, 10, 93, 35)));
+        EXPECT_TRUE(shown.HasEmptyPixels());
+        // Shrunk, each pixel takes the one under its centre.
+        const QImage small = shown.Scaled(shown.rect(), QSize(51, 15));
+        for (int y = 0; y < 15; ++y)
+            for (int x = 0; x < 51; ++x)
+                ASSERT_EQ(small.pixel(x, y), whole.pixel((2 * x + 1) * 153 / 102, (2 * y + 1) * 45 / 30)) << x << "," << y;
     }
+    // Alike to another composer's, and unlike the other frame's; a transparent pixel shows nothing
+    // whatever its colour bytes.
+    TGifComposer again(&made);
+    EXPECT_TRUE(composer.Frame(1).ShowsTheSameAs(again.Frame(1)));
+    EXPECT_FALSE(composer.Frame(1).ShowsTheSameAs(again.Frame(0)));
+    EXPECT_TRUE(TGifScreen(QSize(100, 2)).ShowsTheSameAs(TGifScreen(QSize(3, 300))));
+    // The first frame's place emptied, the second shows alone.
+    EXPECT_EQ(composer.Frame(1).pixel(10, 10), 0u);
+    EXPECT_EQ(qAlpha(composer.Frame(1).pixel(62, 14)), 255);
+    EXPECT_EQ(composer.Frame(0).pixel(0, 0), 0u);
+}
+
+// Screens of other widths, whose tiles lie otherwise (as wide as a narrow screen), show the same
+// where their pixels do: a frame alone, and the same frame beside a transparent one that widens
+// the screen; a pixel of another colour tells them apart.
+TEST(GifComposer, ScreensOfOtherWidthsShowTheSameWhereTheirPixelsDo)
+{
+    TBitmap frame(40, 20, pf8bit), clear(1, 1, pf8bit);
+    TPaletteEntries palette;
+    for (int i = 0; i < 256; ++i)
+        palette.push_back(qRgb(i, i / 2, 255 - i));
+    frame.SetPalette(palette);
+    clear.SetPalette(palette);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            frame.ScanLine(y)[x] = uint8_t(x * 3 + y + 1);
+    clear.ScanLine(0)[0] = 0;
+    auto make = [&](bool widened, bool changed) {
+        auto gif = std::make_unique<TGIFImage>();
+        if (changed)
+            frame.ScanLine(5)[7] = 200;
+        gif->AddFrame(&frame);
+        if (changed)
+            frame.ScanLine(5)[7] = uint8_t(7 * 3 + 5 + 1);
+        if (widened) {
+            TGIFFrame* far = gif->GetFrame(gif->AddFrame(&clear));
+            far->SetOrigin({99, 0});
+            far->SetTransparentColor(ArgbToColor(palette[0]));
+        }
+        gif->RecomputeScreenSize();
+        gif->EncodeAllFrames();
+        return gif;
+    };
+    const auto alone = make(false, false), widened = make(true, false), changed = make(true, true);
+    TGifComposer a(alone.get()), b(widened.get()), c(changed.get());
+    ASSERT_EQ(a.Frame(0).width(), 40);
+    ASSERT_EQ(b.Frame(1).width(), 100);
+    EXPECT_NE(a.Frame(0).TileWidth(), b.Frame(1).TileWidth());
+    EXPECT_TRUE(a.Frame(0).ShowsTheSameAs(b.Frame(1)));
+    EXPECT_TRUE(b.Frame(1).ShowsTheSameAs(a.Frame(0)));
+    EXPECT_FALSE(a.Frame(0).ShowsTheSameAs(c.Frame(1)));
+    EXPECT_FALSE(c.Frame(1).ShowsTheSameAs(a.Frame(0)));
 }

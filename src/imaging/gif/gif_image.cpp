@@ -1326,11 +1326,27 @@ QString GifDamageNote(const TGIFImage& gif)
         notes << QStringLiteral("This GIF is damaged: only %1 frame(s) could be read; the rest of the file could not be "
                                 "read and was skipped.")
                      .arg(gif.GetCount());
-    int damaged = 0;
-    for (int i = 0; i < gif.GetCount(); ++i)
-        damaged += gif.GetFrame(i)->Corrupted() ? 1 : 0;
+    int damaged = 0, past = 0;
+    const int screenWidth = gif.GetScreenWidth(), screenHeight = gif.GetScreenHeight();
+    for (int i = 0; i < gif.GetCount(); ++i) {
+        TGIFFrame* f = gif.GetFrame(i);
+        if (!f->Corrupted())
+            continue;
+        ++damaged;
+        // Saved, a damaged frame is written from the pixels it shows: what lies past the screen
+        // never showed, and is cut off.
+        const int w = f->GetWidth(), h = f->GetHeight();
+        if (w > 0 && h > 0 && (f->Origin().X + w > screenWidth || f->Origin().Y + h > screenHeight))
+            ++past;
+    }
     if (damaged > 0)
         notes << QStringLiteral("%1 damaged frame(s) of this GIF could be read only in part.").arg(damaged);
+    if (past > 0)
+        notes << QStringLiteral("%1 of them reach past its %2 x %3 screen: the part past it, which does not show, is not "
+                                "saved.")
+                     .arg(past)
+                     .arg(screenWidth)
+                     .arg(screenHeight);
     return notes.join(QLatin1Char('\n'));
 }
 

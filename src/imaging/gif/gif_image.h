@@ -47,8 +47,9 @@ struct TGIFColorTable {
 // Index of the first entry equal to color (system colours resolved first); -1 for clNone or no
 // match.
 int FindTableColor(const TGIFColorTable& table, TColor color);
-// What the user is told of a picture read in part: how many frames could be read, and how many of
-// them only in part; empty for a picture read whole.
+// What the user is told of a picture read in part: how many frames could be read, how many of
+// them only in part, and how many of those reach past the screen, where saving cuts them; empty
+// for a picture read whole.
 QString GifDamageNote(const TGIFImage& gif);
 // What keeps a GIF file's bytes from being read, in the words the user is told after "Unable to
 // open <file>: " (it is empty, no GIF, cut short in its header, holds no frame that can be read);

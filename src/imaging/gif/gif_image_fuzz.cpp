@@ -9,38 +9,10 @@
 #include "imaging/gif/gif_image.h"
 
 #include <QByteArray>
-#include <QImage>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
-
-// Whether two screens show the same: every pixel that shows on either shows the same colour on
-// the other, a transparent pixel and one past a screen's edge showing nothing alike. Rows alike
-// byte for byte are alike: a composed screen holds 0 wherever nothing shows.
-bool ShowTheSame(const QImage& a, const QImage& b)
-{
-    auto seen = [](const QRgb* row, int x) -> QRgb { return qAlpha(row[x]) ? row[x] : 0; };
-    const int h = std::max(a.height(), b.height());
-    for (int y = 0; y < h; ++y) {
-        const auto* ra = y < a.height() ? reinterpret_cast<const QRgb*>(a.constScanLine(y)) : nullptr;
-        const auto* rb = y < b.height() ? reinterpret_cast<const QRgb*>(b.constScanLine(y)) : nullptr;
-        const int wa = ra ? a.width() : 0, wb = rb ? b.width() : 0, common = std::min(wa, wb);
-        if (common > 0 && std::memcmp(ra, rb, size_t(common) * sizeof(QRgb)) != 0)
-            for (int x = 0; x < common; ++x)
-                if (seen(ra, x) != seen(rb, x))
-                    return false;
-        for (int x = common; x < wa; ++x)
-            if (seen(ra, x))
-                return false;
-        for (int x = common; x < wb; ++x)
-            if (seen(rb, x))
-                return false;
-    }
-    return true;
-}
 
 [[noreturn]] void Fail(const char* what)
 {
@@ -90,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // At every frame the screen shows what it showed; a screen that could not be composed (a
     // frame that cannot be decoded) shows nothing.
     TGifComposer before(&shown), after(&back);
-    const QImage nothing;
+    const TGifScreen nothing;
     // The composer's own screen, not a copy: a copy would have the next frame copy the screen.
-    auto compose = [&nothing](TGifComposer& composer, int i) -> const QImage& {
+    auto compose = [&nothing](TGifComposer& composer, int i) -> const TGifScreen& {
         try {
             return composer.Frame(i);
         } catch (const Exception&) {
@@ -100,13 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return nothing;
         }
     };
-    // A picture whose frames reach across more pixels than a frame may hold is shown nowhere:
-    // there is nothing seen to compare.
-    const int compared = before.ShownSize().isEmpty() ? 0 : shown.GetCount();
-    for (int i = 0; i < compared; ++i) {
-        const QImage& a = compose(before, i);
-        const QImage& b = compose(after, i);
-        if (!ShowTheSame(a, b)) {
+    for (int i = 0; i < shown.GetCount(); ++i) {
+        const TGifScreen& a = compose(before, i);
+        const TGifScreen& b = compose(after, i);
+        if (!a.ShowsTheSameAs(b)) {
             std::fprintf(stderr, "frame %d: %dx%d shown, %dx%d read back\n", i, a.width(), a.height(), b.width(), b.height());
             Fail("a frame of the GIF read back shows other pixels on the screen");
         }

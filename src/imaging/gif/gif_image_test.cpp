@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 namespace {
 
@@ -452,6 +453,38 @@ TEST(GifImage, DamagedFilesSaveTheirIntactFrames)
         ASSERT_EQ(again.GetCount(), c.intact);
         for (int i = 0; i < c.intact; ++i)
             EXPECT_EQ(Pixels(again.GetFrame(i)->GetBitmap()), Pixels(gif.GetFrame(i)->GetBitmap())) << "frame " << i;
+    }
+}
+
+// A damaged frame is saved from the pixels it shows, cut to its screen: the note that says it is
+// damaged says so too where it reaches past the screen, which a frame inside it does not.
+TEST(GifImage, ADamagedFrameReachingPastTheScreenIsSaidToBeSavedCut)
+{
+    const QByteArray past = ReadGifTestData(QStringLiteral("fuzz/gif_image_fuzz/damaged-frame-past-the-screen.gif"));
+    ASSERT_FALSE(past.isEmpty());
+    // The same frame, of 256 x 256 at 9472,0, on a screen that holds it.
+    QByteArray inside = past;
+    qToLittleEndian<quint16>(10000, inside.data() + 6);
+    qToLittleEndian<quint16>(300, inside.data() + 8);
+    const struct {
+        QByteArray bytes;
+        const char* note;
+    } cases[] = {
+        {past, "This GIF is damaged: only 1 frame(s) could be read; the rest of the file could not be read and was skipped.\n"
+               "1 damaged frame(s) of this GIF could be read only in part.\n"
+               "1 of them reach past its 1 x 1 screen: the part past it, which does not show, is not saved."},
+        {ReadGifTestData(QStringLiteral("gif/cut/frame-claims-16m-pixels.gif")),
+         "1 damaged frame(s) of this GIF could be read only in part.\n"
+         "1 of them reach past its 2 x 512 screen: the part past it, which does not show, is not saved."},
+        {inside, "This GIF is damaged: only 1 frame(s) could be read; the rest of the file could not be read and was skipped.\n"
+                 "1 damaged frame(s) of this GIF could be read only in part."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        TGIFImage gif;
+        Read(gif, c.bytes);
+        gif.DecodeAllFrames();
+        EXPECT_EQ(GifDamageNote(gif), QString::fromLatin1(c.note));
     }
 }
 

@@ -11,6 +11,8 @@
 #include "imaging/icons/icon_test_files.h"
 #include "imaging/icons/library_name_text.h"
 #include "platform/module.h"
+#include "platform/testing_pe_files.h"
+#include "testsupport/peak_memory.h"
 #include "testsupport/testdata.h"
 
 #include <QFile>
@@ -445,6 +447,37 @@ TEST(IconLibrary, SharedImagesAreCopiedOnlyWithinBudget)
     }
     T16BitReader reader(WriteTemp(dir, QStringLiteral("shared.icl"), f));
     EXPECT_FALSE(reader.ReadIcons());
+}
+
+// What reading a file of shared names may reserve; the sanitizers' own bookkeeping takes more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long long kRoomForSharedNames = 64LL << 20;
+#else
+constexpr long long kRoomForSharedNames = 16LL << 20;
+#endif
+
+// A DLL whose 500 to 20,000 group entries share one name of 65,535 characters stored once is
+// read by the library in the memory of its bytes: it holds no icon, and says so without a copy of
+// the name for each entry (500 entries took 220 MB and ten seconds).
+TEST(IconLibrary, GroupsSharingOneLongNameCostWhatTheFileHolds)
+{
+    QTemporaryDir dir;
+    for (int entries : {500, 2000, 20000}) {
+        SCOPED_TRACE(entries);
+        const QString path = WriteTemp(dir, QStringLiteral("names%1.dll").arg(entries),
+                                       DllOfEntriesSharing(entries, TNamePlaces::One));
+        const long long before = PeakAddressSpace();
+        TIconLibrary library;
+        library.LoadFromFile(path);
+        EXPECT_EQ(library.Icons()->Count(), 0);
+        T32BitReader reader(path);
+        EXPECT_TRUE(reader.ReadIcons());
+        // The one group, of no image.
+        EXPECT_EQ(reader.Names()->Count(), 1);
+        if (before > 0) {
+            EXPECT_LT(PeakAddressSpace() - before, kRoomForSharedNames);
+        }
+    }
 }
 
 TEST(IconLibrary, SavingChecksTheCountsFirst)

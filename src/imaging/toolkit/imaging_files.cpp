@@ -3,6 +3,7 @@
 #include "framework/bitmap.h"
 #include "framework/clipboard.h"
 #include "framework/exceptions.h"
+#include "framework/jpeg.h"
 #include "framework/magick_bridge.h"
 #include "framework/picture.h"
 #include "framework/streams.h"
@@ -286,18 +287,8 @@ QString NoMemoryWords()
     return QStringLiteral("its picture needs more memory than a picture this program opens may take");
 }
 
-QString CutShortOfPixels(int64_t width, int64_t height, int64_t least, int64_t held)
-{
-    return QStringLiteral("it is cut short: its %1 x %2 pixels need at least %3 bytes of picture data, and it holds %4")
-        .arg(width)
-        .arg(height)
-        .arg(least)
-        .arg(held);
-}
-
-// What a PNG's header claims, weighed against the limits and against its picture data: deflate
-// packs at most 1032 bytes into one, so data shorter than the rows it claims over 1032 cannot hold
-// them. Its parts are weighed against its bytes first. Ok, with the size it claims, or the
+// What a PNG's header claims, weighed against the limits and against its picture data
+// (WeighPngData). Its parts are weighed against its bytes first. Ok, with the size it claims, or the
 // refusal.
 TPictureReadResult WeighPngClaims(const QByteArray& bytes, QString* why, size_t& claimedWidth, size_t& claimedHeight)
 {
@@ -309,29 +300,13 @@ TPictureReadResult WeighPngClaims(const QByteArray& bytes, QString* why, size_t&
     const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
     if (bytes.size() < 33 || std::memcmp(p + 12, "IHDR", 4) != 0)
         return Refuse(why, TPictureReadResult::Unrecognized, QStringLiteral("it is damaged: the picture in it cannot be read"));
-    const int64_t width = qFromBigEndian<quint32>(p + 16), height = qFromBigEndian<quint32>(p + 20);
-    if (QString fault = BeyondTheLimits(width, height, bytes.size()); !fault.isEmpty())
+    const TPngData png = WeighPngData(bytes);
+    if (QString fault = BeyondTheLimits(png.Width, png.Height, bytes.size()); !fault.isEmpty())
         return Refuse(why, TPictureReadResult::TooLarge, fault);
-    int channels = 1;
-    switch (p[25]) {
-    case 2: channels = 3; break;
-    case 4: channels = 2; break;
-    case 6: channels = 4; break;
-    default: break;
-    }
-    const int64_t rows = height * (1 + (width * p[24] * channels + 7) / 8);
-    int64_t data = 0;
-    for (qsizetype at = 8; at + 12 <= bytes.size();) {
-        const int64_t length = qFromBigEndian<quint32>(p + at);
-        if (std::memcmp(p + at + 4, "IDAT", 4) == 0)
-            data += length;
-        at += qsizetype(12 + length);
-    }
-    const int64_t least = (rows + 1031) / 1032;
-    if (data < least)
-        return Refuse(why, TPictureReadResult::Unrecognized, CutShortOfPixels(width, height, least, data));
-    claimedWidth = size_t(width);
-    claimedHeight = size_t(height);
+    if (png.Held < png.Least)
+        return Refuse(why, TPictureReadResult::Unrecognized, CutShortOfPixels(png.Width, png.Height, png.Least, png.Held));
+    claimedWidth = size_t(png.Width);
+    claimedHeight = size_t(png.Height);
     return TPictureReadResult::Ok;
 }
 
@@ -350,7 +325,7 @@ TPictureReadResult WeighJpegClaims(const QByteArray& bytes, QString* why, size_t
             const int64_t height = qFromBigEndian<quint16>(p + at + 5), width = qFromBigEndian<quint16>(p + at + 7);
             if (QString fault = BeyondTheLimits(width, height, n); !fault.isEmpty())
                 return Refuse(why, TPictureReadResult::TooLarge, fault);
-            const int64_t least = ((width + 7) / 8 * ((height + 7) / 8) + 7) / 8;
+            const int64_t least = JpegLeastBytes(width, height);
             if (n < least)
                 return Refuse(why, TPictureReadResult::Unrecognized, CutShortOfPixels(width, height, least, n));
             claimedWidth = size_t(width);
@@ -450,6 +425,21 @@ TPictureReadResult ReadIconData(const QByteArray& data, TIconFileKind kind, QIma
 
 } // namespace
 
+namespace {
+
+// Whether the bytes are those of a Windows executable or DLL (32- or 64-bit) or of a 16-bit one or
+// icon library: "MZ", and the signature its header names.
+bool IsWindowsModule(const QByteArray& data)
+{
+    if (data.size() < 64 || !data.startsWith("MZ"))
+        return false;
+    const qint64 at = qFromLittleEndian<quint32>(data.constData() + 60);
+    return at >= 64 && at + 4 <= data.size() &&
+           (data.mid(at, 4) == QByteArray("PE\0\0", 4) || data.mid(at, 2) == QByteArray("NE"));
+}
+
+} // namespace
+
 TPictureReadResult ReadGifData(const QByteArray& data, TGIFImage& gif, QString* why, QString* damage)
 {
     InitializeImaging();
@@ -504,6 +494,9 @@ TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extens
             fault = BitmapFileFault(data);
         else if (ext == QLatin1String(".gif"))
             fault = GifFileFault(data);
+        else if (IsWindowsModule(data))
+            fault = QStringLiteral("it is a Windows program or library, whose icons this program reads from files named "
+                                   ".exe, .dll or .icl");
         return Refuse(why, TPictureReadResult::Unrecognized,
                       fault.isEmpty() ? QStringLiteral("it holds no picture this program can read") : fault);
     }
@@ -525,7 +518,7 @@ TPictureReadResult ReadPictureData(const QByteArray& data, const QString& extens
         if (const TPictureReadResult read = ReadGifData(data, gif, why, damage); read != TPictureReadResult::Ok)
             return read;
         TGifComposer composer(&gif);
-        out = composer.Frame(0);
+        out = composer.Frame(0).ToImage();
         return out.isNull() ? Refuse(why, TPictureReadResult::TooLarge, NoMemoryWords()) : TPictureReadResult::Ok;
     }
     // A part of a PNG that claims more bytes than the file has would have the decoder reserve

@@ -397,6 +397,11 @@ TEST_F(ImagingTest, ARefusalSaysWhatIsWrong)
         {bmp.left(bmp.size() - 2), ".bmp", "it is cut short: its 1 x 1 pixels need 4 bytes from byte 54, and it ends at byte 56"},
         {ReadTestData("open/png-part-past-the-end.png"), ".png",
          "a part of the picture at byte 8 claims 587202671 bytes, and only 45 follow it"},
+        // An executable under another name: its name is why.
+        {ReadTestData("platform/exe/icons32.dll"), ".bak",
+         "it is a Windows program or library, whose icons this program reads from files named .exe, .dll or .icl"},
+        {ReadTestData("platform/exe/icons16.icl"), "",
+         "it is a Windows program or library, whose icons this program reads from files named .exe, .dll or .icl"},
     };
     for (const auto& c : cases) {
         TRGBABuffer out;
