@@ -51,7 +51,7 @@ TEST_F(DamagedIconEveryDoor, EveryDoorTakesTheReadableImagesAndSaysWhatItSkipped
         ExpectSaid(file + QStringLiteral(":\n") + skipped.left(1).toUpper() + skipped.mid(1));
         ASSERT_EQ(AnimatorForm->Image()->GetCount(), frames + 1);
         TGifComposer composer(AnimatorForm->Image());
-        const QImage frame = composer.Frame(frames);
+        const QImage frame = composer.Frame(frames).ToImage();
         ASSERT_EQ(frame.size(), QSize(16, 16));
         bool drawn = false;
         for (int y = 0; y < frame.height(); ++y)

@@ -39,7 +39,7 @@ protected:
         TGifComposer composer(gif);
         held << QString::number(gif->GetCount()) << QString::number(gif->FrameIndex);
         for (int i = 0; i < gif->GetCount(); ++i) {
-            const QImage frame = composer.Frame(i);
+            const QImage frame = composer.Frame(i).ToImage();
             held << QString::number(qHash(QByteArray(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes())));
         }
         return held;
