@@ -459,6 +459,21 @@ void Tnewiconview::DrawFormatOver(TImage32* target)
     DrawScaledOver(target, preview ? preview : CurrentImage());
 }
 
+void Tnewiconview::DrawShownOver(TImage32* target)
+{
+    // What floats shows as it will land: composited into the format (and on a format without an
+    // alpha channel reduced to what the kind holds), then drawn over the checkerboard once, so
+    // that half-transparent pixels over half-transparent ones show the very colour they land as.
+    // A dialog's preview was computed from that picture, the piece where it lies included: it is
+    // drawn alone.
+    GpImage* landed = DialogPreview() ? nullptr : LandedCopy();
+    if (landed)
+        DrawScaledOver(target, landed);
+    else
+        DrawFormatOver(target);
+    GdipDisposeImage(landed);
+}
+
 void Tnewiconview::DialogPreviewChanged()
 {
     if (!iconview || !iconviewbg)
@@ -912,7 +927,7 @@ void Tnewiconview::ShowHoverCell(int x, int y)
     {
         TCanvasUpdate update(iconview);
         ResetCanvas(QStringLiteral("ok"));
-        DrawFormatOver(iconview);
+        DrawShownOver(iconview);
         const int cx = x / Zoom, cy = y / Zoom;
         // The primary colour as a stroke leaves it in the format.
         const uint32_t chosen = (uint32_t(StrToInt(s->EditText(QStringLiteral("upa"))) & 0xFF) << 24) |
@@ -933,7 +948,7 @@ void Tnewiconview::HideHoverCell()
     {
         TCanvasUpdate update(iconview);
         ResetCanvas(QStringLiteral("ok"));
-        DrawFormatOver(iconview);
+        DrawShownOver(iconview);
     }
     RepaintCanvas(iconview);
 }
@@ -949,21 +964,11 @@ void Tnewiconview::DrawCanvasesWithFloatingPixels()
 {
     FitSelectionToZoom();
     NoteFloatingPlace();
-    // What floats shows as it will land: composited into the format (and on a format without an
-    // alpha channel reduced to what the kind holds), then drawn over the checkerboard once, so
-    // that half-transparent pixels over half-transparent ones show the very colour they land as.
-    // A dialog's preview was computed from that picture, the piece where it lies included: it is
-    // drawn alone.
-    GpImage* landed = DialogPreview() ? nullptr : LandedCopy();
     {
         TCanvasUpdate update(iconviewbg);
         FillCheckerboard(iconviewbg);
-        if (landed)
-            DrawScaledOver(iconviewbg, landed);
-        else
-            DrawFormatOver(iconviewbg);
+        DrawShownOver(iconviewbg);
     }
-    GdipDisposeImage(landed);
     RepaintCanvas(iconviewbg);
     CopyBackdropToCanvas();
     iconviewbg->SetTop(600);

@@ -98,6 +98,9 @@ public:
     void FillCheckerboard(TImage32* target);
     void FillCheckerboard(TImage32* target, int width, int height);
     void DrawFormatOver(TImage32* target);
+    // The picture the canvas shows, the pointer aside: a dialog's preview, or the format
+    // with what floats over it where it lies.
+    void DrawShownOver(TImage32* target);
     void RepaintFormatList();
     // The grid lines and border on a canvas buffer. With an area, only its pixels are drawn,
     // exactly as drawing the whole grid draws them; false (nothing drawn) when the grid reaches

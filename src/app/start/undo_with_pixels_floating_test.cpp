@@ -155,6 +155,15 @@ TEST_F(UndoWithPixelsFloating, RedoBringsBackThePieceUndoTookBack)
         EXPECT_TRUE(project->PaintBox1->isVisible());
         EXPECT_EQ(Picture(project), under) << "the picture under the piece is another";
         EXPECT_EQ(Shown(project), shown);
+        // The pointer that pressed the key lies over the canvas: its cell shown there and taken
+        // away again leaves the piece in sight.
+        const QImage canvas = Canvas(project);
+        const QPoint cell(project->Zoom * 30 + 1, project->Zoom * 30 + 1);
+        QMouseEvent hover(QEvent::MouseMove, cell, project->iconview->mapToGlobal(cell), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(project->iconview, &hover);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(project->iconview, &leave);
+        EXPECT_EQ(Canvas(project), canvas) << "the canvas lost the piece under the pointer";
 
         // Back to the start and forward again: every press shows a change, and the piece comes
         // back floating at the end.
