@@ -28,7 +28,8 @@ inline QByteArray ReadGifTestData(const QString& relative)
 // A GIF of a 65535 x 65535 screen and `frames` frames of one pixel each that put back what was
 // under them, spread over 65535 x 1024 of it: the first at its top right, the second at the
 // bottom left of that reach (as in gif-two-pixels-65534-apart.gif of the findings, whose frames
-// of four lie so). About 23 bytes a frame.
+// of four lie so), the others on a grid 2048 pixels apart across and 32 down. About 23 bytes a
+// frame.
 inline QByteArray GifOfPixelsFarApart(int frames)
 {
     QByteArray g("GIF89a\xFF\xFF\xFF\xFF\xF0\x00\x00\x00\x00\x00\xFF\x00\x00", 19);
@@ -38,8 +39,8 @@ inline QByteArray GifOfPixelsFarApart(int frames)
         g += char(v >> 8 & 0xFF);
     };
     for (int i = 0; i < frames; ++i) {
-        const int x = i == 0 ? 65534 : i == 1 ? 0 : int((int64_t(i) * 7919) % 65535);
-        const int y = i == 0 ? 0 : i == 1 ? 1023 : (i * 131) % 1024;
+        const int x = i == 0 ? 65534 : i == 1 ? 0 : i % 32 * 2048;
+        const int y = i == 0 ? 0 : i == 1 ? 1023 : i / 32 % 32 * 32;
         g += QByteArray("\x21\xF9\x04\x0C\x0A\x00\x00\x00", 8);
         g += ',';
         le16(x);
