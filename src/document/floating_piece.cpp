@@ -51,15 +51,6 @@ void TFloatingPiece::MoveTo(int left, int top)
     now_.Cells = Rect(left, top, left + size.cx, top + size.cy);
 }
 
-GpBitmap* TFloatingPiece::LandedOver(GpBitmap* under) const
-{
-    if (!Floats() || !under)
-        return nullptr;
-    GpBitmap* copy = CloneImage(under);
-    CompositeInto(copy, now_.Picture, now_.Cells.Left, now_.Cells.Top);
-    return copy;
-}
-
 void TFloatingPiece::LandInto(GpBitmap* format)
 {
     if (Floats())

@@ -5,7 +5,7 @@
 // moment it lands in the picture or goes. It owns its picture and knows where it lies (image
 // cells, whose top-left corner is where it lands) and, when it was lifted, where it came from.
 //
-// What the user sees is the format with the piece composed in where it lies (LandedOver): a
+// What the user sees is the format with the piece composed in where it lies, as it lands: a
 // filter's preview, the tile and the dialogs that work on the picture take that picture while the
 // piece keeps floating, so a command that needs the pixels takes them for its moment without the
 // piece landing.
@@ -52,9 +52,6 @@ public:
     void Paste(GpImage* picture, bool atItsSize);
     // The piece lies at cells from now on (its size stays its picture's).
     void MoveTo(int left, int top);
-    // A new picture: under with the piece composed in where it lies, source over, exactly as its
-    // landing leaves the format. Null when nothing floats.
-    GpBitmap* LandedOver(GpBitmap* under) const;
     // Lands in format where it lies; nothing floats afterwards.
     void LandInto(GpBitmap* format);
     // Goes without landing: lifted pixels go back where they came from (true), a paste or a

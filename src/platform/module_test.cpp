@@ -237,13 +237,6 @@ TEST(Module, ADirectoryClaimingMoreThanItsSectionHoldsIsRefusedByEveryReaderAsIt
     EXPECT_EQ(ExtractIconCount(QStringLiteral(BRELNOVA_TESTDATA "/iconlib/many_groups.dll")), 200u);
 }
 
-// What reading a file of shared names may reserve; the sanitizers' own bookkeeping takes more.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long long kRoomForSharedNames = 64LL << 20;
-#else
-constexpr long long kRoomForSharedNames = 16LL << 20;
-#endif
-
 // Entries that share one name of 65,535 characters, stored once: each reader of the file (the
 // directory, the icon count, the extraction, the names listed) holds and weighs the one name, as
 // the file's bytes do, where each entry read its own copy (500 entries took 217 MB and seconds,

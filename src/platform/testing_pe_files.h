@@ -9,6 +9,13 @@
 #include <cstdint>
 #include <cstring>
 
+// What reading a file of shared names may reserve; the sanitizers' own bookkeeping takes more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long long kRoomForSharedNames = 64LL << 20;
+#else
+constexpr long long kRoomForSharedNames = 16LL << 20;
+#endif
+
 // Where the entries' names lie: all at one place (a name stored once and named by every entry),
 // or each two bytes after the one before inside one long name, so that every entry claims a name
 // of its own of nearly the same length and the names overlap.

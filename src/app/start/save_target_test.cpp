@@ -52,6 +52,16 @@ protected:
         const QRect item = list->visualRect(list->model()->index(index, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
     }
+    // The text typed into the box with the main window in front, over what it showed.
+    static void TypeIntoTheBox(QComboBox* box, const QString& text)
+    {
+        iconmain->activateWindow();
+        QApplication::setActiveWindow(iconmain);
+        box->setFocus(Qt::MouseFocusReason);
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        ASSERT_EQ(box->currentText(), text);
+    }
     // The Save button of the tool bar, clicked.
     static void ClickSave()
     {
@@ -95,14 +105,6 @@ TEST_F(SaveTarget, SaveWritesTheDocumentsOwnFileWhateverTheRecentBoxShows)
         r.Result = r.Kind == TDialogRequest::dkMessageDlg ? int(mrNo) : int(IDNO);
         return true;
     });
-    const auto typeIntoTheBox = [&](const QString& path) {
-        iconmain->activateWindow();
-        QApplication::setActiveWindow(iconmain);
-        box->setFocus(Qt::MouseFocusReason);
-        box->lineEdit()->selectAll();
-        QTest::keyClicks(QApplication::focusWidget(), path);
-        ASSERT_EQ(box->currentText(), path);
-    };
     const struct {
         const char* Way;
         std::function<void()> Leave;
@@ -117,7 +119,7 @@ TEST_F(SaveTarget, SaveWritesTheDocumentsOwnFileWhateverTheRecentBoxShows)
     for (const auto& leave : leaves) {
         SCOPED_TRACE(leave.Way);
         Fill(docA, leave.Colour);
-        typeIntoTheBox(b);
+        TypeIntoTheBox(box, b);
         leave.Leave();
         EXPECT_EQ(box->currentText(), a) << "the typed path stayed in the box";
         asked.clear();
@@ -143,7 +145,7 @@ TEST_F(SaveTarget, SaveWritesTheDocumentsOwnFileWhateverTheRecentBoxShows)
     EXPECT_EQ(ReadFileBytes(dir.filePath("copy.ico")), copyBytes);
 
     // A choice from the list after a key opens that file.
-    typeIntoTheBox(QStringLiteral("x"));
+    TypeIntoTheBox(box, QStringLiteral("x"));
     const int documents = iconmain->DocumentCounter;
     ChooseWithTheMouse(box, b);
     LetEventsRun();
@@ -303,12 +305,7 @@ TEST_F(SaveTarget, CtrlSWritesThePathTypedIntoTheBox)
         colour += 40;
         Fill(doc, qRgba(colour, 255 - colour, 90, 255));
         doc->iconview->setFocus(Qt::MouseFocusReason);
-        iconmain->activateWindow();
-        QApplication::setActiveWindow(iconmain);
-        box->setFocus(Qt::MouseFocusReason);
-        box->lineEdit()->selectAll();
-        QTest::keyClicks(QApplication::focusWidget(), shown);
-        ASSERT_EQ(box->currentText(), shown);
+        ASSERT_NO_FATAL_FAILURE(TypeIntoTheBox(box, shown));
         asked.clear();
         answer = c.Answer;
         const QByteArray bBefore = ReadFileBytes(b);

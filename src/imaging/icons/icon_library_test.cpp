@@ -449,13 +449,6 @@ TEST(IconLibrary, SharedImagesAreCopiedOnlyWithinBudget)
     EXPECT_FALSE(reader.ReadIcons());
 }
 
-// What reading a file of shared names may reserve; the sanitizers' own bookkeeping takes more.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long long kRoomForSharedNames = 64LL << 20;
-#else
-constexpr long long kRoomForSharedNames = 16LL << 20;
-#endif
-
 // A DLL whose 500 to 20,000 group entries share one name of 65,535 characters stored once is
 // read by the library in the memory of its bytes: it holds no icon, and says so without a copy of
 // the name for each entry (500 entries took 220 MB and ten seconds).
